@@ -1,0 +1,67 @@
+// Controls of the Linux port used only by tests: failure injection, scripted
+// message boxes, key and mouse states, a controllable performance counter and
+// the back buffer of a device. The game never calls them.
+#ifndef PORT_TESTING_H
+#define PORT_TESTING_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct IDirect3DDevice9;
+
+namespace PortTest
+{
+// --- Failure injection -----------------------------------------------------
+// The next call of the named port function (for example "CreateWindowExA",
+// "GetClientRect", "CreateVertexBuffer") fails with the given code: a Win32
+// function returns its failure value and sets GetLastError to the code; a
+// Direct3D or D3DX function returns the code as its HRESULT. Several failures
+// may be queued for the same name; each is used by one call.
+void FailNextCall(const char* i_functionName, DWORD i_errorCode);
+void ClearInjectedFailures();
+// Used by the port itself: true (and the code) when a failure is queued for
+// the named function, removing it from the queue.
+bool TakeInjectedFailure(const char* i_functionName, DWORD* o_errorCode);
+
+// --- Message boxes -----------------------------------------------------------
+struct MessageBoxRecord
+{
+    HWND owner;
+    bool hasCaption;  // false when MessageBoxA got a null caption
+    std::string caption;
+    std::string text;
+    UINT style;
+};
+// While scripted, MessageBoxA shows nothing: it records the box and returns
+// the next queued answer, or the first button of the box when none is queued.
+void ScriptMessageBoxes(bool i_scripted);
+void QueueMessageBoxAnswer(int i_answer);
+const std::vector<MessageBoxRecord>& GetShownMessageBoxes();
+void ClearShownMessageBoxes();
+
+// --- Keyboard and mouse --------------------------------------------------------
+// Once a state is set, GetAsyncKeyState answers from the scripted states only
+// (every other key is up) until ReleaseScriptedInput.
+void SetKeyDown(int i_virtualKey, bool i_isDown);
+void ReleaseScriptedInput();
+
+// --- Performance counter ---------------------------------------------------
+// Once set, QueryPerformanceCounter/QueryPerformanceFrequency answer these
+// values until UseRealPerformanceCounter.
+void SetPerformanceFrequency(LONGLONG i_countsPerSecond);
+void SetPerformanceCounter(LONGLONG i_count);
+void StepPerformanceCounter(LONGLONG i_counts);
+void UseRealPerformanceCounter();
+
+// --- Direct3D ------------------------------------------------------------------
+// The device's back buffer as 0xAARRGGBB pixels, top row first.
+bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels);
+
+// Back to the real behaviour: no queued failures, real message boxes, real
+// input and counter.
+void ResetAll();
+}
+
+#endif
