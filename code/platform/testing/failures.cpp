@@ -37,12 +37,3 @@ bool PortTest::TakeInjectedFailure(const char* i_functionName, DWORD* o_errorCod
     found->second.pop_front();
     return true;
 }
-
-void PortTest::ResetAll()
-{
-    ClearInjectedFailures();
-    ScriptMessageBoxes(false);
-    ClearShownMessageBoxes();
-    ReleaseScriptedInput();
-    UseRealPerformanceCounter();
-}
