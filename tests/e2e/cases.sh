@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# End-to-end cases of the game binary. Usage: cases.sh GAME ROOT CASE
+#   GAME  the game executable
+#   ROOT  the repository root (its data/ folder is linked into the game's working directory)
+#   CASE  one of the case_* functions below, without the prefix
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Without settings.ini the window has the default title and a 640 x 480 client area.
+case_window_default() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_expect_window_title "$E2E_GAME_TITLE"
+    e2e_expect_client_size 640 480
+}
+
+# settings.ini sets the client area's size; the frame is added around it.
+case_window_from_settings() {
+    e2e_write_settings 'width = 800
+height = 600
+fullscreen = false'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_expect_window_title "$E2E_GAME_TITLE"
+    e2e_expect_client_size 800 600
+}
+
+# Escape asks "Exit Program?"; Return picks Yes, the box's return default, and the game ends
+# with status 1.
+case_escape_yes_quits() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_key Return
+    e2e_expect_exit 1
+}
+
+# Escape in the box picks No: the game keeps running, and other keys do not ask anything. The
+# close request then still ends it normally.
+case_escape_no_keeps_running() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_key Escape
+    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_expect_running_for 1
+    e2e_focus_game_window
+    e2e_key q Return space
+    e2e_expect_running_for 1
+    e2e_active_window_named "$E2E_GAME_TITLE" ||
+        e2e_fail "after keys other than Escape the active window is \"$(e2e_active_window_name)\""
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
+# The window manager's close request destroys the window and the game ends with status 0.
+case_close_request() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
+if (($# != 3)); then
+    echo "usage: $0 GAME ROOT CASE" >&2
+    exit 2
+fi
+if [[ "$(type -t "case_$3")" != "function" ]]; then
+    echo "unknown case '$3'" >&2
+    exit 2
+fi
+e2e_setup "$1" "$2"
+"case_$3"
+e2e_log "case $3 passed"

@@ -1,0 +1,371 @@
+# End-to-end harness: runs the real game binary on its own Xvfb display with openbox as the
+# window manager, and drives it the way a user would (xdotool for keys, wmctrl for the close
+# request). Source it from a bash script, then call e2e_setup first.
+#
+# Everything started here is stopped again by the EXIT trap, on success and on failure.
+# Waits poll until a generous deadline instead of sleeping a fixed time, so a loaded machine
+# only makes a test slower, not flaky. Override the deadline with E2E_WAIT_SECONDS.
+
+E2E_WAIT_SECONDS="${E2E_WAIT_SECONDS:-60}"
+# Every wait also ends by this many seconds after e2e_setup, before CTest kills the test (a
+# killed script cannot stop the processes it started).
+E2E_TOTAL_SECONDS="${E2E_TOTAL_SECONDS:-150}"
+E2E_END_MS=""
+E2E_GAME_TITLE="Brax's ZOV1180 Game"
+E2E_QUIT_BOX_CAPTION="Exit Program?"
+
+E2E_GAME=""             # the game binary
+E2E_ROOT=""             # repository root, for data/
+E2E_TMP=""              # scratch folder of this run (logs, screenshots)
+E2E_GAME_DIR=""         # the game's working directory
+E2E_XVFB_PID=""
+E2E_WM_PID=""
+E2E_GAME_PID=""
+E2E_GAME_STATUS=""      # exit status, once the game has ended and was reaped
+E2E_WINDOW=""           # X id of the game's window, once found
+
+e2e_log() {
+    printf '[e2e %s] %s\n' "$(date +%T.%3N)" "$*"
+}
+
+# Prints everything that helps to see what went wrong, then ends the test as failed.
+e2e_fail() {
+    printf '[e2e %s] FAIL: %s\n' "$(date +%T.%3N)" "$*" >&2
+    e2e_report >&2
+    exit 1
+}
+
+e2e_report() {
+    echo "---- state at failure ----"
+    if [[ -n "$E2E_GAME_STATUS" ]]; then
+        echo "game exited with status $E2E_GAME_STATUS"
+    elif [[ -n "$E2E_GAME_PID" ]] && e2e_game_running; then
+        echo "game (pid $E2E_GAME_PID) is still running"
+    elif [[ -n "$E2E_GAME_PID" ]]; then
+        echo "game (pid $E2E_GAME_PID) has ended; status not read yet"
+    else
+        echo "game was not started"
+    fi
+    if [[ -n "${DISPLAY:-}" && -n "$E2E_XVFB_PID" ]]; then
+        echo "display $DISPLAY; active window: \"$(e2e_active_window_name || echo "(none)")\""
+        echo "managed windows (wmctrl -l -G):"
+        wmctrl -l -G 2>&1 | sed 's/^/    /'
+        echo "named windows (xdotool search --name .):"
+        local window
+        for window in $(xdotool search --name . 2>/dev/null); do
+            echo "    $window \"$(xdotool getwindowname "$window" 2>&1)\""
+        done
+    fi
+    e2e_print_file "game stderr" "$E2E_TMP/game.err"
+    e2e_print_file "game stdout" "$E2E_TMP/game.out"
+    e2e_print_file "openbox log" "$E2E_TMP/openbox.log"
+    e2e_print_file "Xvfb log" "$E2E_TMP/xvfb.log"
+    echo "--------------------------"
+}
+
+e2e_print_file() {
+    local title="$1" file="$2"
+    if [[ -s "$file" ]]; then
+        echo "$title (last 40 lines):"
+        tail -n 40 "$file" | sed 's/^/    /'
+    else
+        echo "$title: (empty)"
+    fi
+}
+
+# Stops a process this harness started: politely first, then for good.
+e2e_stop_process() {
+    local pid="$1"
+    [[ -z "$pid" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || return 0
+    kill -TERM "$pid" 2>/dev/null
+    local i
+    for ((i = 0; i < 50; i++)); do
+        e2e_process_alive "$pid" || break
+        sleep 0.1
+    done
+    if e2e_process_alive "$pid"; then
+        kill -KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+e2e_cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    if [[ -z "$E2E_GAME_STATUS" ]]; then
+        e2e_stop_process "$E2E_GAME_PID"
+    fi
+    e2e_stop_process "$E2E_WM_PID"
+    e2e_stop_process "$E2E_XVFB_PID"
+    if [[ -n "$E2E_TMP" && -d "$E2E_TMP" ]]; then
+        if [[ $status -ne 0 && -n "${E2E_KEEP_ON_FAILURE:-}" ]]; then
+            echo "kept the run's files in $E2E_TMP" >&2
+        else
+            rm -rf "$E2E_TMP"
+        fi
+    fi
+    exit "$status"
+}
+
+# True while the process exists and is not a zombie (kill -0 also succeeds on a zombie).
+e2e_process_alive() {
+    local pid="$1" stat
+    stat="$(cat "/proc/$pid/stat" 2>/dev/null)" || return 1
+    stat="${stat##*) }"
+    [[ -n "$stat" && "${stat:0:1}" != "Z" ]]
+}
+
+e2e_game_running() {
+    [[ -n "$E2E_GAME_PID" && -z "$E2E_GAME_STATUS" ]] && e2e_process_alive "$E2E_GAME_PID"
+}
+
+e2e_now_ms() {
+    local now="${EPOCHREALTIME/[.,]/}"
+    echo $((now / 1000))
+}
+
+# e2e_poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds (returns 0) or the
+# time is up (returns 1).
+e2e_poll() {
+    local seconds="$1"
+    shift
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    if [[ -n "$E2E_END_MS" ]] && ((deadline > E2E_END_MS)); then
+        deadline=$E2E_END_MS
+    fi
+    while true; do
+        "$@" && return 0
+        (($(e2e_now_ms) >= deadline)) && return 1
+        sleep 0.1
+    done
+}
+
+e2e_require_tools() {
+    local tool missing=()
+    for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import; do
+        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+    done
+    ((${#missing[@]} == 0)) ||
+        e2e_fail "missing tools: ${missing[*]} (scripts/install-deps.sh installs them)"
+}
+
+# e2e_setup GAME ROOT: checks the inputs, makes the scratch folders, installs the cleanup trap,
+# and starts the display and the window manager.
+e2e_setup() {
+    E2E_GAME="$1"
+    E2E_ROOT="$2"
+    E2E_END_MS=$(($(e2e_now_ms) + E2E_TOTAL_SECONDS * 1000))
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    [[ -x "$E2E_GAME" ]] || e2e_fail "game binary '$E2E_GAME' is missing or not executable"
+    [[ -d "$E2E_ROOT/data" ]] || e2e_fail "no data/ folder in '$E2E_ROOT'"
+    e2e_require_tools
+    E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/game-e2e.XXXXXX")" || e2e_fail "cannot make a scratch folder"
+    E2E_GAME_DIR="$E2E_TMP/run"
+    mkdir -p "$E2E_GAME_DIR"
+    ln -s "$E2E_ROOT/data" "$E2E_GAME_DIR/data"
+    # The game's window must come from X11, whatever the caller's environment asks for.
+    unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+    e2e_start_display
+    e2e_start_window_manager
+}
+
+e2e_xvfb_ready() {
+    e2e_process_alive "$E2E_XVFB_PID" || e2e_fail "Xvfb ended before it was ready"
+    [[ "$(head -n1 "$E2E_TMP/display" 2>/dev/null)" =~ ^[0-9]+$ ]]
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+e2e_start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_xvfb_ready || e2e_fail "Xvfb did not report a display"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    e2e_log "Xvfb runs on $DISPLAY"
+}
+
+e2e_window_manager_ready() {
+    e2e_process_alive "$E2E_WM_PID" || e2e_fail "openbox ended before it was ready"
+    wmctrl -m >/dev/null 2>&1
+}
+
+e2e_start_window_manager() {
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_window_manager_ready || e2e_fail "openbox did not start"
+    e2e_log "openbox manages $DISPLAY"
+}
+
+# e2e_write_settings TEXT: the settings.ini the game finds in its working directory.
+e2e_write_settings() {
+    printf '%s\n' "$1" >"$E2E_GAME_DIR/settings.ini"
+}
+
+e2e_start_game() {
+    (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec "$E2E_GAME" \
+        >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null) &
+    E2E_GAME_PID=$!
+    E2E_GAME_STATUS=""
+    E2E_WINDOW=""
+    e2e_log "game started (pid $E2E_GAME_PID) in $E2E_GAME_DIR"
+}
+
+# Reaps the game once it has ended, so its status is known.
+e2e_reap_game() {
+    if [[ -z "$E2E_GAME_STATUS" ]] && ! e2e_process_alive "$E2E_GAME_PID"; then
+        wait "$E2E_GAME_PID"
+        E2E_GAME_STATUS=$?
+    fi
+}
+
+e2e_game_window_visible() {
+    e2e_reap_game
+    [[ -z "$E2E_GAME_STATUS" ]] || e2e_fail "game ended before its window appeared"
+    local windows
+    windows="$(timeout 2 xdotool search --sync --onlyvisible --name "^${E2E_GAME_TITLE}\$" 2>/dev/null)" ||
+        return 1
+    [[ -n "$windows" ]] || return 1
+    (($(wc -l <<<"$windows") == 1)) || e2e_fail "more than one window is titled \"$E2E_GAME_TITLE\": $windows"
+    E2E_WINDOW="$windows"
+}
+
+# Waits until the game's window is mapped; sets E2E_WINDOW.
+e2e_wait_for_game_window() {
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_game_window_visible ||
+        e2e_fail "no visible window titled \"$E2E_GAME_TITLE\" within ${E2E_WAIT_SECONDS} s"
+    e2e_log "game window is $E2E_WINDOW"
+}
+
+e2e_active_window() {
+    xdotool getactivewindow 2>/dev/null
+}
+
+e2e_active_window_name() {
+    xdotool getactivewindow getwindowname 2>/dev/null
+}
+
+e2e_game_window_active() {
+    [[ "$(e2e_active_window)" == "$E2E_WINDOW" ]] && return 0
+    timeout 5 xdotool windowactivate --sync "$E2E_WINDOW" >/dev/null 2>&1
+    [[ "$(e2e_active_window)" == "$E2E_WINDOW" ]]
+}
+
+# Gives the game's window the keyboard focus.
+e2e_focus_game_window() {
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_game_window_active ||
+        e2e_fail "cannot make the game's window $E2E_WINDOW active"
+}
+
+# e2e_key KEY...: types keys into whatever window has the focus (as a user would; events sent
+# to a given window with --window are unreliable).
+e2e_key() {
+    xdotool key "$@" || e2e_fail "xdotool could not send keys: $*"
+}
+
+e2e_active_window_named() {
+    [[ "$(e2e_active_window_name)" == "$1" ]]
+}
+
+# e2e_wait_for_active_window_named NAME: message boxes are not found by xdotool search, but
+# they take the focus, so the active window's name tells which box is open.
+e2e_wait_for_active_window_named() {
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_active_window_named "$1" ||
+        e2e_fail "the active window never became \"$1\" (it is \"$(e2e_active_window_name)\")"
+}
+
+e2e_active_window_not_named() {
+    [[ "$(e2e_active_window_name)" != "$1" ]]
+}
+
+e2e_wait_for_active_window_not_named() {
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_active_window_not_named "$1" ||
+        e2e_fail "the window \"$1\" stayed active"
+}
+
+# Asks the window manager to close the game's window (the title bar's close button).
+e2e_request_close() {
+    wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask window $E2E_WINDOW to close"
+}
+
+e2e_game_ended() {
+    e2e_reap_game
+    [[ -n "$E2E_GAME_STATUS" ]]
+}
+
+# e2e_expect_exit STATUS: waits for the game to end and checks its exit status.
+e2e_expect_exit() {
+    local expected="$1"
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_game_ended ||
+        e2e_fail "game still running ${E2E_WAIT_SECONDS} s later; expected it to exit with $expected"
+    [[ "$E2E_GAME_STATUS" == "$expected" ]] ||
+        e2e_fail "game exited with status $E2E_GAME_STATUS; expected $expected"
+    e2e_log "game exited with status $E2E_GAME_STATUS as expected"
+}
+
+# e2e_expect_running_for SECONDS: the game must not end during this time.
+e2e_expect_running_for() {
+    local seconds="$1"
+    if e2e_poll "$seconds" e2e_game_ended; then
+        e2e_fail "game exited (status $E2E_GAME_STATUS) when it should have kept running"
+    fi
+}
+
+# e2e_window_size WINDOW: prints "WIDTH HEIGHT" of the window's own area as X sees it.
+e2e_window_size() {
+    xwininfo -id "$1" 2>/dev/null | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {if (w && h) print w, h}'
+}
+
+e2e_window_parent() {
+    xwininfo -tree -id "$1" 2>/dev/null | awk '/Parent window id:/ {print $4}'
+}
+
+# Prints "LEFT RIGHT TOP BOTTOM" of the decoration the window manager put around the window.
+e2e_frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
+}
+
+e2e_client_size_is() {
+    [[ "$(e2e_window_size "$E2E_WINDOW")" == "$1 $2" ]]
+}
+
+# e2e_expect_client_size WIDTH HEIGHT: the game's client area, measured on its X window, must
+# have this size, and the window manager's frame around it must be larger by its borders (so
+# what was measured is the client area and not the frame).
+e2e_expect_client_size() {
+    local width="$1" height="$2"
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_client_size_is "$width" "$height" ||
+        e2e_fail "client area is $(e2e_window_size "$E2E_WINDOW"); expected $width $height"
+    local extents
+    extents="$(e2e_frame_extents "$E2E_WINDOW")"
+    [[ -n "$extents" ]] || e2e_fail "the window manager reports no frame extents for $E2E_WINDOW"
+    local left right top bottom
+    read -r left right top bottom <<<"$extents"
+    ((top > 0)) || e2e_fail "window $E2E_WINDOW has no title bar (frame extents $extents)"
+    local frame
+    frame="$(e2e_window_parent "$E2E_WINDOW")"
+    [[ -n "$frame" ]] || e2e_fail "cannot find the frame around window $E2E_WINDOW"
+    local frame_size expected_frame="$((width + left + right)) $((height + top + bottom))"
+    frame_size="$(e2e_window_size "$frame")"
+    [[ "$frame_size" == "$expected_frame" ]] ||
+        e2e_fail "frame $frame is $frame_size; expected $expected_frame (client $width x $height, extents $extents)"
+    e2e_log "client area $width x $height inside a $frame_size frame"
+}
+
+e2e_expect_window_title() {
+    local title
+    title="$(xdotool getwindowname "$E2E_WINDOW" 2>/dev/null)"
+    [[ "$title" == "$1" ]] || e2e_fail "window title is \"$title\"; expected \"$1\""
+}
+
+# e2e_screenshot FILE: saves what the game's window shows (its client area) as PNG.
+e2e_screenshot() {
+    local file="$1"
+    [[ -n "$E2E_WINDOW" ]] || e2e_fail "no game window to take a screenshot of"
+    import -window "$E2E_WINDOW" "png:$file" 2>"$E2E_TMP/import.err" ||
+        e2e_fail "import could not save window $E2E_WINDOW: $(cat "$E2E_TMP/import.err")"
+}
