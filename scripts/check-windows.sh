@@ -21,7 +21,7 @@ count=0
 while IFS= read -r source; do
     count=$((count + 1))
     if ! "$cxx" -std=c++17 -Wall -Wextra -Werror -fsyntax-only \
-        -I"$root/code/game" -I"$root/code/game/engine" -I"$out/lua" "$source"; then
+        -I"$root/code/game" -I"$out/lua" "$source"; then
         echo "FAILED: $source" >&2
         failed=1
     fi
