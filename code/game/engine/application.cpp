@@ -1,0 +1,60 @@
+#include "application.h"
+
+#include "mainwindow.h"
+
+namespace
+{
+int exitCode = 0;
+bool mainLoopSucceeded = false;
+}
+
+bool Application::Initialize(HINSTANCE i_instance, int i_initialShowCommand)
+{
+    // The user settings are first read here, when the window is sized.
+    if (!MainWindow::Initialize(i_instance, i_initialShowCommand))
+    {
+        return false;
+    }
+    // Graphics::Initialize(MainWindow::GetHandle()) goes here (it starts the
+    // frame timer); on failure the process ends at once with exit(0).
+    // Collision::Initialize() goes here; its result is not examined.
+    // Game::Initialize() goes here: it builds the level and starts the music.
+    return true;
+}
+
+void Application::Run()
+{
+    mainLoopSucceeded = RunMainLoop(&exitCode);
+}
+
+bool Application::RunMainLoop(int* o_exitCode)
+{
+    bool quit = false;
+    // Reused from turn to turn: it keeps the last message retrieved.
+    MSG message = {};
+    do
+    {
+        // Game::Update(&quit) goes here.
+        // Graphics::Render() goes here.
+        if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE) != FALSE)
+        {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    } while (message.message != WM_QUIT && !quit);
+    *o_exitCode = static_cast<int>(message.wParam);
+    return true;
+}
+
+int Application::ShutDown(HINSTANCE i_instance)
+{
+    // Game::ShutDown() goes here: the game releases its objects first.
+    // Collision::ShutDown() goes here; its result is not examined.
+    if (MainWindow::ShutDown(i_instance))
+    {
+        // Graphics::ShutDown() goes here: the device is released only once
+        // the window is gone.
+        return exitCode;
+    }
+    return mainLoopSucceeded ? exitCode : -1;
+}

@@ -1,0 +1,16 @@
+#include "input.h"
+
+#include <windows.h>
+
+bool Input::IsKeyDown(int i_virtualKeyCode)
+{
+    // The top bit tells the key is down now; the lowest bit (pressed since the
+    // previous query) is ignored, so only the current state counts.
+    const unsigned short state = static_cast<unsigned short>(GetAsyncKeyState(i_virtualKeyCode));
+    return (state & ~1u) != 0;
+}
+
+bool Input::IsMouseButtonDown(int i_virtualKeyCode)
+{
+    return IsKeyDown(i_virtualKeyCode);
+}

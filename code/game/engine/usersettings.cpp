@@ -1,0 +1,298 @@
+#include "usersettings.h"
+
+#include <windows.h>
+
+#include <lua.hpp>
+
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const std::uint32_t defaultWidth = 640;
+const std::uint32_t defaultHeight = 480;
+const char* const settingsFileName = "settings.ini";
+
+std::uint32_t resolutionWidth = defaultWidth;
+std::uint32_t resolutionHeight = defaultHeight;
+bool fullScreenEnabled = false;
+bool settingsLoaded = false;
+// A failed attempt is not repeated: the camera reads the settings on every
+// draw, and each attempt could show its message box again.
+bool loadAttempted = false;
+
+// The settings chunk only assigns a few values. These bounds stop a file that
+// loops forever or grows without end from hanging or exhausting the game.
+const int instructionLimit = 10000000;
+const std::size_t memoryLimit = 64 * 1024 * 1024;
+
+// Wraps the state's own allocator while the chunk is loaded and run.
+struct sMemoryBudget
+{
+    lua_Alloc m_allocate;
+    void* m_pAllocatorData;
+    // Growth since the budget was installed; blocks made before it may be
+    // freed meanwhile, so this can go below zero.
+    long long m_bytesAdded;
+};
+
+void* AllocateWithinBudget(void* i_pBudget, void* i_pBlock, std::size_t i_oldSize, std::size_t i_newSize)
+{
+    sMemoryBudget* const budget = static_cast<sMemoryBudget*>(i_pBudget);
+    // For a new block Lua passes a type tag in i_oldSize, not a size.
+    const long long oldSize = i_pBlock != nullptr ? static_cast<long long>(i_oldSize) : 0;
+    const long long growth = static_cast<long long>(i_newSize) - oldSize;
+    if (growth > 0 && (i_newSize > memoryLimit || budget->m_bytesAdded + growth > static_cast<long long>(memoryLimit)))
+    {
+        return nullptr;
+    }
+    void* const pResult = budget->m_allocate(budget->m_pAllocatorData, i_pBlock, i_oldSize, i_newSize);
+    if (pResult != nullptr || i_newSize == 0)
+    {
+        budget->m_bytesAdded += growth;
+    }
+    return pResult;
+}
+
+void StopRunawayChunk(lua_State* luaState, lua_Debug*)
+{
+    luaL_error(luaState, "the settings take too long to run");
+}
+
+void ShowError(const std::string& i_message)
+{
+    MessageBoxA(NULL, i_message.c_str(), "No User Settings", MB_ICONERROR);
+}
+
+// Runs settings.ini with the environment table on top of the stack as its
+// globals. o_fileExists tells whether there was a chunk to run.
+bool LoadFile(lua_State* luaState, bool* o_fileExists)
+{
+    const int environmentIndex = lua_gettop(luaState);
+    // Text only: a precompiled chunk can crash or escape the interpreter.
+    const int loadResult = luaL_loadfilex(luaState, settingsFileName, "t");
+    if (loadResult != LUA_OK)
+    {
+        *o_fileExists = false;
+        const char* const luaMessage = lua_tostring(luaState, -1);
+        const std::string errorText = luaMessage != nullptr ? luaMessage : "";
+        lua_pop(luaState, 1);
+        std::ostringstream message;
+        switch (loadResult)
+        {
+        case LUA_ERRFILE:
+            if (GetFileAttributesA(settingsFileName) == INVALID_FILE_ATTRIBUTES)
+            {
+                // No settings file is no error: the defaults stay.
+                return true;
+            }
+            message << "User settings file " << settingsFileName << " exists but couldn't be opened or read: "
+                    << errorText;
+            break;
+        case LUA_ERRSYNTAX:
+            message << "Syntax error in " << settingsFileName << ": " << errorText;
+            break;
+        default:
+            message << "Error loading user settings file: " << errorText;
+            break;
+        }
+        ShowError(message.str());
+        return false;
+    }
+
+    *o_fileExists = true;
+    const int chunkIndex = lua_gettop(luaState);
+    lua_pushvalue(luaState, environmentIndex);
+    if (lua_setupvalue(luaState, chunkIndex, 1) == nullptr)
+    {
+        std::ostringstream message;
+        message << "Internal error setting the Lua environment for " << settingsFileName
+                << "... This should never happen";
+        ShowError(message.str());
+        lua_pop(luaState, 2);
+        return false;
+    }
+
+    lua_sethook(luaState, StopRunawayChunk, LUA_MASKCOUNT, instructionLimit);
+    const int runResult = lua_pcall(luaState, 0, 0, 0);
+    lua_sethook(luaState, nullptr, 0, 0);
+    if (runResult == LUA_OK)
+    {
+        return true;
+    }
+    const char* const luaMessage = lua_tostring(luaState, -1);
+    const std::string errorText = luaMessage != nullptr ? luaMessage : "";
+    lua_pop(luaState, 1);
+    std::ostringstream message;
+    if (runResult == LUA_ERRRUN)
+    {
+        message << "Error in " << settingsFileName << ": " << errorText;
+    }
+    else
+    {
+        message << "Error processing user settings file: " << errorText;
+    }
+    ShowError(message.str());
+    return false;
+}
+
+// Reads a size from the value on top of the stack. False when it is not a
+// number, or a number with no integer value (NaN, infinite, beyond 64 bits),
+// which Lua's own conversion leaves undefined.
+bool ReadSize(lua_State* luaState, std::uint32_t* o_size)
+{
+    if (!lua_isnumber(luaState, -1))
+    {
+        return false;
+    }
+    const lua_Number number = lua_tonumber(luaState, -1);
+    const lua_Number integerLimit = std::ldexp(1.0, std::numeric_limits<lua_Integer>::digits);
+    if (!(number > -integerLimit && number < integerLimit))
+    {
+        return false;
+    }
+    // Held as unsigned: a negative size wraps around, as the game always did.
+    *o_size = static_cast<std::uint32_t>(lua_tointeger(luaState, -1));
+    return true;
+}
+
+// Reads the values from the environment table on top of the stack. Every key
+// is examined; a missing or wrongly typed one keeps its current value.
+bool ReadValues(lua_State* luaState)
+{
+    bool noErrors = true;
+
+    lua_pushstring(luaState, "width");
+    lua_gettable(luaState, -2);
+    if (ReadSize(luaState, &resolutionWidth))
+    {
+        if (resolutionWidth == 0)
+        {
+            resolutionWidth = 1920;
+        }
+    }
+    else
+    {
+        noErrors = false;
+    }
+    lua_pop(luaState, 1);
+
+    lua_pushstring(luaState, "height");
+    lua_gettable(luaState, -2);
+    if (ReadSize(luaState, &resolutionHeight))
+    {
+        if (resolutionHeight == 0)
+        {
+            resolutionHeight = 1080;
+        }
+    }
+    else
+    {
+        noErrors = false;
+    }
+    lua_pop(luaState, 1);
+
+    lua_pushstring(luaState, "fullscreen");
+    lua_gettable(luaState, -2);
+    if (lua_type(luaState, -1) == LUA_TBOOLEAN)
+    {
+        fullScreenEnabled = lua_toboolean(luaState, -1) != 0;
+    }
+    else
+    {
+        noErrors = false;
+    }
+    lua_pop(luaState, 1);
+
+    return noErrors;
+}
+}
+
+bool UserSettings::LoadIfNeeded()
+{
+    if (settingsLoaded)
+    {
+        return true;
+    }
+    if (loadAttempted)
+    {
+        return false;
+    }
+    loadAttempted = true;
+
+    bool errorNoted = false;
+    lua_State* luaState = luaL_newstate();
+    if (luaState == nullptr)
+    {
+        ShowError("Failed to create a new Lua state");
+        errorNoted = true;
+    }
+    else
+    {
+        lua_newtable(luaState);
+
+        sMemoryBudget budget;
+        budget.m_allocate = lua_getallocf(luaState, &budget.m_pAllocatorData);
+        budget.m_bytesAdded = 0;
+        lua_setallocf(luaState, AllocateWithinBudget, &budget);
+        bool fileExists = false;
+        const bool fileRan = LoadFile(luaState, &fileExists);
+        // Reading the values runs unprotected, where running out of memory
+        // would abort: the budget is lifted first.
+        lua_setallocf(luaState, budget.m_allocate, budget.m_pAllocatorData);
+
+        if (!fileRan)
+        {
+            errorNoted = true;
+        }
+        else if (fileExists && !ReadValues(luaState))
+        {
+            errorNoted = true;
+        }
+        lua_pop(luaState, 1);
+
+        const int itemsLeft = lua_gettop(luaState);
+        if (itemsLeft != 0)
+        {
+            std::ostringstream message;
+            message << "There are still " << itemsLeft << " items in the Lua stack when the Lua state is being closed";
+            ShowError(message.str());
+            errorNoted = true;
+        }
+        lua_close(luaState);
+    }
+
+    settingsLoaded = !errorNoted;
+    return settingsLoaded;
+}
+
+std::uint32_t UserSettings::GetWidth()
+{
+    LoadIfNeeded();
+    return resolutionWidth;
+}
+
+std::uint32_t UserSettings::GetHeight()
+{
+    LoadIfNeeded();
+    return resolutionHeight;
+}
+
+bool UserSettings::IsFullScreen()
+{
+    LoadIfNeeded();
+    return fullScreenEnabled;
+}
+
+void UserSettings::ResetForTests()
+{
+    resolutionWidth = defaultWidth;
+    resolutionHeight = defaultHeight;
+    fullScreenEnabled = false;
+    settingsLoaded = false;
+    loadAttempted = false;
+}
