@@ -12,6 +12,10 @@ case_window_default() {
     e2e_wait_for_game_window
     e2e_expect_window_title "$E2E_GAME_TITLE"
     e2e_expect_client_size 640 480
+    # A screenshot of the window holds the client area alone.
+    e2e_screenshot "$E2E_TMP/frame.png"
+    [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||
+        e2e_fail "screenshot is $(e2e_image_size "$E2E_TMP/frame.png"); expected 640 480"
 }
 
 # settings.ini sets the client area's size; the frame is added around it.
@@ -57,6 +61,50 @@ case_escape_no_keeps_running() {
     e2e_expect_exit 0
 }
 
+# With the full-screen setting, Escape quits at once with status 1: no question is asked.
+case_escape_fullscreen_quits() {
+    e2e_write_settings 'width = 640
+height = 480
+fullscreen = true'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_poll "$E2E_WAIT_SECONDS" game_ended_or_quit_box_shown
+    e2e_active_window_named "$E2E_QUIT_BOX_CAPTION" &&
+        e2e_fail "Escape in full-screen mode asked \"$E2E_QUIT_BOX_CAPTION\" instead of quitting"
+    e2e_expect_exit 1
+}
+
+game_ended_or_quit_box_shown() {
+    e2e_game_ended || e2e_active_window_named "$E2E_QUIT_BOX_CAPTION"
+}
+
+# A settings.ini that does not parse is reported once in a "No User Settings" box; after it is
+# answered the game runs with the default size, and the failed load is not retried with a
+# box every time the settings are read (the camera reads them on every draw).
+case_settings_error_reported_once() {
+    e2e_write_settings 'width = 800 @@ height = 600'
+    e2e_start_game
+    e2e_wait_for_active_window_named "No User Settings"
+    e2e_key Return
+    e2e_wait_for_active_window_not_named "No User Settings"
+    e2e_poll "$E2E_WAIT_SECONDS" game_window_visible_or_settings_box_shown
+    e2e_active_window_named "No User Settings" &&
+        e2e_fail "the \"No User Settings\" box came back before the window was shown"
+    e2e_wait_for_game_window
+    e2e_expect_client_size 640 480
+    if e2e_poll 2 e2e_active_window_named "No User Settings"; then
+        e2e_fail "the \"No User Settings\" box came back after it was answered"
+    fi
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
+game_window_visible_or_settings_box_shown() {
+    e2e_game_window_visible || e2e_active_window_named "No User Settings"
+}
+
 # The window manager's close request destroys the window and the game ends with status 0.
 case_close_request() {
     e2e_start_game
@@ -73,6 +121,6 @@ if [[ "$(type -t "case_$3")" != "function" ]]; then
     echo "unknown case '$3'" >&2
     exit 2
 fi
-e2e_setup "$1" "$2"
+e2e_setup "$1" "$2" "$3"
 "case_$3"
 e2e_log "case $3 passed"

@@ -23,6 +23,7 @@ E2E_WM_PID=""
 E2E_GAME_PID=""
 E2E_GAME_STATUS=""      # exit status, once the game has ended and was reaped
 E2E_WINDOW=""           # X id of the game's window, once found
+E2E_ARTIFACTS=""        # where files that explain a failure are kept
 
 e2e_log() {
     printf '[e2e %s] %s\n' "$(date +%T.%3N)" "$*"
@@ -60,6 +61,10 @@ e2e_report() {
     e2e_print_file "game stdout" "$E2E_TMP/game.out"
     e2e_print_file "openbox log" "$E2E_TMP/openbox.log"
     e2e_print_file "Xvfb log" "$E2E_TMP/xvfb.log"
+    if [[ -n "${DISPLAY:-}" && -n "$E2E_XVFB_PID" && -n "$E2E_TMP" ]] &&
+        import -window root "png:$E2E_TMP/screen.png" 2>/dev/null; then
+        e2e_keep_artifact "$E2E_TMP/screen.png"
+    fi
     echo "--------------------------"
 }
 
@@ -144,18 +149,20 @@ e2e_poll() {
 
 e2e_require_tools() {
     local tool missing=()
-    for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import; do
+    for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import convert identify compare; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
     ((${#missing[@]} == 0)) ||
         e2e_fail "missing tools: ${missing[*]} (scripts/install-deps.sh installs them)"
 }
 
-# e2e_setup GAME ROOT: checks the inputs, makes the scratch folders, installs the cleanup trap,
-# and starts the display and the window manager.
+# e2e_setup GAME ROOT [NAME]: checks the inputs, makes the scratch folders, installs the cleanup
+# trap, and starts the display and the window manager. NAME names the artifacts folder.
 e2e_setup() {
     E2E_GAME="$1"
     E2E_ROOT="$2"
+    E2E_ARTIFACTS="${E2E_ARTIFACTS_ROOT:-$PWD/e2e-artifacts}/${3:-run}"
+    rm -rf "$E2E_ARTIFACTS"
     E2E_END_MS=$(($(e2e_now_ms) + E2E_TOTAL_SECONDS * 1000))
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
@@ -368,4 +375,61 @@ e2e_screenshot() {
     [[ -n "$E2E_WINDOW" ]] || e2e_fail "no game window to take a screenshot of"
     import -window "$E2E_WINDOW" "png:$file" 2>"$E2E_TMP/import.err" ||
         e2e_fail "import could not save window $E2E_WINDOW: $(cat "$E2E_TMP/import.err")"
+}
+
+# e2e_pixel FILE X Y: prints "R G B" (0..255) of one pixel of an image.
+e2e_pixel() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info: 2>/dev/null
+}
+
+# e2e_image_size FILE: prints "WIDTH HEIGHT".
+e2e_image_size() {
+    identify -format '%w %h' "$1" 2>/dev/null
+}
+
+# e2e_expect_pixel FILE X Y R G B TOLERANCE: each channel within TOLERANCE of the expected value.
+# Probe the centres of large areas: edges differ between rasterisers.
+e2e_expect_pixel() {
+    local file="$1" x="$2" y="$3" tolerance="$7"
+    local expected=("$4" "$5" "$6") actual
+    read -r -a actual <<<"$(e2e_pixel "$file" "$x" "$y")"
+    ((${#actual[@]} == 3)) || e2e_fail "cannot read pixel ($x, $y) of $file"
+    local i difference
+    for i in 0 1 2; do
+        difference=$((actual[i] - expected[i]))
+        ((difference < 0)) && difference=$((-difference))
+        ((difference <= tolerance)) ||
+            e2e_fail "pixel ($x, $y) of $file is ${actual[*]}; expected ${expected[*]} within $tolerance"
+    done
+}
+
+# e2e_expect_image_matches ACTUAL REFERENCE FUZZ_PERCENT MAX_PIXELS: at most MAX_PIXELS pixels
+# may differ by more than FUZZ_PERCENT. On failure both images and the difference image are
+# kept in the artifacts folder.
+e2e_expect_image_matches() {
+    local actual="$1" reference="$2" fuzz="$3" max_pixels="$4"
+    [[ -f "$reference" ]] || e2e_fail "reference image $reference is missing"
+    local actual_size reference_size
+    actual_size="$(e2e_image_size "$actual")"
+    reference_size="$(e2e_image_size "$reference")"
+    if [[ "$actual_size" != "$reference_size" ]]; then
+        e2e_keep_artifact "$actual"
+        e2e_fail "image $actual is $actual_size; reference $reference is $reference_size"
+    fi
+    local diff="$E2E_TMP/$(basename "${actual%.*}")-diff.png" count
+    count="$(compare -metric AE -fuzz "${fuzz}%" "$actual" "$reference" "$diff" 2>&1 >/dev/null)"
+    [[ "$count" =~ ^[0-9]+$ ]] || e2e_fail "compare failed on $actual and $reference: $count"
+    if ((count > max_pixels)); then
+        e2e_keep_artifact "$actual"
+        e2e_keep_artifact "$diff"
+        e2e_fail "$count pixels of $actual differ from $reference by more than $fuzz% (at most $max_pixels may)"
+    fi
+    e2e_log "$actual matches $reference ($count pixels differ)"
+}
+
+# Files worth a look after a failure go to E2E_ARTIFACTS (default: e2e-artifacts/ in the
+# current folder, which under CTest is the build's tests/e2e folder), one folder per case.
+e2e_keep_artifact() {
+    mkdir -p "$E2E_ARTIFACTS" && cp "$1" "$E2E_ARTIFACTS/" && echo "kept $E2E_ARTIFACTS/$(basename "$1")"
 }
