@@ -1,0 +1,249 @@
+#include "constant_table_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr DWORD endToken = 0x0000FFFF;
+constexpr DWORD commentOpcode = 0xFFFE;
+constexpr DWORD vertexShaderVersionTag = 0xFFFE0000;
+constexpr DWORD pixelShaderVersionTag = 0xFFFF0000;
+
+bool IsShaderVersion(DWORD i_version)
+{
+    const DWORD tag = i_version & 0xFFFF0000;
+    return tag == vertexShaderVersionTag || tag == pixelShaderVersionTag;
+}
+
+// A view of the block that answers reads only inside it.
+class BlockReader
+{
+public:
+    BlockReader(const BYTE* i_block, std::size_t i_size) : m_pBlock(i_block), m_size(i_size), m_lastZero(0)
+    {
+        const BYTE* end = i_block + i_size;
+        const BYTE* lastZero = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(i_block), 0).base();
+        // lastZero is one past the last zero byte, or the block's start when there is none.
+        m_lastZero = static_cast<std::size_t>(lastZero - i_block);
+    }
+
+    bool Contains(std::size_t i_offset, std::size_t i_byteCount) const
+    {
+        return i_offset <= m_size && i_byteCount <= m_size - i_offset;
+    }
+
+    bool ReadDword(std::size_t i_offset, DWORD* o_value) const
+    {
+        if (!Contains(i_offset, sizeof(DWORD)))
+            return false;
+        std::memcpy(o_value, m_pBlock + i_offset, sizeof(DWORD));
+        return true;
+    }
+
+    bool ReadWord(std::size_t i_offset, WORD* o_value) const
+    {
+        if (!Contains(i_offset, sizeof(WORD)))
+            return false;
+        std::memcpy(o_value, m_pBlock + i_offset, sizeof(WORD));
+        return true;
+    }
+
+    // True when a zero-terminated string starts at the offset and ends inside
+    // the block: some zero byte must follow it. Constant time, so a table of
+    // many long names costs no more than a short one.
+    bool HoldsString(std::size_t i_offset) const
+    {
+        return i_offset < m_lastZero;
+    }
+
+private:
+    const BYTE* m_pBlock;
+    std::size_t m_size;
+    std::size_t m_lastZero;
+};
+
+// Type infos may be shared, so a struct whose members all point back at one
+// big struct would make the walk explode; io_budget bounds the visits.
+bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth, std::size_t* io_budget,
+                  ConstantTableFormat::sTypeInfo* o_type)
+{
+    using namespace ConstantTableFormat;
+    if (*io_budget == 0 || i_depth > maxTypeDepth || !i_reader.Contains(i_offset, typeInfoSize))
+        return false;
+    --*io_budget;
+    DWORD memberInfoOffset = 0;
+    i_reader.ReadWord(i_offset + 0, &o_type->parameterClass);
+    i_reader.ReadWord(i_offset + 2, &o_type->parameterType);
+    i_reader.ReadWord(i_offset + 4, &o_type->rows);
+    i_reader.ReadWord(i_offset + 6, &o_type->columns);
+    i_reader.ReadWord(i_offset + 8, &o_type->elements);
+    i_reader.ReadWord(i_offset + 10, &o_type->structMembers);
+    i_reader.ReadDword(i_offset + 12, &memberInfoOffset);
+    if (o_type->parameterClass > D3DXPC_STRUCT || o_type->parameterType > D3DXPT_UNSUPPORTED)
+        return false;
+
+    if (o_type->structMembers == 0)
+        return true;
+    // Each member: a name and a type info, both inside the block.
+    const std::size_t memberBytes = static_cast<std::size_t>(o_type->structMembers) * structMemberInfoSize;
+    if (!i_reader.Contains(memberInfoOffset, memberBytes))
+        return false;
+    for (WORD member = 0; member < o_type->structMembers; ++member)
+    {
+        const std::size_t recordOffset = memberInfoOffset + static_cast<std::size_t>(member) * structMemberInfoSize;
+        DWORD nameOffset = 0;
+        DWORD typeOffset = 0;
+        i_reader.ReadDword(recordOffset, &nameOffset);
+        i_reader.ReadDword(recordOffset + 4, &typeOffset);
+        sTypeInfo memberType;
+        if (!i_reader.HoldsString(nameOffset) || !ReadTypeInfo(i_reader, typeOffset, i_depth + 1, io_budget, &memberType))
+            return false;
+    }
+    return true;
+}
+}
+
+std::size_t ConstantTableFormat::DefaultValueSize(WORD i_registerSet, WORD i_registerCount)
+{
+    switch (i_registerSet)
+    {
+    case D3DXRS_FLOAT4:
+    case D3DXRS_INT4:
+        // Whole registers of four 32-bit values.
+        return static_cast<std::size_t>(i_registerCount) * 16;
+    case D3DXRS_BOOL:
+        return static_cast<std::size_t>(i_registerCount) * 4;
+    default:
+        return 0;
+    }
+}
+
+HRESULT ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byteCount, const BYTE** o_block,
+                                       std::size_t* o_blockSize)
+{
+    if (!i_tokens || !o_block || !o_blockSize)
+        return D3DERR_INVALIDCALL;
+    const std::size_t tokenCount = i_byteCount / sizeof(DWORD);
+    if (tokenCount < 1 || !IsShaderVersion(i_tokens[0]))
+        return D3DXERR_INVALIDDATA;
+    const DWORD majorVersion = (i_tokens[0] >> 8) & 0xFF;
+
+    std::size_t position = 1;
+    while (position < tokenCount)
+    {
+        const DWORD token = i_tokens[position];
+        if (token == endToken)
+            return D3DXERR_INVALIDDATA;
+
+        std::size_t length = 0;
+        if ((token & 0xFFFF) == commentOpcode)
+        {
+            length = (token >> 16) & 0x7FFF;
+            if (length > tokenCount - position - 1)
+                return D3DXERR_INVALIDDATA;
+            if (length >= 1 && i_tokens[position + 1] == ctabFourCC)
+            {
+                *o_block = reinterpret_cast<const BYTE*>(i_tokens + position + 2);
+                *o_blockSize = (length - 1) * sizeof(DWORD);
+                return D3D_OK;
+            }
+        }
+        else if (majorVersion >= 2)
+        {
+            // Shader model 2 and later give each instruction's length.
+            length = (token >> 24) & 0x0F;
+        }
+        else
+        {
+            // Shader model 1 instructions carry no length: the table, when
+            // there is one, comes before them.
+            return D3DXERR_INVALIDDATA;
+        }
+        position += 1 + length;
+    }
+    return D3DXERR_INVALIDDATA;
+}
+
+HRESULT ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSize, sTable* o_table)
+{
+    if (!i_block || !o_table)
+        return D3DERR_INVALIDCALL;
+    const BlockReader reader(i_block, i_blockSize);
+
+    DWORD size = 0, creatorOffset = 0, version = 0, constantCount = 0, constantInfoOffset = 0, flags = 0,
+          targetOffset = 0;
+    if (!reader.ReadDword(0, &size) || size != headerSize || !reader.Contains(0, headerSize))
+        return D3DXERR_INVALIDDATA;
+    reader.ReadDword(4, &creatorOffset);
+    reader.ReadDword(8, &version);
+    reader.ReadDword(12, &constantCount);
+    reader.ReadDword(16, &constantInfoOffset);
+    reader.ReadDword(20, &flags);
+    reader.ReadDword(24, &targetOffset);
+
+    sTable table;
+    table.version = version;
+    table.flags = flags;
+    // The version picks the vertex or the pixel constants, so it must be one of them.
+    if (!IsShaderVersion(version))
+        return D3DXERR_INVALIDDATA;
+    if (!reader.HoldsString(creatorOffset) || !reader.HoldsString(targetOffset))
+        return D3DXERR_INVALIDDATA;
+    table.creatorOffset = creatorOffset;
+    table.targetOffset = targetOffset;
+    if (!reader.Contains(constantInfoOffset, static_cast<std::size_t>(constantCount) * constantInfoSize))
+        return D3DXERR_INVALIDDATA;
+
+    table.constants.reserve(constantCount);
+    std::size_t typeVisitBudget = std::max<std::size_t>(65536, i_blockSize);
+    for (DWORD index = 0; index < constantCount; ++index)
+    {
+        const std::size_t recordOffset = constantInfoOffset + static_cast<std::size_t>(index) * constantInfoSize;
+        DWORD typeOffset = 0, defaultOffset = 0;
+        WORD reserved = 0;
+        sConstant constant;
+        reader.ReadDword(recordOffset + 0, &constant.nameOffset);
+        reader.ReadWord(recordOffset + 4, &constant.registerSet);
+        reader.ReadWord(recordOffset + 6, &constant.registerIndex);
+        reader.ReadWord(recordOffset + 8, &constant.registerCount);
+        reader.ReadWord(recordOffset + 10, &reserved);
+        reader.ReadDword(recordOffset + 12, &typeOffset);
+        reader.ReadDword(recordOffset + 16, &defaultOffset);
+
+        if (!reader.HoldsString(constant.nameOffset) || constant.registerSet > D3DXRS_SAMPLER ||
+            !ReadTypeInfo(reader, typeOffset, 0, &typeVisitBudget, &constant.type))
+        {
+            return D3DXERR_INVALIDDATA;
+        }
+        constant.defaultValueOffset = 0;
+        if (defaultOffset != 0)
+        {
+            const std::size_t defaultSize = DefaultValueSize(constant.registerSet, constant.registerCount);
+            if (!reader.Contains(defaultOffset, defaultSize))
+                return D3DXERR_INVALIDDATA;
+            if (defaultSize > 0)
+                constant.defaultValueOffset = defaultOffset;
+        }
+        table.constants.push_back(constant);
+    }
+
+    table.block.assign(i_block, i_block + i_blockSize);
+    *o_table = std::move(table);
+    return D3D_OK;
+}
+
+HRESULT ConstantTableFormat::ParseShader(const DWORD* i_tokens, std::size_t i_byteCount, sTable* o_table)
+{
+    const BYTE* block = nullptr;
+    std::size_t blockSize = 0;
+    const HRESULT found = FindBlock(i_tokens, i_byteCount, &block, &blockSize);
+    if (FAILED(found))
+        return found;
+    return ParseBlock(block, blockSize, o_table);
+}
+
+const char* ConstantTableFormat::TextAt(const sTable& i_table, DWORD i_offset)
+{
+    return reinterpret_cast<const char*>(i_table.block.data() + i_offset);
+}

@@ -1,0 +1,55 @@
+// Reading DDS files: the header, the pixel format and where each mip level's
+// bytes lie. The bytes come from a file, so every size is checked against
+// the file's size before a level is described.
+#ifndef PORT_D3DX9_DDS_FORMAT_H
+#define PORT_D3DX9_DDS_FORMAT_H
+
+#include <d3dx9.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace DdsFormat
+{
+constexpr DWORD magic = 0x20534444;  // "DDS "
+constexpr DWORD headerSize = 124;
+constexpr DWORD pixelFormatSize = 32;
+// Magic and header together.
+constexpr std::size_t dataOffset = 4 + headerSize;
+// Larger images than this are refused as absurd: no Direct3D 9 device takes them.
+constexpr UINT maxDimension = 16384;
+
+struct sLevel
+{
+    UINT width;
+    UINT height;
+    // Where the level's bytes start in the file, and how many there are.
+    std::size_t offset;
+    std::size_t size;
+    // Bytes per row, and rows: of pixels, or of 4x4 blocks for DXT formats.
+    UINT pitch;
+    UINT rows;
+};
+
+struct sImage
+{
+    D3DFORMAT format;
+    bool isCompressed;
+    std::vector<sLevel> levels;
+};
+
+// Describes a DDS file of i_size bytes: A8R8G8B8, X8R8G8B8, DXT1, DXT3 or
+// DXT5, one 2-D image with its levels as the header counts them. Fails with
+// D3DXERR_INVALIDDATA for anything else: wrong magic or sizes, absurd
+// dimensions or level counts, unsupported formats, data shorter than the
+// levels need.
+HRESULT Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image);
+
+// Size of one level in bytes (pitch x rows) for the given format.
+void DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, sLevel* o_level);
+
+// Levels of a full chain down to 1x1.
+UINT FullChainLength(UINT i_width, UINT i_height);
+}
+
+#endif

@@ -1,0 +1,347 @@
+// Our own declarations of the D3DX 9 subset the game uses, for the Linux port:
+// vector, quaternion and matrix maths (row-major, row vectors, left-handed),
+// shader constant tables read from the CTAB comment of compiled shaders, and
+// textures loaded from DDS files. Values and layouts follow the documented
+// D3DX 9 API.
+#ifndef PORT_D3DX9_H
+#define PORT_D3DX9_H
+
+#include <windows.h>
+#include <d3d9.h>
+
+// ---------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------
+#define D3DX_PI (3.141592654f)
+#define D3DXToRadian(degree) ((degree) * (D3DX_PI / 180.0f))
+#define D3DXToDegree(radian) ((radian) * (180.0f / D3DX_PI))
+
+#define D3DX_DEFAULT (static_cast<UINT>(-1))
+
+// D3DX errors share the facility of DirectDraw (0x876).
+#define D3DXERR_INVALIDDATA static_cast<HRESULT>(0x88760B59)
+
+// ---------------------------------------------------------------------------
+// Maths types. Default constructors leave the values unset, as D3DX does.
+// ---------------------------------------------------------------------------
+struct D3DXVECTOR2
+{
+    FLOAT x, y;
+
+    D3DXVECTOR2() = default;
+    explicit D3DXVECTOR2(const FLOAT* i_values);
+    D3DXVECTOR2(FLOAT i_x, FLOAT i_y);
+
+    operator FLOAT*();
+    operator const FLOAT*() const;
+
+    D3DXVECTOR2& operator+=(const D3DXVECTOR2& i_other);
+    D3DXVECTOR2& operator-=(const D3DXVECTOR2& i_other);
+    D3DXVECTOR2& operator*=(FLOAT i_scale);
+    D3DXVECTOR2& operator/=(FLOAT i_divisor);
+
+    D3DXVECTOR2 operator+() const;
+    D3DXVECTOR2 operator-() const;
+
+    D3DXVECTOR2 operator+(const D3DXVECTOR2& i_other) const;
+    D3DXVECTOR2 operator-(const D3DXVECTOR2& i_other) const;
+    D3DXVECTOR2 operator*(FLOAT i_scale) const;
+    D3DXVECTOR2 operator/(FLOAT i_divisor) const;
+    friend D3DXVECTOR2 operator*(FLOAT i_scale, const D3DXVECTOR2& i_vector);
+
+    bool operator==(const D3DXVECTOR2& i_other) const;
+    bool operator!=(const D3DXVECTOR2& i_other) const;
+};
+
+struct D3DXVECTOR3 : public D3DVECTOR
+{
+    D3DXVECTOR3() = default;
+    explicit D3DXVECTOR3(const FLOAT* i_values);
+    D3DXVECTOR3(const D3DVECTOR& i_vector);
+    D3DXVECTOR3(FLOAT i_x, FLOAT i_y, FLOAT i_z);
+
+    operator FLOAT*();
+    operator const FLOAT*() const;
+
+    D3DXVECTOR3& operator+=(const D3DXVECTOR3& i_other);
+    D3DXVECTOR3& operator-=(const D3DXVECTOR3& i_other);
+    D3DXVECTOR3& operator*=(FLOAT i_scale);
+    D3DXVECTOR3& operator/=(FLOAT i_divisor);
+
+    D3DXVECTOR3 operator+() const;
+    D3DXVECTOR3 operator-() const;
+
+    D3DXVECTOR3 operator+(const D3DXVECTOR3& i_other) const;
+    D3DXVECTOR3 operator-(const D3DXVECTOR3& i_other) const;
+    D3DXVECTOR3 operator*(FLOAT i_scale) const;
+    D3DXVECTOR3 operator/(FLOAT i_divisor) const;
+    friend D3DXVECTOR3 operator*(FLOAT i_scale, const D3DXVECTOR3& i_vector);
+
+    bool operator==(const D3DXVECTOR3& i_other) const;
+    bool operator!=(const D3DXVECTOR3& i_other) const;
+};
+
+struct D3DXVECTOR4
+{
+    FLOAT x, y, z, w;
+
+    D3DXVECTOR4() = default;
+    explicit D3DXVECTOR4(const FLOAT* i_values);
+    D3DXVECTOR4(const D3DVECTOR& i_xyz, FLOAT i_w);
+    D3DXVECTOR4(FLOAT i_x, FLOAT i_y, FLOAT i_z, FLOAT i_w);
+
+    operator FLOAT*();
+    operator const FLOAT*() const;
+
+    D3DXVECTOR4& operator+=(const D3DXVECTOR4& i_other);
+    D3DXVECTOR4& operator-=(const D3DXVECTOR4& i_other);
+    D3DXVECTOR4& operator*=(FLOAT i_scale);
+    D3DXVECTOR4& operator/=(FLOAT i_divisor);
+
+    D3DXVECTOR4 operator+() const;
+    D3DXVECTOR4 operator-() const;
+
+    D3DXVECTOR4 operator+(const D3DXVECTOR4& i_other) const;
+    D3DXVECTOR4 operator-(const D3DXVECTOR4& i_other) const;
+    D3DXVECTOR4 operator*(FLOAT i_scale) const;
+    D3DXVECTOR4 operator/(FLOAT i_divisor) const;
+    friend D3DXVECTOR4 operator*(FLOAT i_scale, const D3DXVECTOR4& i_vector);
+
+    bool operator==(const D3DXVECTOR4& i_other) const;
+    bool operator!=(const D3DXVECTOR4& i_other) const;
+};
+
+struct D3DXMATRIX : public D3DMATRIX
+{
+    D3DXMATRIX() = default;
+    explicit D3DXMATRIX(const FLOAT* i_values);
+    D3DXMATRIX(const D3DMATRIX& i_matrix);
+    D3DXMATRIX(FLOAT i_11, FLOAT i_12, FLOAT i_13, FLOAT i_14,
+               FLOAT i_21, FLOAT i_22, FLOAT i_23, FLOAT i_24,
+               FLOAT i_31, FLOAT i_32, FLOAT i_33, FLOAT i_34,
+               FLOAT i_41, FLOAT i_42, FLOAT i_43, FLOAT i_44);
+
+    FLOAT& operator()(UINT i_row, UINT i_column);
+    FLOAT operator()(UINT i_row, UINT i_column) const;
+
+    operator FLOAT*();
+    operator const FLOAT*() const;
+
+    D3DXMATRIX& operator*=(const D3DXMATRIX& i_other);
+    D3DXMATRIX& operator+=(const D3DXMATRIX& i_other);
+    D3DXMATRIX& operator-=(const D3DXMATRIX& i_other);
+    D3DXMATRIX& operator*=(FLOAT i_scale);
+    D3DXMATRIX& operator/=(FLOAT i_divisor);
+
+    D3DXMATRIX operator+() const;
+    D3DXMATRIX operator-() const;
+
+    D3DXMATRIX operator*(const D3DXMATRIX& i_other) const;
+    D3DXMATRIX operator+(const D3DXMATRIX& i_other) const;
+    D3DXMATRIX operator-(const D3DXMATRIX& i_other) const;
+    D3DXMATRIX operator*(FLOAT i_scale) const;
+    D3DXMATRIX operator/(FLOAT i_divisor) const;
+    friend D3DXMATRIX operator*(FLOAT i_scale, const D3DXMATRIX& i_matrix);
+
+    bool operator==(const D3DXMATRIX& i_other) const;
+    bool operator!=(const D3DXMATRIX& i_other) const;
+};
+
+struct D3DXQUATERNION
+{
+    FLOAT x, y, z, w;
+
+    D3DXQUATERNION() = default;
+    explicit D3DXQUATERNION(const FLOAT* i_values);
+    D3DXQUATERNION(FLOAT i_x, FLOAT i_y, FLOAT i_z, FLOAT i_w);
+
+    operator FLOAT*();
+    operator const FLOAT*() const;
+
+    D3DXQUATERNION& operator+=(const D3DXQUATERNION& i_other);
+    D3DXQUATERNION& operator-=(const D3DXQUATERNION& i_other);
+    D3DXQUATERNION& operator*=(const D3DXQUATERNION& i_other);
+    D3DXQUATERNION& operator*=(FLOAT i_scale);
+    D3DXQUATERNION& operator/=(FLOAT i_divisor);
+
+    D3DXQUATERNION operator+() const;
+    D3DXQUATERNION operator-() const;
+
+    D3DXQUATERNION operator+(const D3DXQUATERNION& i_other) const;
+    D3DXQUATERNION operator-(const D3DXQUATERNION& i_other) const;
+    D3DXQUATERNION operator*(const D3DXQUATERNION& i_other) const;
+    D3DXQUATERNION operator*(FLOAT i_scale) const;
+    D3DXQUATERNION operator/(FLOAT i_divisor) const;
+    friend D3DXQUATERNION operator*(FLOAT i_scale, const D3DXQUATERNION& i_quaternion);
+
+    bool operator==(const D3DXQUATERNION& i_other) const;
+    bool operator!=(const D3DXQUATERNION& i_other) const;
+};
+
+static_assert(sizeof(D3DXVECTOR2) == 8, "D3DXVECTOR2 is two floats");
+static_assert(sizeof(D3DXVECTOR3) == 12, "D3DXVECTOR3 is three floats");
+static_assert(sizeof(D3DXVECTOR4) == 16, "D3DXVECTOR4 is four floats");
+static_assert(sizeof(D3DXQUATERNION) == 16, "D3DXQUATERNION is four floats");
+static_assert(sizeof(D3DXMATRIX) == 64, "D3DXMATRIX is sixteen floats");
+
+// ---------------------------------------------------------------------------
+// Maths functions. Each returns its output pointer; the output may be one of
+// the inputs.
+// ---------------------------------------------------------------------------
+FLOAT D3DXVec3Length(const D3DXVECTOR3* pV);
+FLOAT D3DXVec3LengthSq(const D3DXVECTOR3* pV);
+FLOAT D3DXVec3Dot(const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2);
+D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2);
+// The zero vector normalises to the zero vector.
+D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV);
+// (x, y, z, 1) times the matrix, divided by the resulting w.
+D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM);
+// (x, y, z, 0) times the matrix: directions ignore the translation.
+D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM);
+
+D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* pOut);
+D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ);
+// Rotation pQ1 followed by rotation pQ2.
+D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
+                                       const D3DXQUATERNION* pQ2);
+// Angle in radians about the axis pV (normalised first).
+D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* pOut, const D3DXVECTOR3* pV, FLOAT Angle);
+
+D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* pOut);
+BOOL D3DXMatrixIsIdentity(const D3DXMATRIX* pM);
+D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2);
+D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM);
+// Null when the matrix has no inverse; pDeterminant (optional) receives the determinant.
+D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXMATRIX* pM);
+FLOAT D3DXMatrixDeterminant(const D3DXMATRIX* pM);
+D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
+D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* pOut, FLOAT sx, FLOAT sy, FLOAT sz);
+D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT Angle);
+D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle);
+D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle);
+D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* pOut, const D3DXQUATERNION* pQ);
+D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT Aspect, FLOAT zn, FLOAT zf);
+D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
+                               const D3DXVECTOR3* pUp);
+// Msc^-1 * Msr^-1 * Ms * Msr * Msc * Mrc^-1 * Mr * Mrc * Mt; a null argument
+// stands for the identity.
+D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScalingCenter,
+                                     const D3DXQUATERNION* pScalingRotation, const D3DXVECTOR3* pScaling,
+                                     const D3DXVECTOR3* pRotationCenter, const D3DXQUATERNION* pRotation,
+                                     const D3DXVECTOR3* pTranslation);
+
+// ---------------------------------------------------------------------------
+// Shader constant tables
+// ---------------------------------------------------------------------------
+// A handle names a constant: the pointer the table handed out, or the
+// constant's name itself.
+typedef const char* D3DXHANDLE;
+typedef D3DXHANDLE* LPD3DXHANDLE;
+
+enum D3DXREGISTER_SET
+{
+    D3DXRS_BOOL = 0,
+    D3DXRS_INT4 = 1,
+    D3DXRS_FLOAT4 = 2,
+    D3DXRS_SAMPLER = 3,
+    D3DXRS_FORCE_DWORD = 0x7fffffff
+};
+
+enum D3DXPARAMETER_CLASS
+{
+    D3DXPC_SCALAR = 0,
+    D3DXPC_VECTOR = 1,
+    D3DXPC_MATRIX_ROWS = 2,
+    D3DXPC_MATRIX_COLUMNS = 3,
+    D3DXPC_OBJECT = 4,
+    D3DXPC_STRUCT = 5,
+    D3DXPC_FORCE_DWORD = 0x7fffffff
+};
+
+enum D3DXPARAMETER_TYPE
+{
+    D3DXPT_VOID = 0,
+    D3DXPT_BOOL = 1,
+    D3DXPT_INT = 2,
+    D3DXPT_FLOAT = 3,
+    D3DXPT_STRING = 4,
+    D3DXPT_TEXTURE = 5,
+    D3DXPT_TEXTURE1D = 6,
+    D3DXPT_TEXTURE2D = 7,
+    D3DXPT_TEXTURE3D = 8,
+    D3DXPT_TEXTURECUBE = 9,
+    D3DXPT_SAMPLER = 10,
+    D3DXPT_SAMPLER1D = 11,
+    D3DXPT_SAMPLER2D = 12,
+    D3DXPT_SAMPLER3D = 13,
+    D3DXPT_SAMPLERCUBE = 14,
+    D3DXPT_PIXELSHADER = 15,
+    D3DXPT_VERTEXSHADER = 16,
+    D3DXPT_PIXELFRAGMENT = 17,
+    D3DXPT_VERTEXFRAGMENT = 18,
+    D3DXPT_UNSUPPORTED = 19,
+    D3DXPT_FORCE_DWORD = 0x7fffffff
+};
+
+struct D3DXCONSTANTTABLE_DESC
+{
+    LPCSTR Creator;
+    DWORD Version;
+    UINT Constants;
+};
+
+struct D3DXCONSTANT_DESC
+{
+    LPCSTR Name;
+    D3DXREGISTER_SET RegisterSet;
+    UINT RegisterIndex;
+    UINT RegisterCount;
+    D3DXPARAMETER_CLASS Class;
+    D3DXPARAMETER_TYPE Type;
+    UINT Rows;
+    UINT Columns;
+    UINT Elements;
+    UINT StructMembers;
+    UINT Bytes;
+    LPCVOID DefaultValue;
+};
+
+// The table of one compiled shader. Setters write the device's vertex or pixel
+// shader constants, picked from the version the table was compiled for.
+struct ID3DXConstantTable : public IUnknown
+{
+    // The CTAB block the table was read from.
+    virtual LPVOID GetBufferPointer() = 0;
+    virtual DWORD GetBufferSize() = 0;
+
+    virtual HRESULT GetDesc(D3DXCONSTANTTABLE_DESC* pDesc) = 0;
+    virtual HRESULT GetConstantDesc(D3DXHANDLE hConstant, D3DXCONSTANT_DESC* pConstantDesc, UINT* pCount) = 0;
+    // The sampler register of a sampler constant; (UINT)-1 for anything else.
+    virtual UINT GetSamplerIndex(D3DXHANDLE hConstant) = 0;
+    // Top-level constants only: a non-null parent gives null.
+    virtual D3DXHANDLE GetConstant(D3DXHANDLE hConstant, UINT Index) = 0;
+    virtual D3DXHANDLE GetConstantByName(D3DXHANDLE hConstant, LPCSTR pName) = 0;
+
+    virtual HRESULT SetDefaults(IDirect3DDevice9* pDevice) = 0;
+    virtual HRESULT SetValue(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, LPCVOID pData, UINT Bytes) = 0;
+    virtual HRESULT SetFloat(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, FLOAT f) = 0;
+    virtual HRESULT SetFloatArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const FLOAT* pf,
+                                  UINT Count) = 0;
+    virtual HRESULT SetVector(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector) = 0;
+    virtual HRESULT SetMatrix(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix) = 0;
+};
+typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
+
+// Reads the CTAB comment of a compiled shader (the token stream that
+// CreateVertexShader / CreatePixelShader take).
+HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** ppConstantTable);
+
+// ---------------------------------------------------------------------------
+// Textures
+// ---------------------------------------------------------------------------
+// DDS files: A8R8G8B8, X8R8G8B8, DXT1, DXT3 and DXT5, with the file's mip
+// chain; an uncompressed file with a single level gets a full chain made with
+// a box filter.
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture);
+
+#endif
