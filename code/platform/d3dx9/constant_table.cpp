@@ -229,6 +229,22 @@ private:
 };
 }
 
+namespace
+{
+HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table)
+{
+    sTable table;
+    const HRESULT parsed = ConstantTableFormat::ParseShader(i_tokens, i_byteCount, &table);
+    if (FAILED(parsed))
+        return parsed;
+    ConstantTable* constantTable = new (std::nothrow) ConstantTable(std::move(table));
+    if (!constantTable)
+        return E_OUTOFMEMORY;
+    *o_table = constantTable;
+    return D3D_OK;
+}
+}
+
 HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** ppConstantTable)
 {
     if (ppConstantTable)
@@ -238,17 +254,25 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
         return static_cast<HRESULT>(injected);
     if (!pFunction || !ppConstantTable)
         return D3DERR_INVALIDCALL;
-
     // The stream's size is not given: it ends itself. The walk checks each
     // comment's length as it goes, and the table is read only inside its own
     // comment, whose size is known.
-    sTable table;
-    const HRESULT parsed = ConstantTableFormat::ParseShader(pFunction, SIZE_MAX, &table);
-    if (FAILED(parsed))
-        return parsed;
-    ConstantTable* constantTable = new (std::nothrow) ConstantTable(std::move(table));
-    if (!constantTable)
-        return E_OUTOFMEMORY;
-    *ppConstantTable = constantTable;
-    return D3D_OK;
+    return CreateTable(pFunction, SIZE_MAX, ppConstantTable);
+}
+
+HRESULT PortD3DX::GetShaderConstantTable(const void* i_function, std::size_t i_byteCount,
+                                         ID3DXConstantTable** o_table)
+{
+    if (o_table)
+        *o_table = nullptr;
+    if (!i_function || !o_table)
+        return D3DERR_INVALIDCALL;
+    // Token reads need 4-byte alignment; bytes from anywhere are copied first.
+    if (reinterpret_cast<std::uintptr_t>(i_function) % alignof(DWORD) != 0)
+    {
+        std::vector<DWORD> aligned(i_byteCount / sizeof(DWORD));
+        std::memcpy(aligned.data(), i_function, aligned.size() * sizeof(DWORD));
+        return CreateTable(aligned.data(), aligned.size() * sizeof(DWORD), o_table);
+    }
+    return CreateTable(static_cast<const DWORD*>(i_function), i_byteCount, o_table);
 }

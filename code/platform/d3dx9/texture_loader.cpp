@@ -50,6 +50,45 @@ HRESULT FillLevel(IDirect3DTexture9* i_texture, UINT i_level, const DdsFormat::s
     }
     return i_texture->UnlockRect(i_level);
 }
+
+HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::size_t i_size,
+                        IDirect3DTexture9** o_texture)
+{
+    DdsFormat::sImage image;
+    const HRESULT parsed = DdsFormat::Parse(i_bytes, i_size, &image);
+    if (FAILED(parsed))
+        return parsed;
+
+    // Every level's bytes, from the file or made from the level above.
+    std::vector<const BYTE*> levelBytes;
+    for (const DdsFormat::sLevel& level : image.levels)
+        levelBytes.push_back(i_bytes + level.offset);
+    std::vector<std::vector<BYTE>> generated;
+    if (!image.isCompressed && image.levels.size() == 1)
+    {
+        MipChain::Generate(image.format, image.levels[0], levelBytes[0], &image.levels, &generated);
+        for (const std::vector<BYTE>& level : generated)
+            levelBytes.push_back(level.data());
+    }
+
+    const DdsFormat::sLevel& top = image.levels[0];
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT created = i_device->CreateTexture(top.width, top.height, static_cast<UINT>(image.levels.size()),
+                                                    0, image.format, D3DPOOL_MANAGED, &texture, nullptr);
+    if (FAILED(created))
+        return created;
+    for (UINT index = 0; index < image.levels.size(); ++index)
+    {
+        const HRESULT filled = FillLevel(texture, index, image.levels[index], levelBytes[index]);
+        if (FAILED(filled))
+        {
+            texture->Release();
+            return filled;
+        }
+    }
+    *o_texture = texture;
+    return D3D_OK;
+}
 }
 
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture)
@@ -66,38 +105,18 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, I
     std::vector<BYTE> bytes;
     if (!ReadWholeFile(pSrcFile, &bytes))
         return D3DXERR_INVALIDDATA;
-    DdsFormat::sImage image;
-    const HRESULT parsed = DdsFormat::Parse(bytes.data(), bytes.size(), &image);
-    if (FAILED(parsed))
-        return parsed;
+    return CreateFromBytes(pDevice, bytes.data(), bytes.size(), ppTexture);
+}
 
-    // Every level's bytes, from the file or made from the level above.
-    std::vector<const BYTE*> levelBytes;
-    for (const DdsFormat::sLevel& level : image.levels)
-        levelBytes.push_back(bytes.data() + level.offset);
-    std::vector<std::vector<BYTE>> generated;
-    if (!image.isCompressed && image.levels.size() == 1)
-    {
-        MipChain::Generate(image.format, image.levels[0], levelBytes[0], &image.levels, &generated);
-        for (const std::vector<BYTE>& level : generated)
-            levelBytes.push_back(level.data());
-    }
-
-    const DdsFormat::sLevel& top = image.levels[0];
-    IDirect3DTexture9* texture = nullptr;
-    const HRESULT created = pDevice->CreateTexture(top.width, top.height, static_cast<UINT>(image.levels.size()), 0,
-                                                   image.format, D3DPOOL_MANAGED, &texture, nullptr);
-    if (FAILED(created))
-        return created;
-    for (UINT index = 0; index < image.levels.size(); ++index)
-    {
-        const HRESULT filled = FillLevel(texture, index, image.levels[index], levelBytes[index]);
-        if (FAILED(filled))
-        {
-            texture->Release();
-            return filled;
-        }
-    }
-    *ppTexture = texture;
-    return D3D_OK;
+HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                          IDirect3DTexture9** ppTexture)
+{
+    if (ppTexture)
+        *ppTexture = nullptr;
+    DWORD injected = 0;
+    if (PortTest::TakeInjectedFailure("D3DXCreateTextureFromFileInMemory", &injected))
+        return static_cast<HRESULT>(injected);
+    if (!pDevice || !pSrcData || !ppTexture)
+        return D3DERR_INVALIDCALL;
+    return CreateFromBytes(pDevice, static_cast<const BYTE*>(pSrcData), SrcDataSize, ppTexture);
 }

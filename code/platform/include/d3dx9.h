@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <cstddef>
+
 // ---------------------------------------------------------------------------
 // Constants
 // ---------------------------------------------------------------------------
@@ -343,5 +345,17 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
 // chain; an uncompressed file with a single level gets a full chain made with
 // a box filter.
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture);
+// The same from a file's bytes already in memory.
+HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
+                                          IDirect3DTexture9** ppTexture);
+
+// ---------------------------------------------------------------------------
+// Linux port only, for the tools, the tests and fuzzers: the constant table of
+// a token stream whose size is known, read without going past i_byteCount.
+// ---------------------------------------------------------------------------
+namespace PortD3DX
+{
+HRESULT GetShaderConstantTable(const void* i_function, std::size_t i_byteCount, ID3DXConstantTable** o_table);
+}
 
 #endif
