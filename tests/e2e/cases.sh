@@ -41,8 +41,8 @@ case_escape_yes_quits() {
     e2e_expect_exit 1
 }
 
-# Escape in the box picks No: the game keeps running, and other keys do not ask anything. The
-# close request then still ends it normally.
+# Escape in the box picks No: the game keeps running, and keys that are neither Escape nor game
+# controls do not ask anything. The close request then still ends it normally.
 case_escape_no_keeps_running() {
     e2e_start_game
     e2e_wait_for_game_window
@@ -53,7 +53,7 @@ case_escape_no_keeps_running() {
     e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
     e2e_expect_running_for 1
     e2e_focus_game_window
-    e2e_key q Return space
+    e2e_key x Return space BackSpace
     e2e_expect_running_for 1
     e2e_active_window_named "$E2E_GAME_TITLE" ||
         e2e_fail "after keys other than Escape the active window is \"$(e2e_active_window_name)\""
@@ -103,6 +103,33 @@ case_settings_error_reported_once() {
 
 game_window_visible_or_settings_box_shown() {
     e2e_game_window_visible || e2e_active_window_named "No User Settings"
+}
+
+# Holding W walks the player from the start along +z onto the "endLevel" tile, which ends the
+# game by itself. The tile at z = 30 is reached at z > 27.5; at the speed of inactive tiles, 2.5
+# units per second, that takes 11 s of game time, and game time cannot outrun the clock, so an
+# earlier end means the frame time or the tile rules are wrong. The exit status is the wParam of
+# the last message the loop took: W's key-down (87) or its character (119), auto-repeated.
+case_walk_to_end_tile() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    # The window shows before the level loads, and the first frame time spans the loading, so
+    # wait until the loop turns: only the loop answers Escape with the question.
+    e2e_key Escape
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_key Escape
+    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_focus_game_window
+    local start_ms
+    start_ms=$(e2e_now_ms)
+    e2e_key_down w
+    e2e_expect_exit 87 119
+    local walk_ms=$(($(e2e_now_ms) - start_ms))
+    e2e_key_up w
+    ((walk_ms >= 10000)) ||
+        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s"
+    e2e_log "walked to the end tile in $walk_ms ms"
 }
 
 # The window manager's close request destroys the window and the game ends with status 0.

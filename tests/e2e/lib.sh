@@ -267,6 +267,15 @@ e2e_focus_game_window() {
         e2e_fail "cannot make the game's window $E2E_WINDOW active"
 }
 
+# e2e_key_down KEY / e2e_key_up KEY: hold a key down in the focused window, and release it.
+e2e_key_down() {
+    xdotool keydown "$1" || e2e_fail "xdotool could not press $1"
+}
+
+e2e_key_up() {
+    xdotool keyup "$1" || e2e_fail "xdotool could not release $1"
+}
+
 # e2e_key KEY...: types keys into whatever window has the focus (as a user would; events sent
 # to a given window with --window are unreliable).
 e2e_key() {
@@ -303,13 +312,17 @@ e2e_game_ended() {
     [[ -n "$E2E_GAME_STATUS" ]]
 }
 
-# e2e_expect_exit STATUS: waits for the game to end and checks its exit status.
+# e2e_expect_exit STATUS...: waits for the game to end and checks that its exit status is one of
+# the given ones.
 e2e_expect_exit() {
-    local expected="$1"
+    local expected="$*" status
     e2e_poll "$E2E_WAIT_SECONDS" e2e_game_ended ||
-        e2e_fail "game still running ${E2E_WAIT_SECONDS} s later; expected it to exit with $expected"
-    [[ "$E2E_GAME_STATUS" == "$expected" ]] ||
-        e2e_fail "game exited with status $E2E_GAME_STATUS; expected $expected"
+        e2e_fail "game still running ${E2E_WAIT_SECONDS} s later; expected it to exit with ${expected// / or }"
+    for status in "$@"; do
+        [[ "$E2E_GAME_STATUS" == "$status" ]] && break
+    done
+    [[ "$E2E_GAME_STATUS" == "$status" ]] ||
+        e2e_fail "game exited with status $E2E_GAME_STATUS; expected ${expected// / or }"
     e2e_log "game exited with status $E2E_GAME_STATUS as expected"
 }
 
