@@ -1,0 +1,96 @@
+// Failures injected by tests: each Win32 call of the port returns its failure
+// value once and leaves the queued code in GetLastError.
+#include "port_fixture.h"
+
+#include <functional>
+#include <string>
+
+using InjectedFailureTest = WindowTest;
+
+TEST_F(InjectedFailureTest, EachCallFailsOnceWithTheQueuedCode)
+{
+    const HWND window = CreateTestWindow();
+    ASSERT_NE(window, nullptr);
+    const WNDCLASSEXA description = ClassDescription("Injected Failure Class");
+    RECT rectangle;
+    LARGE_INTEGER value;
+    MSG message = {};
+    DWORD count = 0;
+    char byte = 0;
+    LPSTR text = nullptr;
+
+    struct Case
+    {
+        const char* name;
+        // Runs the call and tells whether it returned its failure value.
+        std::function<bool()> callFails;
+    };
+    const Case cases[] = {
+        {"RegisterClassExA", [&] { return RegisterClassExA(&description) == 0; }},
+        {"UnregisterClassA", [&] { return !UnregisterClassA("Injected Failure Class", nullptr); }},
+        {"CreateWindowExA", [&] {
+             return CreateWindowExA(0, className, "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr) == nullptr;
+         }},
+        {"DestroyWindow", [&] { return !DestroyWindow(window); }},
+        {"GetWindowRect", [&] { return !GetWindowRect(window, &rectangle); }},
+        {"GetClientRect", [&] { return !GetClientRect(window, &rectangle); }},
+        {"MoveWindow", [&] { return !MoveWindow(window, 0, 0, 100, 100, TRUE); }},
+        {"ShowWindow", [&] { return !ShowWindow(window, SW_SHOW); }},
+        {"PeekMessageA", [&] {
+             PostQuitMessage(0);
+             return !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+         }},
+        {"PostMessageA", [&] { return !PostMessageA(window, WM_USER, 0, 0); }},
+        {"MessageBoxA", [&] { return MessageBoxA(nullptr, "text", "caption", MB_OK) == 0; }},
+        {"GetAsyncKeyState", [&] {
+             PortTest::SetKeyDown('W', true);
+             return GetAsyncKeyState('W') == 0;
+         }},
+        {"QueryPerformanceCounter", [&] { return !QueryPerformanceCounter(&value); }},
+        {"QueryPerformanceFrequency", [&] { return !QueryPerformanceFrequency(&value); }},
+        {"FormatMessageA", [&] {
+             return FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0, 0,
+                        reinterpret_cast<LPSTR>(&text), 1, nullptr) == 0 && text == nullptr;
+         }},
+        {"GetFileAttributesA", [&] { return GetFileAttributesA(".") == INVALID_FILE_ATTRIBUTES; }},
+        {"CreateFileA", [&] {
+             return CreateFileA("CMakeLists.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr) == INVALID_HANDLE_VALUE;
+         }},
+        {"GetFileSizeEx", [&] { return !GetFileSizeEx(nullptr, &value); }},
+        {"ReadFile", [&] { return !ReadFile(nullptr, &byte, 1, &count, nullptr); }},
+        {"CloseHandle", [&] { return !CloseHandle(nullptr); }},
+        {"LoadIconA", [&] { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(107)) == nullptr; }},
+        {"LoadCursorA", [&] { return LoadCursorA(nullptr, IDC_ARROW) == nullptr; }},
+        {"GetModuleHandleA", [&] { return GetModuleHandleA(nullptr) == nullptr; }},
+    };
+    const DWORD injectedCode = 4242;
+    for (const Case& c : cases)
+    {
+        PortTest::FailNextCall(c.name, injectedCode);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_TRUE(c.callFails()) << c.name;
+        EXPECT_EQ(GetLastError(), injectedCode) << c.name;
+        PortTest::ClearInjectedFailures();
+        PortTest::ReleaseScriptedInput();
+    }
+    // A failed call changed nothing: the window lives, the class was never registered.
+    EXPECT_TRUE(GetClientRect(window, &rectangle));
+    EXPECT_FALSE(UnregisterClassA("Injected Failure Class", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+}
+
+TEST_F(InjectedFailureTest, QueuedFailuresAreUsedOneCallEach)
+{
+    const HWND window = CreateTestWindow();
+    RECT rectangle;
+    PortTest::FailNextCall("GetClientRect", ERROR_INVALID_HANDLE);
+    PortTest::FailNextCall("GetClientRect", ERROR_ACCESS_DENIED);
+
+    EXPECT_FALSE(GetClientRect(window, &rectangle));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(GetWindowRect(window, &rectangle)) << "other calls are not affected";
+    EXPECT_FALSE(GetClientRect(window, &rectangle));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(GetClientRect(window, &rectangle));
+}
