@@ -270,6 +270,7 @@ e2e_focus_game_window() {
 # e2e_key_down KEY / e2e_key_up KEY: hold a key down in the focused window, and release it.
 e2e_key_down() {
     xdotool keydown "$1" || e2e_fail "xdotool could not press $1"
+    e2e_log "holding $1 down"
 }
 
 e2e_key_up() {
@@ -280,6 +281,7 @@ e2e_key_up() {
 # to a given window with --window are unreliable).
 e2e_key() {
     xdotool key "$@" || e2e_fail "xdotool could not send keys: $*"
+    e2e_log "sent keys: $*"
 }
 
 e2e_active_window_named() {
@@ -291,6 +293,7 @@ e2e_active_window_named() {
 e2e_wait_for_active_window_named() {
     e2e_poll "$E2E_WAIT_SECONDS" e2e_active_window_named "$1" ||
         e2e_fail "the active window never became \"$1\" (it is \"$(e2e_active_window_name)\")"
+    e2e_log "active window: \"$1\""
 }
 
 e2e_active_window_not_named() {
@@ -305,6 +308,7 @@ e2e_wait_for_active_window_not_named() {
 # Asks the window manager to close the game's window (the title bar's close button).
 e2e_request_close() {
     wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask window $E2E_WINDOW to close"
+    e2e_log "asked window $E2E_WINDOW to close"
 }
 
 e2e_game_ended() {
@@ -373,7 +377,7 @@ e2e_expect_client_size() {
     frame_size="$(e2e_window_size "$frame")"
     [[ "$frame_size" == "$expected_frame" ]] ||
         e2e_fail "frame $frame is $frame_size; expected $expected_frame (client $width x $height, extents $extents)"
-    e2e_log "client area $width x $height inside a $frame_size frame"
+    e2e_log "client area $width x $height inside a ${frame_size/ / x } frame"
 }
 
 e2e_expect_window_title() {
