@@ -9,8 +9,9 @@ windres=x86_64-w64-mingw32-windres
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-lua_include="$(pkg-config --variable=includedir lua5.2 2>/dev/null || true)"
-[[ -n "$lua_include" ]] || lua_include=/usr/include/lua5.2
+# Debian's Lua 5.2 headers: the -I folder that pkg-config names.
+lua_include="$(pkg-config --cflags-only-I lua5.2 | sed -n 's/^ *-I\([^ ]*\).*/\1/p')"
+[[ -f "$lua_include/lua.h" ]] || lua_include=/usr/include/lua5.2
 # Only Lua's own headers may come from the Linux include folders.
 mkdir -p "$out/lua"
 cp "$lua_include"/lua.h "$lua_include"/luaconf.h "$lua_include"/lualib.h "$lua_include"/lauxlib.h "$out/lua/"
