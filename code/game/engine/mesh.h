@@ -1,0 +1,64 @@
+// A mesh: one actor's geometry, an indexed triangle list read from a
+// .mesh.bin file into a vertex buffer and an index buffer, with the vertex
+// declaration of its 60-byte vertex record.
+//
+// File layout (little-endian, no padding): vertex count V (uint32), index
+// count I (uint32), V vertex records of 60 bytes, I indices (uint32).
+#ifndef ENGINE_MESH_H
+#define ENGINE_MESH_H
+
+#include <windows.h>
+#include <d3d9.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+class Mesh
+{
+public:
+    // Bytes of one vertex record, in the file and in the vertex buffer.
+    static const std::uint32_t s_vertexStride = 60;
+
+    Mesh();
+    ~Mesh();
+
+    // Reads the file and creates the buffers. Problems are shown in a
+    // message box owned by i_window; the result is always true, and a mesh
+    // that failed to load draws nothing.
+    bool Load(IDirect3DDevice9* i_device, HWND i_window, std::string i_path);
+    // Sets the vertex declaration, the stream source and the indices.
+    bool Bind();
+    // Draws the indexed triangle list. Always true.
+    bool Draw();
+
+private:
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    bool ReadHeader(const std::string& i_path);
+    bool CreateBuffers();
+    bool CreateVertexBuffer(DWORD i_usage);
+    bool CreateIndexBuffer(DWORD i_usage);
+    bool IndicesAreInRange(const std::uint32_t* i_indices) const;
+    void ShowError(const char* i_caption, const std::string& i_text) const;
+    void ForgetCounts();
+
+    IDirect3DVertexBuffer9* m_vertexBuffer;
+    IDirect3DIndexBuffer9* m_indexBuffer;
+    IDirect3DVertexDeclaration9* m_vertexDeclaration;
+    IDirect3DDevice9* m_device;
+    HWND m_window;
+    std::uint32_t m_streamIndex;
+    std::uint32_t m_streamOffset;
+    std::uint32_t m_vertexStride;
+    D3DPRIMITIVETYPE m_primitiveType;
+    std::int32_t m_baseVertexIndex;
+    std::uint32_t m_startIndex;
+    std::uint32_t m_vertexCount;
+    std::uint32_t m_indexCount;
+    std::uint32_t m_primitiveCount;
+    std::ifstream m_file;
+};
+
+#endif
