@@ -66,6 +66,7 @@ enum D3DFORMAT
     D3DFMT_D24S8 = 75,
     D3DFMT_D24X8 = 77,
     D3DFMT_D16 = 80,
+    D3DFMT_VERTEXDATA = 100,
     D3DFMT_INDEX16 = 101,
     D3DFMT_INDEX32 = 102,
     D3DFMT_DXT1 = MAKEFOURCC('D', 'X', 'T', '1'),
@@ -135,7 +136,6 @@ enum D3DRENDERSTATETYPE
     D3DRS_ALPHAREF = 24,
     D3DRS_ALPHAFUNC = 25,
     D3DRS_ALPHABLENDENABLE = 27,
-    D3DRS_SCISSORTESTENABLE = 174,
     D3DRS_COLORWRITEENABLE = 168,
     D3DRS_BLENDOP = 171,
     D3DRS_FORCE_DWORD = 0x7FFFFFFF,
@@ -591,8 +591,8 @@ typedef IDirect3DPixelShader9* LPDIRECT3DPIXELSHADER9;
 IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion);
 
 // Profiling markers: OpenGL debug groups where the context has them. Begin
-// returns the nesting depth after the call, End the depth after it, or -1
-// when no group was open.
+// returns the level the event opens at (0 for an outermost one), End the
+// level left open after it, or -1 when no event was open.
 int WINAPI D3DPERF_BeginEvent(D3DCOLOR col, LPCWSTR wszName);
 int WINAPI D3DPERF_EndEvent();
 

@@ -1,0 +1,598 @@
+// The device's life: creation on an SDL window, the back buffer, Clear,
+// scenes, the viewport, Present and reading the frame back.
+#include "d3d9/device.h"
+
+#include "d3d9/direct3d9.h"
+#include "d3d9/perf_events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if __has_include("win32/sdl_window.h")
+#include "win32/sdl_window.h"
+#define PORT_D3D9_HAS_WINDOW_BRIDGE 1
+#endif
+
+namespace PortD3D9
+{
+namespace
+{
+Device* s_pCurrentDevice = nullptr;
+
+// Larger back buffers are refused before any GL object is made.
+constexpr UINT kMaxBackBufferSize = 16384;
+// The hidden window the device makes for itself is never seen: keep it small.
+constexpr UINT kMaxOwnWindowSize = 1024;
+
+SDL_Window* FindSdlWindow(HWND i_handle)
+{
+#ifdef PORT_D3D9_HAS_WINDOW_BRIDGE
+    if (i_handle != nullptr)
+        return PortWin32::GetSdlWindow(i_handle);
+#else
+    (void)i_handle;
+#endif
+    return nullptr;
+}
+
+void* LookUpGlFunction(const char* i_name, void*)
+{
+    return SDL_GL_GetProcAddress(i_name);
+}
+
+bool IsSupportedBackBufferFormat(D3DFORMAT i_format)
+{
+    return i_format == D3DFMT_X8R8G8B8 || i_format == D3DFMT_A8R8G8B8;
+}
+
+bool IsSupportedDepthFormat(D3DFORMAT i_format)
+{
+    return i_format == D3DFMT_D16 || i_format == D3DFMT_D24S8 || i_format == D3DFMT_D24X8;
+}
+
+HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters)
+{
+    const DWORD vertexProcessing = i_behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
+                                                      D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                                                      D3DCREATE_MIXED_VERTEXPROCESSING);
+    if (vertexProcessing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
+        vertexProcessing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+        vertexProcessing != D3DCREATE_MIXED_VERTEXPROCESSING)
+        return D3DERR_INVALIDCALL;
+
+    D3DPRESENT_PARAMETERS& parameters = *io_parameters;
+    if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0)
+        return D3DERR_INVALIDCALL;
+    if (parameters.BackBufferWidth > kMaxBackBufferSize || parameters.BackBufferHeight > kMaxBackBufferSize)
+        return D3DERR_NOTAVAILABLE;
+    if (parameters.BackBufferFormat == D3DFMT_UNKNOWN && parameters.Windowed)
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;  // the desktop's format
+    if (!IsSupportedBackBufferFormat(parameters.BackBufferFormat))
+        return D3DERR_NOTAVAILABLE;
+    if (parameters.BackBufferCount > 3)
+        return D3DERR_INVALIDCALL;
+    if (parameters.BackBufferCount == 0)
+        parameters.BackBufferCount = 1;
+    if (parameters.MultiSampleType != D3DMULTISAMPLE_NONE)
+        return D3DERR_NOTAVAILABLE;
+    if (parameters.SwapEffect < D3DSWAPEFFECT_DISCARD || parameters.SwapEffect > D3DSWAPEFFECT_COPY)
+        return D3DERR_INVALIDCALL;
+    if (parameters.EnableAutoDepthStencil && !IsSupportedDepthFormat(parameters.AutoDepthStencilFormat))
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+float ColorChannel(D3DCOLOR i_color, int i_shift)
+{
+    return static_cast<float>((i_color >> i_shift) & 0xFF) / 255.0f;
+}
+}
+
+Device* GetCurrentDevice()
+{
+    return s_pCurrentDevice;
+}
+
+Device::Device(Direct3D9* i_pDirect3D) : m_pDirect3D(i_pDirect3D)
+{
+    m_pDirect3D->AddRef();
+}
+
+HRESULT Device::Create(Direct3D9* i_pDirect3D, HWND i_focusWindow, DWORD i_behaviorFlags,
+                       D3DPRESENT_PARAMETERS* io_parameters, Device** o_ppDevice)
+{
+    *o_ppDevice = nullptr;
+    D3DPRESENT_PARAMETERS parameters = *io_parameters;
+    const HRESULT check = CheckPresentationParameters(i_behaviorFlags, &parameters);
+    if (FAILED(check))
+        return check;
+
+    Device* device = new Device(i_pDirect3D);
+    const HRESULT result = device->Initialize(i_focusWindow, i_behaviorFlags, &parameters);
+    if (FAILED(result))
+    {
+        device->Release();
+        return result;
+    }
+    *io_parameters = parameters;
+    *o_ppDevice = device;
+    return D3D_OK;
+}
+
+HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters)
+{
+    m_presentParameters = *io_parameters;
+    m_creationParameters.AdapterOrdinal = D3DADAPTER_DEFAULT;
+    m_creationParameters.DeviceType = D3DDEVTYPE_HAL;
+    m_creationParameters.hFocusWindow = i_focusWindow;
+    m_creationParameters.BehaviorFlags = i_behaviorFlags;
+    const UINT width = m_presentParameters.BackBufferWidth;
+    const UINT height = m_presentParameters.BackBufferHeight;
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return D3DERR_NOTAVAILABLE;
+    m_videoInitialized = true;
+
+    // A compatibility context: MojoShader's glsl120 profile runs there.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    m_windowHandle = m_presentParameters.hDeviceWindow != nullptr ? m_presentParameters.hDeviceWindow : i_focusWindow;
+    m_pWindow = FindSdlWindow(m_windowHandle);
+    if (m_pWindow == nullptr)
+    {
+        m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     static_cast<int>(std::min(width, kMaxOwnWindowSize)),
+                                     static_cast<int>(std::min(height, kMaxOwnWindowSize)),
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (m_pWindow == nullptr)
+            return D3DERR_NOTAVAILABLE;
+        m_ownsWindow = true;
+    }
+
+    m_context = SDL_GL_CreateContext(m_pWindow);
+    if (m_context == nullptr)
+        return D3DERR_NOTAVAILABLE;
+    if (SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
+        return D3DERR_NOTAVAILABLE;
+    s_pCurrentDevice = this;
+    if (!LoadGlApi())
+        return D3DERR_NOTAVAILABLE;
+    if (static_cast<LONGLONG>(width) > gl.maxRenderbufferSize || static_cast<LONGLONG>(height) > gl.maxRenderbufferSize)
+        return D3DERR_NOTAVAILABLE;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+
+    m_pMojoContext = MOJOSHADER_glCreateContext(MOJOSHADER_PROFILE_GLSL120, LookUpGlFunction, nullptr, nullptr,
+                                                nullptr, nullptr);
+    if (m_pMojoContext == nullptr)
+        return D3DERR_NOTAVAILABLE;
+    MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+
+    const HRESULT backBuffer = CreateBackBuffer();
+    if (FAILED(backBuffer))
+        return backBuffer;
+
+    if (!m_presentParameters.Windowed && !m_ownsWindow)
+    {
+        if (SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+            m_madeFullScreen = true;
+    }
+    SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+
+    SetDefaultStates();
+    return D3D_OK;
+}
+
+HRESULT Device::CreateBackBuffer()
+{
+    const GLsizei width = static_cast<GLsizei>(m_presentParameters.BackBufferWidth);
+    const GLsizei height = static_cast<GLsizei>(m_presentParameters.BackBufferHeight);
+    while (gl.GetError() != GL_NO_ERROR)
+    {
+    }
+
+    gl.GenFramebuffers(1, &m_framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl.GenRenderbuffers(1, &m_colorRenderbuffer);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
+    // X8R8G8B8 has no alpha to keep: an RGB buffer reads back and blends as opaque.
+    const GLenum colorFormat = m_presentParameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8;
+    gl.RenderbufferStorage(GL_RENDERBUFFER, colorFormat, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+
+    if (m_presentParameters.EnableAutoDepthStencil)
+    {
+        m_hasDepth = true;
+        m_hasStencil = m_presentParameters.AutoDepthStencilFormat == D3DFMT_D24S8;
+        gl.GenRenderbuffers(1, &m_depthRenderbuffer);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
+        const bool packed = m_presentParameters.AutoDepthStencilFormat != D3DFMT_D16;
+        gl.RenderbufferStorage(GL_RENDERBUFFER, packed ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, packed ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                   GL_RENDERBUFFER, m_depthRenderbuffer);
+    }
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    if (gl.GetError() != GL_NO_ERROR || gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return D3DERR_NOTAVAILABLE;
+    return D3D_OK;
+}
+
+void Device::SetDefaultStates()
+{
+    // Direct3D's documented defaults.
+    m_renderStates[D3DRS_ZENABLE] = m_hasDepth ? D3DZB_TRUE : D3DZB_FALSE;
+    m_renderStates[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    m_renderStates[9] = 2;  // shade mode: Gouraud
+    m_renderStates[D3DRS_ZWRITEENABLE] = TRUE;
+    m_renderStates[D3DRS_ALPHATESTENABLE] = FALSE;
+    m_renderStates[16] = TRUE;  // last pixel
+    m_renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    m_renderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    m_renderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
+    m_renderStates[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    m_renderStates[D3DRS_ALPHAREF] = 0;
+    m_renderStates[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    m_renderStates[D3DRS_ALPHABLENDENABLE] = FALSE;
+    m_renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    m_renderStates[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+
+    for (UINT sampler = 0; sampler < kMaxSamplers; ++sampler)
+    {
+        DWORD* states = m_samplerStates[sampler];
+        states[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+        states[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        states[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        states[D3DSAMP_BORDERCOLOR] = 0;
+        states[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        states[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        states[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+        states[D3DSAMP_MIPMAPLODBIAS] = 0;
+        states[D3DSAMP_MAXMIPLEVEL] = 0;
+        states[D3DSAMP_MAXANISOTROPY] = 1;
+        // The GL state is unknown until the first draw applies everything.
+        std::fill(std::begin(m_appliedSamplerStates[sampler]), std::end(m_appliedSamplerStates[sampler]),
+                  0xFFFFFFFFu);
+        m_samplerDirty[sampler] = true;
+    }
+    std::fill(std::begin(m_appliedRenderStates), std::end(m_appliedRenderStates), 0xFFFFFFFFu);
+
+    m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
+
+    // Depth 0..1 as in Direct3D; samplers are separate objects, one per unit.
+    if (gl.hasClipControl)
+        gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
+    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
+        gl.BindSampler(unit, m_samplerObjects[unit]);
+    gl.ActiveTexture(GL_TEXTURE0);
+    m_activeTextureUnit = 0;
+
+    // Start from a known frame rather than whatever the memory held.
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.ClearDepth(1.0);
+    gl.ClearStencil(0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | (m_hasDepth ? GL_DEPTH_BUFFER_BIT : 0) | (m_hasStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    m_appliedRenderStates[D3DRS_ZWRITEENABLE] = TRUE;
+    m_scissorEnabled = false;
+}
+
+Device::~Device()
+{
+    if (m_context != nullptr && MakeCurrent())
+    {
+        if (m_pMojoContext != nullptr)
+            MOJOSHADER_glBindProgram(nullptr);
+        for (const LinkedProgram& linked : m_programs)
+        {
+            if (linked.pProgram != nullptr)
+                MOJOSHADER_glDeleteProgram(linked.pProgram);
+        }
+        if (m_samplerObjects[0] != 0)
+            gl.DeleteSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
+        if (m_framebuffer != 0)
+        {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl.DeleteFramebuffers(1, &m_framebuffer);
+        }
+        if (m_colorRenderbuffer != 0)
+            gl.DeleteRenderbuffers(1, &m_colorRenderbuffer);
+        if (m_depthRenderbuffer != 0)
+            gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
+    }
+    else if (m_context != nullptr)
+    {
+        // The window went first: let no other device's context take our deletions.
+        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+        s_pCurrentDevice = nullptr;
+    }
+    if (m_pMojoContext != nullptr)
+    {
+        MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+        MOJOSHADER_glDestroyContext(m_pMojoContext);
+    }
+    ForgetDebugGroups();
+    if (m_context != nullptr)
+        SDL_GL_DeleteContext(m_context);
+    if (s_pCurrentDevice == this)
+        s_pCurrentDevice = nullptr;
+    if (m_madeFullScreen && IsWindowAlive())
+        SDL_SetWindowFullscreen(m_pWindow, 0);
+    if (m_ownsWindow && m_pWindow != nullptr)
+        SDL_DestroyWindow(m_pWindow);
+    if (m_videoInitialized)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_pDirect3D->Release();
+}
+
+bool Device::IsWindowAlive() const
+{
+    return m_ownsWindow || (m_pWindow != nullptr && FindSdlWindow(m_windowHandle) == m_pWindow);
+}
+
+bool Device::MakeCurrent()
+{
+    if (s_pCurrentDevice == this)
+        return true;
+    if (!IsWindowAlive() || SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
+        return false;
+    MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+    s_pCurrentDevice = this;
+    return true;
+}
+
+HRESULT Device::GetDirect3D(IDirect3D9** ppD3D9)
+{
+    if (ppD3D9 == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_pDirect3D->AddRef();
+    *ppD3D9 = m_pDirect3D;
+    return D3D_OK;
+}
+
+HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("GetCreationParameters", &injected))
+        return injected;
+    if (pParameters == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pParameters = m_creationParameters;
+    return D3D_OK;
+}
+
+HRESULT Device::BeginScene()
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("BeginScene", &injected))
+        return injected;
+    if (m_isInScene)
+        return D3DERR_INVALIDCALL;
+    m_isInScene = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene()
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("EndScene", &injected))
+        return injected;
+    if (!m_isInScene)
+        return D3DERR_INVALIDCALL;
+    m_isInScene = false;
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("Clear", &injected))
+        return injected;
+    if ((Count != 0 && pRects == nullptr) || Flags == 0 ||
+        (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
+        return D3DERR_INVALIDCALL;
+    if (((Flags & D3DCLEAR_ZBUFFER) != 0 && !m_hasDepth) || ((Flags & D3DCLEAR_STENCIL) != 0 && !m_hasStencil))
+        return D3DERR_INVALIDCALL;
+    if (!(Z >= 0.0f && Z <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    if (!MakeCurrent())
+        return D3DERR_DEVICELOST;
+
+    GLbitfield mask = 0;
+    if ((Flags & D3DCLEAR_TARGET) != 0)
+    {
+        mask |= GL_COLOR_BUFFER_BIT;
+        gl.ClearColor(ColorChannel(Color, 16), ColorChannel(Color, 8), ColorChannel(Color, 0), ColorChannel(Color, 24));
+        if (m_appliedRenderStates[D3DRS_COLORWRITEENABLE] != 0xF)
+        {
+            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+        }
+    }
+    if ((Flags & D3DCLEAR_ZBUFFER) != 0)
+    {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        gl.ClearDepth(Z);
+        if (m_appliedRenderStates[D3DRS_ZWRITEENABLE] != TRUE)
+        {
+            gl.DepthMask(GL_TRUE);
+            m_appliedRenderStates[D3DRS_ZWRITEENABLE] = TRUE;
+        }
+    }
+    if ((Flags & D3DCLEAR_STENCIL) != 0)
+    {
+        mask |= GL_STENCIL_BUFFER_BIT;
+        gl.ClearStencil(static_cast<GLint>(Stencil & 0xFF));
+    }
+
+    // Direct3D clears the viewport, or the given rectangles within it.
+    const LONG viewportLeft = static_cast<LONG>(m_viewport.X);
+    const LONG viewportTop = static_cast<LONG>(m_viewport.Y);
+    const D3DRECT viewportRect = {viewportLeft, viewportTop, viewportLeft + static_cast<LONG>(m_viewport.Width),
+                                  viewportTop + static_cast<LONG>(m_viewport.Height)};
+    const D3DRECT* rects = Count == 0 ? &viewportRect : pRects;
+    const DWORD rectCount = Count == 0 ? 1 : Count;
+    const LONG backBufferHeight = static_cast<LONG>(m_presentParameters.BackBufferHeight);
+    SetScissorTest(true);
+    for (DWORD i = 0; i < rectCount; ++i)
+    {
+        const LONG left = std::max(rects[i].x1, viewportRect.x1);
+        const LONG top = std::max(rects[i].y1, viewportRect.y1);
+        const LONG right = std::min(rects[i].x2, viewportRect.x2);
+        const LONG bottom = std::min(rects[i].y2, viewportRect.y2);
+        if (left >= right || top >= bottom)
+            continue;
+        gl.Scissor(left, backBufferHeight - bottom, right - left, bottom - top);
+        gl.Clear(mask);
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("SetViewport", &injected))
+        return injected;
+    if (pViewport == nullptr || pViewport->Width == 0 || pViewport->Height == 0)
+        return D3DERR_INVALIDCALL;
+    const ULONGLONG right = static_cast<ULONGLONG>(pViewport->X) + pViewport->Width;
+    const ULONGLONG bottom = static_cast<ULONGLONG>(pViewport->Y) + pViewport->Height;
+    if (right > m_presentParameters.BackBufferWidth || bottom > m_presentParameters.BackBufferHeight)
+        return D3DERR_INVALIDCALL;
+    if (!(pViewport->MinZ >= 0.0f && pViewport->MinZ <= 1.0f && pViewport->MaxZ >= 0.0f && pViewport->MaxZ <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    m_viewport = *pViewport;
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pViewport = m_viewport;
+    return D3D_OK;
+}
+
+void Device::ApplyViewport()
+{
+    if (m_viewportApplied && std::memcmp(&m_viewport, &m_appliedViewport, sizeof(m_viewport)) == 0)
+        return;
+    const float y = static_cast<float>(m_presentParameters.BackBufferHeight) -
+                    static_cast<float>(m_viewport.Y + m_viewport.Height);
+    if (gl.hasViewportArray)
+    {
+        // Direct3D 9 puts pixel centres at integer coordinates: move the
+        // viewport half a pixel right and, with GL's y up, half a pixel down.
+        gl.ViewportIndexedf(0, static_cast<float>(m_viewport.X) + 0.5f, y - 0.5f,
+                            static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height));
+    }
+    gl.DepthRange(m_viewport.MinZ, m_viewport.MaxZ);
+    m_appliedViewport = m_viewport;
+    m_viewportApplied = true;
+}
+
+void Device::SetScissorTest(bool i_enabled)
+{
+    if (m_scissorEnabled == i_enabled)
+        return;
+    if (i_enabled)
+        gl.Enable(GL_SCISSOR_TEST);
+    else
+        gl.Disable(GL_SCISSOR_TEST);
+    m_scissorEnabled = i_enabled;
+}
+
+HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("Present", &injected))
+        return injected;
+    if (!IsWindowAlive() || !MakeCurrent())
+        return D3DERR_DEVICELOST;
+
+    // Blit the back buffer to the window, scaled when the sizes differ.
+    SetScissorTest(false);
+    if (m_appliedRenderStates[D3DRS_COLORWRITEENABLE] != 0xF)
+    {
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    }
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &windowWidth, &windowHeight);
+    const GLint width = static_cast<GLint>(m_presentParameters.BackBufferWidth);
+    const GLint height = static_cast<GLint>(m_presentParameters.BackBufferHeight);
+    if (windowWidth > 0 && windowHeight > 0)
+    {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const GLenum filter = windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR;
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, filter);
+        SDL_GL_SwapWindow(m_pWindow);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    }
+    return D3D_OK;
+}
+
+bool Device::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels)
+{
+    if (!MakeCurrent())
+        return false;
+    const UINT width = m_presentParameters.BackBufferWidth;
+    const UINT height = m_presentParameters.BackBufferHeight;
+    std::vector<DWORD> bottomUp(static_cast<size_t>(width) * height);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Little-endian 0xAARRGGBB words are the bytes B, G, R, A.
+    gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                  GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
+    o_pixels->resize(bottomUp.size());
+    for (UINT row = 0; row < height; ++row)
+    {
+        std::memcpy(o_pixels->data() + static_cast<size_t>(row) * width,
+                    bottomUp.data() + static_cast<size_t>(height - 1 - row) * width, width * sizeof(DWORD));
+    }
+    *o_width = width;
+    *o_height = height;
+    return true;
+}
+
+void Device::BindArrayBuffer(GLuint i_name)
+{
+    if (m_boundArrayBuffer == i_name)
+        return;
+    gl.BindBuffer(GL_ARRAY_BUFFER, i_name);
+    m_boundArrayBuffer = i_name;
+}
+
+void Device::BindElementBuffer(GLuint i_name)
+{
+    if (m_boundElementBuffer == i_name)
+        return;
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, i_name);
+    m_boundElementBuffer = i_name;
+}
+
+void Device::SetActiveTextureUnit(UINT i_unit)
+{
+    if (m_activeTextureUnit == i_unit)
+        return;
+    gl.ActiveTexture(GL_TEXTURE0 + i_unit);
+    m_activeTextureUnit = i_unit;
+}
+
+void Device::BindTextureForUpload(GLuint i_name)
+{
+    SetActiveTextureUnit(0);
+    if (m_appliedTextures[0] == i_name)
+        return;
+    gl.BindTexture(GL_TEXTURE_2D, i_name);
+    m_appliedTextures[0] = i_name;
+}
+}

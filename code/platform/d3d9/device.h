@@ -1,0 +1,239 @@
+// The Direct3D 9 device on an OpenGL context of the SDL window behind its
+// HWND. The back buffer is an offscreen framebuffer of the requested size,
+// blitted to the window at Present. Every GL state the device changes is
+// shadowed: the GL call is made only when the value differs.
+#ifndef PORT_D3D9_DEVICE_H
+#define PORT_D3D9_DEVICE_H
+
+#include "d3d9/buffers.h"
+#include "d3d9/com_object.h"
+#include "d3d9/gl_api.h"
+#include "d3d9/shaders.h"
+#include "d3d9/texture.h"
+#include "d3d9/vertex_declaration.h"
+
+#include <SDL2/SDL.h>
+#include <mojoshader/mojoshader.h>
+
+#include <vector>
+
+namespace PortD3D9
+{
+class Direct3D9;
+
+constexpr UINT kMaxStreams = 16;
+constexpr UINT kMaxSamplers = 16;
+constexpr UINT kVertexFloatRegisters = 256;
+constexpr UINT kPixelFloatRegisters = 224;
+constexpr UINT kIntRegisters = 16;
+constexpr UINT kBoolRegisters = 16;
+constexpr UINT kRenderStateCount = 256;
+constexpr UINT kSamplerStateCount = 14;
+
+class Device final : public ComObject<IDirect3DDevice9>
+{
+public:
+    static HRESULT Create(Direct3D9* i_pDirect3D, HWND i_focusWindow, DWORD i_behaviorFlags,
+                          D3DPRESENT_PARAMETERS* io_parameters, Device** o_ppDevice);
+
+    HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const RGNDATA* pDirtyRegion) override;
+
+    HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                          IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                              IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+
+    HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) override;
+    HRESULT GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) override;
+    HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) override;
+    HRESULT SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
+                                 UINT NumVertices, UINT startIndex, UINT primCount) override;
+
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
+                                    IDirect3DVertexDeclaration9** ppDecl) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) override;
+
+    HRESULT CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
+    HRESULT GetVertexShader(IDirect3DVertexShader9** ppShader) override;
+    HRESULT SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) override;
+    HRESULT GetVertexShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) override;
+    HRESULT SetVertexShaderConstantI(UINT StartRegister, const int* pConstantData, UINT Vector4iCount) override;
+    HRESULT GetVertexShaderConstantI(UINT StartRegister, int* pConstantData, UINT Vector4iCount) override;
+    HRESULT SetVertexShaderConstantB(UINT StartRegister, const BOOL* pConstantData, UINT BoolCount) override;
+    HRESULT GetVertexShaderConstantB(UINT StartRegister, BOOL* pConstantData, UINT BoolCount) override;
+
+    HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
+                            UINT Stride) override;
+    HRESULT GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
+                            UINT* pStride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) override;
+
+    HRESULT CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
+    HRESULT GetPixelShader(IDirect3DPixelShader9** ppShader) override;
+    HRESULT SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) override;
+    HRESULT GetPixelShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount) override;
+    HRESULT SetPixelShaderConstantI(UINT StartRegister, const int* pConstantData, UINT Vector4iCount) override;
+    HRESULT GetPixelShaderConstantI(UINT StartRegister, int* pConstantData, UINT Vector4iCount) override;
+    HRESULT SetPixelShaderConstantB(UINT StartRegister, const BOOL* pConstantData, UINT BoolCount) override;
+    HRESULT GetPixelShaderConstantB(UINT StartRegister, BOOL* pConstantData, UINT BoolCount) override;
+
+    // --- For the device's own objects ----------------------------------------
+    // Makes this device's context current; false when its window is gone (GL
+    // calls must then be skipped).
+    bool MakeCurrent();
+    void BindArrayBuffer(GLuint i_name);
+    void BindElementBuffer(GLuint i_name);
+    void BindTextureForUpload(GLuint i_name);
+    GLint GetMaxTextureSize() const { return m_maxTextureSize; }
+    // A resource is going away: drop every binding that still points at it.
+    void OnDestroyed(VertexBuffer* i_pBuffer);
+    void OnDestroyed(IndexBuffer* i_pBuffer);
+    void OnDestroyed(Texture* i_pTexture);
+    void OnDestroyed(VertexDeclaration* i_pDeclaration);
+    void OnDestroyed(VertexShader* i_pShader);
+    void OnDestroyed(PixelShader* i_pShader);
+
+    // The back buffer as 0xAARRGGBB pixels, top row first.
+    bool ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels);
+
+private:
+    struct StreamSource
+    {
+        VertexBuffer* pBuffer;
+        UINT offset;
+        UINT stride;
+    };
+    struct LinkedProgram
+    {
+        VertexShader* pVertexShader;
+        PixelShader* pPixelShader;
+        MOJOSHADER_glProgram* pProgram;  // null when linking failed
+    };
+
+    explicit Device(Direct3D9* i_pDirect3D);
+    ~Device() override;
+    HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
+    HRESULT CreateBackBuffer();
+    void SetDefaultStates();
+    bool IsWindowAlive() const;
+
+    HRESULT PrepareDraw();
+    HRESULT ApplyProgram();
+    void ApplyVertexLayout();
+    void ApplyRenderStates();
+    void ApplyTextures();
+    void ApplySamplerStates(UINT i_sampler);
+    void ApplyViewport();
+    void SetScissorTest(bool i_enabled);
+    void SetActiveTextureUnit(UINT i_unit);
+    // True when every stream the declaration reads holds vertices
+    // i_first..i_last (counted from the stream offset).
+    bool StreamsHoldVertices(LONGLONG i_first, LONGLONG i_last) const;
+    // Deletes the linked programs that use either shader.
+    void ForgetPrograms(const VertexShader* i_pVertexShader, const PixelShader* i_pPixelShader);
+
+    Direct3D9* m_pDirect3D;
+    bool m_videoInitialized = false;
+    HWND m_windowHandle = nullptr;
+    SDL_Window* m_pWindow = nullptr;
+    bool m_ownsWindow = false;
+    bool m_madeFullScreen = false;
+    SDL_GLContext m_context = nullptr;
+    MOJOSHADER_glContext* m_pMojoContext = nullptr;
+    GLint m_maxTextureSize = 0;
+
+    D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
+    D3DPRESENT_PARAMETERS m_presentParameters = {};
+    GLuint m_framebuffer = 0;
+    GLuint m_colorRenderbuffer = 0;
+    GLuint m_depthRenderbuffer = 0;
+    bool m_hasDepth = false;
+    bool m_hasStencil = false;
+    bool m_isInScene = false;
+
+    // Direct3D state, and the GL state in Direct3D terms.
+    DWORD m_renderStates[kRenderStateCount] = {};
+    DWORD m_appliedRenderStates[kRenderStateCount] = {};
+    DWORD m_samplerStates[kMaxSamplers][kSamplerStateCount] = {};
+    DWORD m_appliedSamplerStates[kMaxSamplers][kSamplerStateCount] = {};
+    bool m_samplerDirty[kMaxSamplers] = {};
+    GLuint m_samplerObjects[kMaxSamplers] = {};
+    Texture* m_textures[kMaxSamplers] = {};
+    GLuint m_appliedTextures[kMaxSamplers] = {};
+    UINT m_activeTextureUnit = 0;
+    D3DVIEWPORT9 m_viewport = {};
+    D3DVIEWPORT9 m_appliedViewport = {};
+    bool m_viewportApplied = false;
+    bool m_scissorEnabled = false;
+    GLuint m_boundArrayBuffer = 0;
+    GLuint m_boundElementBuffer = 0;
+
+    StreamSource m_streams[kMaxStreams] = {};
+    IndexBuffer* m_pIndices = nullptr;
+    VertexDeclaration* m_pDeclaration = nullptr;
+    VertexShader* m_pVertexShader = nullptr;
+    PixelShader* m_pPixelShader = nullptr;
+
+    float m_vertexConstantsF[kVertexFloatRegisters * 4] = {};
+    int m_vertexConstantsI[kIntRegisters * 4] = {};
+    BOOL m_vertexConstantsB[kBoolRegisters] = {};
+    float m_pixelConstantsF[kPixelFloatRegisters * 4] = {};
+    int m_pixelConstantsI[kIntRegisters * 4] = {};
+    BOOL m_pixelConstantsB[kBoolRegisters] = {};
+
+    // Each vertex/pixel shader pair is linked once and kept.
+    std::vector<LinkedProgram> m_programs;
+    MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
+    MOJOSHADER_glProgram* m_pBoundProgram = nullptr;
+    bool m_programDirty = true;
+    bool m_layoutDirty = true;
+    const VertexDeclaration* m_pAppliedDeclaration = nullptr;
+};
+
+template <class Interface>
+DeviceChild<Interface>::DeviceChild(Device* i_pDevice) : m_pDevice(i_pDevice)
+{
+    m_pDevice->AddRef();
+}
+
+template <class Interface>
+DeviceChild<Interface>::~DeviceChild()
+{
+    m_pDevice->Release();
+}
+
+template <class Interface>
+HRESULT DeviceChild<Interface>::GetDevice(IDirect3DDevice9** o_device)
+{
+    if (o_device == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_pDevice->AddRef();
+    *o_device = m_pDevice;
+    return D3D_OK;
+}
+
+// The device whose context is current, if any.
+Device* GetCurrentDevice();
+}
+
+#endif

@@ -1,0 +1,296 @@
+// Shader objects and the float, integer and boolean constant registers.
+#include "d3d9/device.h"
+
+#include "d3d9/direct3d9.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace PortD3D9
+{
+namespace
+{
+bool IsRangeValid(UINT i_start, UINT i_count, UINT i_registers, const void* i_data)
+{
+    if (i_count == 0)
+        return i_start <= i_registers;
+    return i_data != nullptr && i_start < i_registers && i_count <= i_registers - i_start;
+}
+}
+
+HRESULT Device::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("CreateVertexShader", &injected))
+        return injected;
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = nullptr;
+    if (!MakeCurrent())
+        return D3DERR_DEVICELOST;
+    VertexShader* shader = nullptr;
+    const HRESULT result = VertexShader::Create(this, pFunction, &shader);
+    *ppShader = shader;
+    return result;
+}
+
+HRESULT Device::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("CreatePixelShader", &injected))
+        return injected;
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = nullptr;
+    if (!MakeCurrent())
+        return D3DERR_DEVICELOST;
+    PixelShader* shader = nullptr;
+    const HRESULT result = PixelShader::Create(this, pFunction, &shader);
+    *ppShader = shader;
+    return result;
+}
+
+HRESULT Device::SetVertexShader(IDirect3DVertexShader9* pShader)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("SetVertexShader", &injected))
+        return injected;
+    VertexShader* shader = static_cast<VertexShader*>(pShader);
+    if (shader != nullptr && shader->GetOwner() != this)
+        return D3DERR_INVALIDCALL;
+    if (shader != m_pVertexShader)
+    {
+        m_pVertexShader = shader;
+        m_programDirty = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShader(IDirect3DVertexShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = m_pVertexShader;
+    if (m_pVertexShader != nullptr)
+        m_pVertexShader->AddRef();
+    return D3D_OK;
+}
+
+HRESULT Device::SetPixelShader(IDirect3DPixelShader9* pShader)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("SetPixelShader", &injected))
+        return injected;
+    PixelShader* shader = static_cast<PixelShader*>(pShader);
+    if (shader != nullptr && shader->GetOwner() != this)
+        return D3DERR_INVALIDCALL;
+    if (shader != m_pPixelShader)
+    {
+        m_pPixelShader = shader;
+        m_programDirty = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetPixelShader(IDirect3DPixelShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = m_pPixelShader;
+    if (m_pPixelShader != nullptr)
+        m_pPixelShader->AddRef();
+    return D3D_OK;
+}
+
+// The device keeps its own copy of every register (for the getters) and
+// hands writes to MojoShader, which uploads them at the next draw.
+HRESULT Device::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4fCount, kVertexFloatRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4fCount == 0)
+        return D3D_OK;
+    std::memcpy(m_vertexConstantsF + StartRegister * 4, pConstantData, Vector4fCount * 4 * sizeof(float));
+    if (MakeCurrent())
+        MOJOSHADER_glSetVertexShaderUniformF(StartRegister, pConstantData, Vector4fCount);
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4fCount, kVertexFloatRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4fCount != 0)
+        std::memcpy(pConstantData, m_vertexConstantsF + StartRegister * 4, Vector4fCount * 4 * sizeof(float));
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexShaderConstantI(UINT StartRegister, const int* pConstantData, UINT Vector4iCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4iCount, kIntRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4iCount == 0)
+        return D3D_OK;
+    std::memcpy(m_vertexConstantsI + StartRegister * 4, pConstantData, Vector4iCount * 4 * sizeof(int));
+    if (MakeCurrent())
+        MOJOSHADER_glSetVertexShaderUniformI(StartRegister, pConstantData, Vector4iCount);
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShaderConstantI(UINT StartRegister, int* pConstantData, UINT Vector4iCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4iCount, kIntRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4iCount != 0)
+        std::memcpy(pConstantData, m_vertexConstantsI + StartRegister * 4, Vector4iCount * 4 * sizeof(int));
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexShaderConstantB(UINT StartRegister, const BOOL* pConstantData, UINT BoolCount)
+{
+    if (!IsRangeValid(StartRegister, BoolCount, kBoolRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (BoolCount == 0)
+        return D3D_OK;
+    int values[kBoolRegisters];
+    for (UINT i = 0; i < BoolCount; ++i)
+    {
+        m_vertexConstantsB[StartRegister + i] = pConstantData[i] ? TRUE : FALSE;
+        values[i] = pConstantData[i] ? 1 : 0;
+    }
+    if (MakeCurrent())
+        MOJOSHADER_glSetVertexShaderUniformB(StartRegister, values, BoolCount);
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShaderConstantB(UINT StartRegister, BOOL* pConstantData, UINT BoolCount)
+{
+    if (!IsRangeValid(StartRegister, BoolCount, kBoolRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (BoolCount != 0)
+        std::memcpy(pConstantData, m_vertexConstantsB + StartRegister, BoolCount * sizeof(BOOL));
+    return D3D_OK;
+}
+
+HRESULT Device::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4fCount, kPixelFloatRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4fCount == 0)
+        return D3D_OK;
+    std::memcpy(m_pixelConstantsF + StartRegister * 4, pConstantData, Vector4fCount * 4 * sizeof(float));
+    if (MakeCurrent())
+        MOJOSHADER_glSetPixelShaderUniformF(StartRegister, pConstantData, Vector4fCount);
+    return D3D_OK;
+}
+
+HRESULT Device::GetPixelShaderConstantF(UINT StartRegister, float* pConstantData, UINT Vector4fCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4fCount, kPixelFloatRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4fCount != 0)
+        std::memcpy(pConstantData, m_pixelConstantsF + StartRegister * 4, Vector4fCount * 4 * sizeof(float));
+    return D3D_OK;
+}
+
+HRESULT Device::SetPixelShaderConstantI(UINT StartRegister, const int* pConstantData, UINT Vector4iCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4iCount, kIntRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4iCount == 0)
+        return D3D_OK;
+    std::memcpy(m_pixelConstantsI + StartRegister * 4, pConstantData, Vector4iCount * 4 * sizeof(int));
+    if (MakeCurrent())
+        MOJOSHADER_glSetPixelShaderUniformI(StartRegister, pConstantData, Vector4iCount);
+    return D3D_OK;
+}
+
+HRESULT Device::GetPixelShaderConstantI(UINT StartRegister, int* pConstantData, UINT Vector4iCount)
+{
+    if (!IsRangeValid(StartRegister, Vector4iCount, kIntRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (Vector4iCount != 0)
+        std::memcpy(pConstantData, m_pixelConstantsI + StartRegister * 4, Vector4iCount * 4 * sizeof(int));
+    return D3D_OK;
+}
+
+HRESULT Device::SetPixelShaderConstantB(UINT StartRegister, const BOOL* pConstantData, UINT BoolCount)
+{
+    if (!IsRangeValid(StartRegister, BoolCount, kBoolRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (BoolCount == 0)
+        return D3D_OK;
+    int values[kBoolRegisters];
+    for (UINT i = 0; i < BoolCount; ++i)
+    {
+        m_pixelConstantsB[StartRegister + i] = pConstantData[i] ? TRUE : FALSE;
+        values[i] = pConstantData[i] ? 1 : 0;
+    }
+    if (MakeCurrent())
+        MOJOSHADER_glSetPixelShaderUniformB(StartRegister, values, BoolCount);
+    return D3D_OK;
+}
+
+HRESULT Device::GetPixelShaderConstantB(UINT StartRegister, BOOL* pConstantData, UINT BoolCount)
+{
+    if (!IsRangeValid(StartRegister, BoolCount, kBoolRegisters, pConstantData))
+        return D3DERR_INVALIDCALL;
+    if (BoolCount != 0)
+        std::memcpy(pConstantData, m_pixelConstantsB + StartRegister, BoolCount * sizeof(BOOL));
+    return D3D_OK;
+}
+
+void Device::OnDestroyed(VertexShader* i_pShader)
+{
+    if (m_pVertexShader == i_pShader)
+    {
+        m_pVertexShader = nullptr;
+        m_programDirty = true;
+    }
+    ForgetPrograms(i_pShader, nullptr);
+}
+
+void Device::OnDestroyed(PixelShader* i_pShader)
+{
+    if (m_pPixelShader == i_pShader)
+    {
+        m_pPixelShader = nullptr;
+        m_programDirty = true;
+    }
+    ForgetPrograms(nullptr, i_pShader);
+}
+
+void Device::ForgetPrograms(const VertexShader* i_pVertexShader, const PixelShader* i_pPixelShader)
+{
+    const bool isCurrent = MakeCurrent();
+    for (auto linked = m_programs.begin(); linked != m_programs.end();)
+    {
+        const bool uses = (i_pVertexShader != nullptr && linked->pVertexShader == i_pVertexShader) ||
+                          (i_pPixelShader != nullptr && linked->pPixelShader == i_pPixelShader);
+        if (!uses)
+        {
+            ++linked;
+            continue;
+        }
+        if (linked->pProgram != nullptr)
+        {
+            if (linked->pProgram == m_pBoundProgram)
+            {
+                if (isCurrent)
+                    MOJOSHADER_glBindProgram(nullptr);
+                m_pBoundProgram = nullptr;
+                m_pAppliedDeclaration = nullptr;
+                m_layoutDirty = true;
+            }
+            if (isCurrent)
+                MOJOSHADER_glDeleteProgram(linked->pProgram);
+        }
+        if (linked->pProgram == m_pSelectedProgram)
+        {
+            m_pSelectedProgram = nullptr;
+            m_programDirty = true;
+        }
+        linked = m_programs.erase(linked);
+    }
+}
+}

@@ -1,0 +1,340 @@
+// Render states, sampler states and texture bindings, and their translation
+// to GL, made only where the GL state differs.
+#include "d3d9/device.h"
+
+#include "d3d9/direct3d9.h"
+
+#include <cstring>
+
+namespace PortD3D9
+{
+namespace
+{
+GLenum TranslateBlend(DWORD i_blend)
+{
+    switch (i_blend)
+    {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum TranslateBlendOp(DWORD i_operation)
+{
+    switch (i_operation)
+    {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum TranslateCompare(DWORD i_function)
+{
+    switch (i_function)
+    {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum TranslateFillMode(DWORD i_mode)
+{
+    switch (i_mode)
+    {
+    case D3DFILL_POINT: return GL_POINT;
+    case D3DFILL_WIREFRAME: return GL_LINE;
+    default: return GL_FILL;
+    }
+}
+
+GLint TranslateAddress(DWORD i_address)
+{
+    switch (i_address)
+    {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint TranslateMinFilter(DWORD i_minFilter, DWORD i_mipFilter)
+{
+    const bool linear = i_minFilter == D3DTEXF_LINEAR || i_minFilter == D3DTEXF_ANISOTROPIC;
+    switch (i_mipFilter)
+    {
+    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case D3DTEXF_LINEAR:
+    case D3DTEXF_ANISOTROPIC: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default: return linear ? GL_LINEAR : GL_NEAREST;  // D3DTEXF_NONE: the top level only
+    }
+}
+
+bool IsKnownSamplerState(DWORD i_type)
+{
+    return i_type >= D3DSAMP_ADDRESSU && i_type < kSamplerStateCount;
+}
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("SetRenderState", &injected))
+        return injected;
+    if (static_cast<DWORD>(State) >= kRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    m_renderStates[State] = Value;
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
+{
+    if (pValue == nullptr || static_cast<DWORD>(State) >= kRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    *pValue = m_renderStates[State];
+    return D3D_OK;
+}
+
+HRESULT Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("SetSamplerState", &injected))
+        return injected;
+    if (Sampler >= kMaxSamplers || !IsKnownSamplerState(Type))
+        return D3DERR_INVALIDCALL;
+    if (m_samplerStates[Sampler][Type] != Value)
+    {
+        m_samplerStates[Sampler][Type] = Value;
+        m_samplerDirty[Sampler] = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue)
+{
+    if (pValue == nullptr || Sampler >= kMaxSamplers || !IsKnownSamplerState(Type))
+        return D3DERR_INVALIDCALL;
+    *pValue = m_samplerStates[Sampler][Type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("SetTexture", &injected))
+        return injected;
+    if (Stage >= kMaxSamplers)
+        return D3DERR_INVALIDCALL;
+    // Every IDirect3DBaseTexture9 of the port is one of our 2-D textures.
+    Texture* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(pTexture));
+    if (texture != nullptr && texture->GetOwner() != this)
+        return D3DERR_INVALIDCALL;
+    m_textures[Stage] = texture;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture)
+{
+    if (ppTexture == nullptr || Stage >= kMaxSamplers)
+        return D3DERR_INVALIDCALL;
+    *ppTexture = m_textures[Stage];
+    if (m_textures[Stage] != nullptr)
+        m_textures[Stage]->AddRef();
+    return D3D_OK;
+}
+
+void Device::ApplyRenderStates()
+{
+    DWORD* applied = m_appliedRenderStates;
+    const DWORD* wanted = m_renderStates;
+    auto changed = [&](D3DRENDERSTATETYPE i_state) { return applied[i_state] != wanted[i_state]; };
+    auto accept = [&](D3DRENDERSTATETYPE i_state) { applied[i_state] = wanted[i_state]; };
+
+    if (changed(D3DRS_ZENABLE))
+    {
+        if (wanted[D3DRS_ZENABLE] != D3DZB_FALSE && m_hasDepth)
+            gl.Enable(GL_DEPTH_TEST);
+        else
+            gl.Disable(GL_DEPTH_TEST);
+        accept(D3DRS_ZENABLE);
+    }
+    if (changed(D3DRS_ZWRITEENABLE))
+    {
+        gl.DepthMask(wanted[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+        accept(D3DRS_ZWRITEENABLE);
+    }
+    if (changed(D3DRS_ZFUNC))
+    {
+        gl.DepthFunc(TranslateCompare(wanted[D3DRS_ZFUNC]));
+        accept(D3DRS_ZFUNC);
+    }
+    if (changed(D3DRS_ALPHABLENDENABLE))
+    {
+        if (wanted[D3DRS_ALPHABLENDENABLE])
+            gl.Enable(GL_BLEND);
+        else
+            gl.Disable(GL_BLEND);
+        accept(D3DRS_ALPHABLENDENABLE);
+    }
+    if (changed(D3DRS_SRCBLEND) || changed(D3DRS_DESTBLEND))
+    {
+        gl.BlendFunc(TranslateBlend(wanted[D3DRS_SRCBLEND]), TranslateBlend(wanted[D3DRS_DESTBLEND]));
+        accept(D3DRS_SRCBLEND);
+        accept(D3DRS_DESTBLEND);
+    }
+    if (changed(D3DRS_BLENDOP))
+    {
+        gl.BlendEquation(TranslateBlendOp(wanted[D3DRS_BLENDOP]));
+        accept(D3DRS_BLENDOP);
+    }
+    if (changed(D3DRS_CULLMODE))
+    {
+        // GL's window y points up as the screen's does, so clockwise on
+        // screen is clockwise for GL; its front faces are counter-clockwise.
+        switch (wanted[D3DRS_CULLMODE])
+        {
+        case D3DCULL_CW:
+            gl.Enable(GL_CULL_FACE);
+            gl.CullFace(GL_BACK);
+            break;
+        case D3DCULL_CCW:
+            gl.Enable(GL_CULL_FACE);
+            gl.CullFace(GL_FRONT);
+            break;
+        default:
+            gl.Disable(GL_CULL_FACE);
+            break;
+        }
+        accept(D3DRS_CULLMODE);
+    }
+    if (changed(D3DRS_COLORWRITEENABLE))
+    {
+        const DWORD mask = wanted[D3DRS_COLORWRITEENABLE];
+        gl.ColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+                     (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
+        accept(D3DRS_COLORWRITEENABLE);
+    }
+    if (changed(D3DRS_FILLMODE))
+    {
+        gl.PolygonMode(GL_FRONT_AND_BACK, TranslateFillMode(wanted[D3DRS_FILLMODE]));
+        accept(D3DRS_FILLMODE);
+    }
+    if (gl.AlphaFunc != nullptr)
+    {
+        if (changed(D3DRS_ALPHATESTENABLE))
+        {
+            if (wanted[D3DRS_ALPHATESTENABLE])
+                gl.Enable(GL_ALPHA_TEST);
+            else
+                gl.Disable(GL_ALPHA_TEST);
+            accept(D3DRS_ALPHATESTENABLE);
+        }
+        if (changed(D3DRS_ALPHAFUNC) || changed(D3DRS_ALPHAREF))
+        {
+            gl.AlphaFunc(TranslateCompare(wanted[D3DRS_ALPHAFUNC]),
+                         static_cast<float>(wanted[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+            accept(D3DRS_ALPHAFUNC);
+            accept(D3DRS_ALPHAREF);
+        }
+    }
+}
+
+void Device::ApplyTextures()
+{
+    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
+    {
+        const GLuint name = m_textures[unit] != nullptr ? m_textures[unit]->GetName() : 0;
+        if (m_appliedTextures[unit] != name)
+        {
+            SetActiveTextureUnit(unit);
+            gl.BindTexture(GL_TEXTURE_2D, name);
+            m_appliedTextures[unit] = name;
+        }
+        if (m_samplerDirty[unit])
+            ApplySamplerStates(unit);
+    }
+}
+
+void Device::ApplySamplerStates(UINT i_sampler)
+{
+    const DWORD* wanted = m_samplerStates[i_sampler];
+    DWORD* applied = m_appliedSamplerStates[i_sampler];
+    const GLuint sampler = m_samplerObjects[i_sampler];
+    auto changed = [&](D3DSAMPLERSTATETYPE i_state) { return applied[i_state] != wanted[i_state]; };
+    auto accept = [&](D3DSAMPLERSTATETYPE i_state) { applied[i_state] = wanted[i_state]; };
+
+    if (changed(D3DSAMP_ADDRESSU))
+    {
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, TranslateAddress(wanted[D3DSAMP_ADDRESSU]));
+        accept(D3DSAMP_ADDRESSU);
+    }
+    if (changed(D3DSAMP_ADDRESSV))
+    {
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, TranslateAddress(wanted[D3DSAMP_ADDRESSV]));
+        accept(D3DSAMP_ADDRESSV);
+    }
+    if (changed(D3DSAMP_ADDRESSW))
+    {
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, TranslateAddress(wanted[D3DSAMP_ADDRESSW]));
+        accept(D3DSAMP_ADDRESSW);
+    }
+    if (changed(D3DSAMP_BORDERCOLOR))
+    {
+        const D3DCOLOR color = wanted[D3DSAMP_BORDERCOLOR];
+        const GLfloat border[4] = {static_cast<float>((color >> 16) & 0xFF) / 255.0f,
+                                   static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+                                   static_cast<float>(color & 0xFF) / 255.0f,
+                                   static_cast<float>((color >> 24) & 0xFF) / 255.0f};
+        gl.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        accept(D3DSAMP_BORDERCOLOR);
+    }
+    if (changed(D3DSAMP_MAGFILTER))
+    {
+        const DWORD filter = wanted[D3DSAMP_MAGFILTER];
+        const bool linear = filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC;
+        gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        accept(D3DSAMP_MAGFILTER);
+    }
+    if (changed(D3DSAMP_MINFILTER) || changed(D3DSAMP_MIPFILTER))
+    {
+        gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                             TranslateMinFilter(wanted[D3DSAMP_MINFILTER], wanted[D3DSAMP_MIPFILTER]));
+        accept(D3DSAMP_MINFILTER);
+        accept(D3DSAMP_MIPFILTER);
+    }
+    if (changed(D3DSAMP_MIPMAPLODBIAS))
+    {
+        float bias = 0.0f;
+        std::memcpy(&bias, &wanted[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
+        gl.SamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bias);
+        accept(D3DSAMP_MIPMAPLODBIAS);
+    }
+    if (changed(D3DSAMP_MAXMIPLEVEL))
+    {
+        // The most detailed level the sampler may use.
+        gl.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(wanted[D3DSAMP_MAXMIPLEVEL]));
+        accept(D3DSAMP_MAXMIPLEVEL);
+    }
+    m_samplerDirty[i_sampler] = false;
+}
+}

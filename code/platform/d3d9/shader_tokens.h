@@ -1,0 +1,32 @@
+// Checks Direct3D 9 shader token streams before anything else reads them.
+#ifndef PORT_D3D9_SHADER_TOKENS_H
+#define PORT_D3D9_SHADER_TOKENS_H
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace PortD3D9
+{
+enum class ShaderStage
+{
+    Vertex,
+    Pixel,
+};
+
+// Walks the tokens of a shader of the given stage within the first
+// i_byteCount bytes: version token (2_0, 2_x or 3_0), instructions and
+// comments whose lengths fit in what is left, and the END token. Never reads
+// a byte at or past i_byteCount. On success gives the length of the stream in
+// bytes, END token included.
+bool ValidateShaderTokens(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage,
+                          std::size_t* o_streamBytes);
+
+// How many bytes from i_address on may be read without a fault: up to the end
+// of its memory mapping (capped), or of its heap block where the allocator can
+// tell. CreateVertexShader and CreatePixelShader get no length, so this is the
+// bound of their token walk.
+std::size_t ReadableBytesAt(const void* i_address, std::size_t i_cap);
+}
+
+#endif

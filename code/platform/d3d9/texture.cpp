@@ -1,0 +1,211 @@
+#include "d3d9/texture.h"
+
+#include "d3d9/device.h"
+#include "d3d9/direct3d9.h"
+#include "d3d9/dxt_decoder.h"
+
+#include <algorithm>
+#include <new>
+
+namespace PortD3D9
+{
+namespace
+{
+constexpr DWORD kTextureUsages = D3DUSAGE_DYNAMIC | D3DUSAGE_AUTOGENMIPMAP;
+
+UINT LevelSize(UINT i_size, UINT i_level)
+{
+    return std::max(1u, i_size >> i_level);
+}
+}
+
+bool GetTextureFormatInfo(D3DFORMAT i_format, TextureFormatInfo* o_info)
+{
+    switch (i_format)
+    {
+    case D3DFMT_A8R8G8B8: *o_info = {false, 4, GL_RGBA8}; return true;
+    // No alpha to keep: sampling gives 1, as Direct3D does.
+    case D3DFMT_X8R8G8B8: *o_info = {false, 4, GL_RGB8}; return true;
+    case D3DFMT_DXT1: *o_info = {true, 8, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT}; return true;
+    case D3DFMT_DXT3: *o_info = {true, 16, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT}; return true;
+    case D3DFMT_DXT5: *o_info = {true, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT}; return true;
+    default: return false;
+    }
+}
+
+UINT GetLevelPitch(const TextureFormatInfo& i_info, UINT i_width)
+{
+    return i_info.isCompressed ? (i_width + 3) / 4 * i_info.bytesPerUnit : i_width * i_info.bytesPerUnit;
+}
+
+UINT GetLevelRows(const TextureFormatInfo& i_info, UINT i_height)
+{
+    return i_info.isCompressed ? (i_height + 3) / 4 : i_height;
+}
+
+UINT GetFullMipChainLength(UINT i_width, UINT i_height)
+{
+    UINT levels = 1;
+    for (UINT size = std::max(i_width, i_height); size > 1; size >>= 1)
+        ++levels;
+    return levels;
+}
+
+Texture::Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool)
+    : DeviceChild(i_pDevice), m_usage(i_usage), m_format(i_format), m_pool(i_pool)
+{
+}
+
+Texture::~Texture()
+{
+    m_pDevice->OnDestroyed(this);
+    if (m_name != 0 && m_pDevice->MakeCurrent())
+        gl.DeleteTextures(1, &m_name);
+}
+
+HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
+                        D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture)
+{
+    TextureFormatInfo info = {};
+    if (!GetTextureFormatInfo(i_format, &info))
+        return D3DERR_INVALIDCALL;
+    if (i_width == 0 || i_height == 0 || (i_usage & ~kTextureUsages) != 0 || i_pool > D3DPOOL_SCRATCH)
+        return D3DERR_INVALIDCALL;
+    const UINT maxSize = static_cast<UINT>(std::max(i_pDevice->GetMaxTextureSize(), 1));
+    if (i_width > maxSize || i_height > maxSize)
+        return D3DERR_INVALIDCALL;
+    const UINT fullChain = GetFullMipChainLength(i_width, i_height);
+    if (i_levels > fullChain)
+        return D3DERR_INVALIDCALL;
+    const UINT levelCount = i_levels == 0 ? fullChain : i_levels;
+    if (!i_pDevice->MakeCurrent())
+        return D3DERR_DEVICELOST;
+
+    Texture* texture = new Texture(i_pDevice, i_usage, i_format, i_pool);
+    texture->m_formatInfo = info;
+    try
+    {
+        texture->m_levels.resize(levelCount);
+        for (UINT level = 0; level < levelCount; ++level)
+        {
+            Level& data = texture->m_levels[level];
+            data.width = LevelSize(i_width, level);
+            data.height = LevelSize(i_height, level);
+            data.pitch = GetLevelPitch(info, data.width);
+            data.bytes.assign(static_cast<size_t>(data.pitch) * GetLevelRows(info, data.height), 0);
+            data.isLocked = false;
+            data.isReadOnlyLock = false;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        texture->Release();
+        return E_OUTOFMEMORY;
+    }
+
+    gl.GenTextures(1, &texture->m_name);
+    i_pDevice->BindTextureForUpload(texture->m_name);
+    // Only the levels that exist: the texture is complete with any filter.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount - 1));
+    for (UINT level = 0; level < levelCount; ++level)
+        texture->Upload(level);
+    *o_ppTexture = texture;
+    return D3D_OK;
+}
+
+void Texture::Upload(UINT i_level)
+{
+    const Level& level = m_levels[i_level];
+    const GLsizei width = static_cast<GLsizei>(level.width);
+    const GLsizei height = static_cast<GLsizei>(level.height);
+    m_pDevice->BindTextureForUpload(m_name);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (!m_formatInfo.isCompressed)
+    {
+        // 0xAARRGGBB words are the bytes B, G, R, A.
+        gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), static_cast<GLint>(m_formatInfo.internalFormat), width,
+                      height, 0, GL_BGRA, GL_UNSIGNED_BYTE, level.bytes.data());
+    }
+    else if (gl.hasS3tc)
+    {
+        gl.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), m_formatInfo.internalFormat, width, height,
+                                0, static_cast<GLsizei>(level.bytes.size()), level.bytes.data());
+    }
+    else
+    {
+        std::vector<BYTE> pixels(static_cast<size_t>(level.width) * level.height * 4);
+        DecodeDxt(m_format, level.bytes.data(), level.width, level.height, pixels.data());
+        gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_RGBA8, width, height, 0, GL_BGRA,
+                      GL_UNSIGNED_BYTE, pixels.data());
+    }
+}
+
+HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
+{
+    if (pDesc == nullptr || Level >= m_levels.size())
+        return D3DERR_INVALIDCALL;
+    pDesc->Format = m_format;
+    pDesc->Type = D3DRTYPE_SURFACE;
+    pDesc->Usage = m_usage;
+    pDesc->Pool = m_pool;
+    pDesc->MultiSampleType = D3DMULTISAMPLE_NONE;
+    pDesc->MultiSampleQuality = 0;
+    pDesc->Width = m_levels[Level].width;
+    pDesc->Height = m_levels[Level].height;
+    return D3D_OK;
+}
+
+HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("IDirect3DTexture9::LockRect", &injected))
+        return injected;
+    if (pLockedRect == nullptr || Level >= m_levels.size())
+        return D3DERR_INVALIDCALL;
+    Texture::Level& level = m_levels[Level];
+    if (level.isLocked)
+        return D3DERR_INVALIDCALL;
+
+    size_t offset = 0;
+    if (pRect != nullptr)
+    {
+        const RECT& rect = *pRect;
+        if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
+            static_cast<UINT>(rect.right) > level.width || static_cast<UINT>(rect.bottom) > level.height)
+            return D3DERR_INVALIDCALL;
+        const UINT left = static_cast<UINT>(rect.left);
+        const UINT top = static_cast<UINT>(rect.top);
+        if (m_formatInfo.isCompressed)
+        {
+            // Compressed formats lock whole 4x4 blocks.
+            if (left % 4 != 0 || top % 4 != 0)
+                return D3DERR_INVALIDCALL;
+            offset = static_cast<size_t>(top / 4) * level.pitch + static_cast<size_t>(left / 4) * m_formatInfo.bytesPerUnit;
+        }
+        else
+        {
+            offset = static_cast<size_t>(top) * level.pitch + static_cast<size_t>(left) * m_formatInfo.bytesPerUnit;
+        }
+    }
+    level.isLocked = true;
+    level.isReadOnlyLock = (Flags & D3DLOCK_READONLY) != 0;
+    pLockedRect->Pitch = static_cast<INT>(level.pitch);
+    pLockedRect->pBits = level.bytes.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT Texture::UnlockRect(UINT Level)
+{
+    HRESULT injected;
+    if (TakeInjectedFailure("IDirect3DTexture9::UnlockRect", &injected))
+        return injected;
+    if (Level >= m_levels.size() || !m_levels[Level].isLocked)
+        return D3DERR_INVALIDCALL;
+    m_levels[Level].isLocked = false;
+    if (!m_levels[Level].isReadOnlyLock && m_pDevice->MakeCurrent())
+        Upload(Level);
+    return D3D_OK;
+}
+}

@@ -1,0 +1,65 @@
+// 2-D textures with their mip chain: a CPU copy per level handed out by
+// LockRect and uploaded to the GL texture at UnlockRect.
+#ifndef PORT_D3D9_TEXTURE_H
+#define PORT_D3D9_TEXTURE_H
+
+#include "d3d9/com_object.h"
+#include "d3d9/gl_api.h"
+
+#include <vector>
+
+namespace PortD3D9
+{
+// How a D3D format is stored: uncompressed 4-byte pixels or 4x4 blocks.
+struct TextureFormatInfo
+{
+    bool isCompressed;
+    UINT bytesPerUnit;  // per pixel, or per 4x4 block
+    GLenum internalFormat;
+};
+bool GetTextureFormatInfo(D3DFORMAT i_format, TextureFormatInfo* o_info);
+// Bytes from one row (of blocks, for compressed formats) to the next, and
+// rows of the level.
+UINT GetLevelPitch(const TextureFormatInfo& i_info, UINT i_width);
+UINT GetLevelRows(const TextureFormatInfo& i_info, UINT i_height);
+UINT GetFullMipChainLength(UINT i_width, UINT i_height);
+
+class Texture final : public DeviceChild<IDirect3DTexture9>
+{
+public:
+    static HRESULT Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
+                          D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture);
+
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }
+    HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
+    HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect(UINT Level) override;
+
+    GLuint GetName() const { return m_name; }
+
+private:
+    struct Level
+    {
+        UINT width;
+        UINT height;
+        UINT pitch;
+        std::vector<BYTE> bytes;
+        bool isLocked;
+        bool isReadOnlyLock;
+    };
+
+    Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool);
+    ~Texture() override;
+    void Upload(UINT i_level);
+
+    std::vector<Level> m_levels;
+    TextureFormatInfo m_formatInfo = {};
+    GLuint m_name = 0;
+    DWORD m_usage;
+    D3DFORMAT m_format;
+    D3DPOOL m_pool;
+};
+}
+
+#endif
