@@ -112,7 +112,7 @@ protected:
 
     void SetUp() override
     {
-        PortTest::ResetAll();
+        PortTest::ClearInjectedFailures();
         m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_direct3d, nullptr);
         D3DPRESENT_PARAMETERS parameters = MakePresentParameters(kWidth, kHeight);
@@ -133,7 +133,7 @@ protected:
         {
             EXPECT_EQ(m_direct3d->Release(), 0u);
         }
-        PortTest::ResetAll();
+        PortTest::ClearInjectedFailures();
     }
 
     // Released by TearDown, before the device.

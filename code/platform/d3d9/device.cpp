@@ -9,10 +9,14 @@
 #include <cmath>
 #include <cstring>
 
-#if __has_include("win32/sdl_window.h")
 #include "win32/sdl_window.h"
-#define PORT_D3D9_HAS_WINDOW_BRIDGE 1
-#endif
+
+// Weak: programs that create no window (the rendering tests) link without
+// the window part of the port, and the device then makes its own window.
+namespace PortWin32
+{
+SDL_Window* GetSdlWindow(HWND i_window) __attribute__((weak));
+}
 
 namespace PortD3D9
 {
@@ -27,13 +31,9 @@ constexpr UINT kMaxOwnWindowSize = 1024;
 
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
-#ifdef PORT_D3D9_HAS_WINDOW_BRIDGE
-    if (i_handle != nullptr)
-        return PortWin32::GetSdlWindow(i_handle);
-#else
-    (void)i_handle;
-#endif
-    return nullptr;
+    if (i_handle == nullptr || PortWin32::GetSdlWindow == nullptr)
+        return nullptr;
+    return PortWin32::GetSdlWindow(i_handle);
 }
 
 void* LookUpGlFunction(const char* i_name, void*)
