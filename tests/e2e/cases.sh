@@ -6,12 +6,16 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# Without settings.ini the window has the default title and a 640 x 480 client area.
+# Without settings.ini the window has the default title, a 640 x 480 client area and an icon, and
+# the user can neither resize nor maximise it.
 case_window_default() {
     e2e_start_game
     e2e_wait_for_game_window
     e2e_expect_window_title "$E2E_GAME_TITLE"
     e2e_expect_client_size 640 480
+    # A fixed-size window with a minimise box: no sizing border, no maximise box.
+    e2e_expect_window_actions CLOSE MOVE MINIMIZE -- RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT
+    e2e_expect_window_icon_from "$E2E_ROOT/data/game.ico"
     # A screenshot of the window holds the client area alone.
     e2e_screenshot "$E2E_TMP/frame.png"
     [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||

@@ -450,3 +450,65 @@ e2e_expect_image_matches() {
 e2e_keep_artifact() {
     mkdir -p "$E2E_ARTIFACTS" && cp "$1" "$E2E_ARTIFACTS/" && echo "kept $E2E_ARTIFACTS/$(basename "$1")"
 }
+
+# e2e_expect_window_actions ALLOWED... -- FORBIDDEN...: what the window manager lets the user do
+# with the game's window (_NET_WM_ACTION_ names without the prefix, e.g. CLOSE, RESIZE).
+e2e_expect_window_actions() {
+    local actions allowed=1 action
+    actions="$(xprop -id "$E2E_WINDOW" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)"
+    [[ "$actions" == *"="* ]] || e2e_fail "the window manager lists no actions for window $E2E_WINDOW"
+    for action in "$@"; do
+        if [[ "$action" == "--" ]]; then
+            allowed=0
+            continue
+        fi
+        if [[ "$actions" =~ _NET_WM_ACTION_${action}(,|$) ]]; then
+            ((allowed)) || e2e_fail "window $E2E_WINDOW allows $action: $actions"
+        else
+            ((!allowed)) || e2e_fail "window $E2E_WINDOW does not allow $action: $actions"
+        fi
+    done
+}
+
+# e2e_save_window_icon FILE: saves the first icon of the game's window (_NET_WM_ICON: width,
+# height, then one ARGB value a pixel) as an image; prints "WIDTH HEIGHT".
+e2e_save_window_icon() {
+    local file="$1" values
+    values="$(xprop -id "$E2E_WINDOW" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON 2>/dev/null)"
+    values="${values#*= }"
+    [[ "$values" =~ ^[0-9] ]] || return 1
+    tr -d ' ' <<<"$values" | tr ',' '\n' | awk -v out="$file.txt" '
+        NR == 1 { width = $1; next }
+        NR == 2 { height = $1; print "# ImageMagick pixel enumeration: " width "," height ",255,srgba" > out; next }
+        NR - 3 < width * height {
+            n = NR - 3; v = $1
+            a = int(v / 16777216); r = int(v / 65536) % 256; g = int(v / 256) % 256; b = v % 256
+            printf "%d,%d: (%d,%d,%d,%d)\n", n % width, int(n / width), r, g, b, a > out
+        }
+        END { print width, height }' || return 1
+    convert "txt:$file.txt" "png:$file" 2>/dev/null
+}
+
+# e2e_expect_window_icon_from ICO: the game's window carries one of the images of this icon
+# file. Openbox gives windows without an icon a placeholder of its own, so the pixels are
+# compared, over a fixed background (the colour of transparent pixels does not count).
+e2e_expect_window_icon_from() {
+    local ico="$1" size
+    size="$(e2e_save_window_icon "$E2E_TMP/window-icon.png")" || e2e_fail "the window has no icon"
+    local frame frames count
+    frames="$(identify -format '%p %w %h\n' "$ico" 2>/dev/null)" || e2e_fail "cannot read $ico"
+    convert "$E2E_TMP/window-icon.png" -background '#ff00ff' -flatten "png:$E2E_TMP/window-icon-flat.png" 2>/dev/null ||
+        e2e_fail "cannot read the window's icon"
+    while read -r frame width height; do
+        [[ "$width $height" == "$size" ]] || continue
+        convert "$ico[$frame]" -background '#ff00ff' -flatten "png:$E2E_TMP/ico-image.png" 2>/dev/null ||
+            e2e_fail "cannot read image $frame of $ico"
+        count="$(compare -metric AE -fuzz 1% "$E2E_TMP/window-icon-flat.png" "$E2E_TMP/ico-image.png" null: 2>&1)"
+        if [[ "$count" == "0" ]]; then
+            e2e_log "window icon is image $frame ($size) of $ico"
+            return 0
+        fi
+    done <<<"$frames"
+    e2e_keep_artifact "$E2E_TMP/window-icon.png"
+    e2e_fail "the window's ${size/ / x } icon is none of the images of $ico"
+}
