@@ -36,11 +36,12 @@ private:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    bool ReadHeader(const std::string& i_path);
+    bool ReadHeader();
     bool CreateBuffers();
     bool CreateVertexBuffer(DWORD i_usage);
     bool CreateIndexBuffer(DWORD i_usage);
     bool IndicesAreInRange(const std::uint32_t* i_indices) const;
+    bool IsDrawable() const;
     void ShowError(const char* i_caption, const std::string& i_text) const;
     void ForgetCounts();
 
@@ -59,6 +60,8 @@ private:
     std::uint32_t m_indexCount;
     std::uint32_t m_primitiveCount;
     std::ifstream m_file;
+    // The file's name, for the messages.
+    std::string m_path;
 };
 
 #endif

@@ -1,0 +1,281 @@
+#include "mesh.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Position, colour, texture coordinates, normal, tangent, binormal: the
+// 60-byte record of the .mesh.bin files, shared by every mesh.
+const D3DVERTEXELEMENT9 s_vertexElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+    D3DDECL_END(),
+};
+
+const std::uint64_t s_headerSize = 8;
+const std::uint64_t s_indexSize = 4;
+// Only the vertex-processing bits of the device's behaviour flags.
+const DWORD s_vertexProcessingMask = 0xE0;
+}
+
+Mesh::Mesh()
+    : m_vertexBuffer(nullptr), m_indexBuffer(nullptr), m_vertexDeclaration(nullptr), m_device(nullptr),
+      m_window(NULL), m_streamIndex(0), m_streamOffset(0), m_vertexStride(s_vertexStride),
+      m_primitiveType(D3DPT_TRIANGLELIST), m_baseVertexIndex(0), m_startIndex(0), m_vertexCount(0),
+      m_indexCount(0), m_primitiveCount(0)
+{
+}
+
+Mesh::~Mesh()
+{
+    if (m_vertexBuffer != nullptr)
+    {
+        m_vertexBuffer->Release();
+        m_vertexBuffer = nullptr;
+    }
+    if (m_indexBuffer != nullptr)
+    {
+        m_indexBuffer->Release();
+        m_indexBuffer = nullptr;
+    }
+    if (m_vertexDeclaration != nullptr)
+    {
+        // The device must not keep using a declaration that is gone.
+        m_device->SetVertexDeclaration(nullptr);
+        m_vertexDeclaration->Release();
+        m_vertexDeclaration = nullptr;
+    }
+}
+
+bool Mesh::Load(IDirect3DDevice9* i_device, HWND i_window, std::string i_path)
+{
+    m_device = i_device;
+    m_window = i_window;
+    m_path = i_path;
+    m_file.open(i_path, std::ios::in | std::ios::binary);
+    if (!ReadHeader())
+    {
+        ForgetCounts();
+        m_file.close();
+        return true;
+    }
+    m_primitiveCount = m_indexCount / 3;
+    if (!CreateBuffers())
+    {
+        // Whatever was made stays until the destructor, but nothing is drawn.
+        ForgetCounts();
+    }
+    return true;
+}
+
+bool Mesh::ReadHeader()
+{
+    const std::string file = "The mesh file \"" + m_path + "\" ";
+    if (!m_file.is_open())
+    {
+        ShowError("No Mesh", file + "could not be opened");
+        return false;
+    }
+    // The size is taken first so that no count is trusted before it is
+    // known to fit in the file.
+    m_file.seekg(0, std::ios::end);
+    const std::streamoff fileSize = m_file.tellg();
+    m_file.seekg(0, std::ios::beg);
+    if (fileSize < 0 || !m_file)
+    {
+        ShowError("No Mesh", file + "could not be read");
+        return false;
+    }
+    std::uint32_t counts[2] = {0, 0};
+    if (static_cast<std::uint64_t>(fileSize) < s_headerSize
+        || !m_file.read(reinterpret_cast<char*>(counts), sizeof(counts)))
+    {
+        ShowError("No Mesh", file + "is too short to hold its vertex and index counts");
+        return false;
+    }
+    m_vertexCount = counts[0];
+    m_indexCount = counts[1];
+    if (m_vertexCount == 0 || m_indexCount == 0)
+    {
+        ShowError("No Mesh", file + "holds no triangles");
+        return false;
+    }
+    if (m_indexCount % 3 != 0)
+    {
+        ShowError("No Mesh", file + "has an index count that is not a multiple of 3");
+        return false;
+    }
+    const std::uint64_t vertexBytes = std::uint64_t(m_vertexCount) * s_vertexStride;
+    const std::uint64_t indexBytes = std::uint64_t(m_indexCount) * s_indexSize;
+    if (s_headerSize + vertexBytes + indexBytes > static_cast<std::uint64_t>(fileSize))
+    {
+        ShowError("No Mesh", file + "is shorter than its vertex and index counts say");
+        return false;
+    }
+    // Buffer lengths are 32-bit.
+    if (vertexBytes > 0xFFFFFFFFu || indexBytes > 0xFFFFFFFFu)
+    {
+        ShowError("No Mesh", file + "is too large");
+        return false;
+    }
+    return true;
+}
+
+bool Mesh::CreateBuffers()
+{
+    DWORD usage = D3DUSAGE_WRITEONLY;
+    D3DDEVICE_CREATION_PARAMETERS parameters;
+    std::memset(&parameters, 0, sizeof(parameters));
+    if (FAILED(m_device->GetCreationParameters(&parameters)))
+    {
+        ShowError("No Vertex Buffer", "DirectX failed to get device creation parameters");
+        return false;
+    }
+    if ((parameters.BehaviorFlags & s_vertexProcessingMask) == D3DCREATE_SOFTWARE_VERTEXPROCESSING)
+    {
+        usage |= D3DUSAGE_SOFTWAREPROCESSING;
+    }
+    if (!CreateVertexBuffer(usage))
+    {
+        return false;
+    }
+    return CreateIndexBuffer(usage);
+}
+
+bool Mesh::CreateVertexBuffer(DWORD i_usage)
+{
+    if (FAILED(m_device->CreateVertexDeclaration(s_vertexElements, &m_vertexDeclaration)))
+    {
+        m_vertexDeclaration = nullptr;
+        ShowError("No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration");
+        return false;
+    }
+    if (FAILED(m_device->SetVertexDeclaration(m_vertexDeclaration)))
+    {
+        ShowError("No Vertex Declaration", "DirectX failed to set the vertex declaration");
+        return false;
+    }
+    const UINT length = m_vertexCount * m_vertexStride;
+    if (FAILED(m_device->CreateVertexBuffer(length, i_usage, 0, D3DPOOL_DEFAULT, &m_vertexBuffer, nullptr)))
+    {
+        m_vertexBuffer = nullptr;
+        ShowError("No Vertex Buffer", "DirectX failed to create a vertex buffer");
+        return false;
+    }
+    void* vertices = nullptr;
+    if (FAILED(m_vertexBuffer->Lock(0, 0, &vertices, 0)))
+    {
+        ShowError("No Vertex Buffer", "DirectX failed to lock the vertex buffer");
+        return false;
+    }
+    const bool wasRead = static_cast<bool>(m_file.read(static_cast<char*>(vertices), length));
+    if (FAILED(m_vertexBuffer->Unlock()))
+    {
+        ShowError("No Vertex Buffer", "DirectX failed to unlock the vertex buffer");
+        return false;
+    }
+    if (!wasRead)
+    {
+        ShowError("No Mesh", "The vertices of the mesh file \"" + m_path + "\" could not be read");
+        return false;
+    }
+    return true;
+}
+
+bool Mesh::CreateIndexBuffer(DWORD i_usage)
+{
+    const UINT length = m_primitiveCount * 3 * static_cast<UINT>(s_indexSize);
+    if (FAILED(m_device->CreateIndexBuffer(length, i_usage, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &m_indexBuffer,
+            nullptr)))
+    {
+        m_indexBuffer = nullptr;
+        ShowError("No Index Buffer", "DirectX failed to create an index buffer");
+        return false;
+    }
+    void* indices = nullptr;
+    if (FAILED(m_indexBuffer->Lock(0, 0, &indices, 0)))
+    {
+        ShowError("No Index Buffer", "DirectX failed to lock the index buffer");
+        return false;
+    }
+    const bool wasRead = static_cast<bool>(m_file.read(static_cast<char*>(indices), length));
+    const bool inRange = wasRead && IndicesAreInRange(static_cast<const std::uint32_t*>(indices));
+    m_file.close();
+    if (FAILED(m_indexBuffer->Unlock()))
+    {
+        ShowError("No Index Buffer", "DirectX failed to unlock the index buffer");
+        return false;
+    }
+    if (!wasRead)
+    {
+        ShowError("No Mesh", "The indices of the mesh file \"" + m_path + "\" could not be read");
+        return false;
+    }
+    if (!inRange)
+    {
+        ShowError("No Mesh", "The mesh file \"" + m_path + "\" has an index that is not below its vertex count");
+        return false;
+    }
+    return true;
+}
+
+bool Mesh::IndicesAreInRange(const std::uint32_t* i_indices) const
+{
+    for (std::uint32_t i = 0; i < m_indexCount; ++i)
+    {
+        std::uint32_t index;
+        // The locked memory need not be aligned for 32-bit reads.
+        std::memcpy(&index, i_indices + i, sizeof(index));
+        if (index >= m_vertexCount)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Mesh::Bind()
+{
+    if (!IsDrawable())
+    {
+        return true;
+    }
+    m_device->SetVertexDeclaration(m_vertexDeclaration);
+    m_device->SetStreamSource(m_streamIndex, m_vertexBuffer, m_streamOffset, m_vertexStride);
+    m_device->SetIndices(m_indexBuffer);
+    return true;
+}
+
+bool Mesh::Draw()
+{
+    if (!IsDrawable())
+    {
+        return true;
+    }
+    m_device->DrawIndexedPrimitive(m_primitiveType, m_baseVertexIndex, static_cast<UINT>(m_baseVertexIndex),
+        m_vertexCount, m_startIndex, m_primitiveCount);
+    return true;
+}
+
+bool Mesh::IsDrawable() const
+{
+    return m_vertexBuffer != nullptr && m_indexBuffer != nullptr && m_vertexDeclaration != nullptr
+        && m_primitiveCount != 0;
+}
+
+void Mesh::ShowError(const char* i_caption, const std::string& i_text) const
+{
+    MessageBoxA(m_window, i_text.c_str(), i_caption, MB_ICONERROR);
+}
+
+void Mesh::ForgetCounts()
+{
+    m_vertexCount = 0;
+    m_indexCount = 0;
+    m_primitiveCount = 0;
+}
