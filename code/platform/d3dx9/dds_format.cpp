@@ -114,9 +114,10 @@ void DdsFormat::DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, s
 
 HRESULT DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
 {
-    if (!i_bytes || !o_image)
+    if (!o_image)
         return D3DERR_INVALIDCALL;
-    if (i_size < dataOffset || ReadDword(i_bytes, 0) != magic || ReadDword(i_bytes, fieldSize) != headerSize ||
+    // An empty file may come with no buffer at all.
+    if (!i_bytes || i_size < dataOffset || ReadDword(i_bytes, 0) != magic || ReadDword(i_bytes, fieldSize) != headerSize ||
         ReadDword(i_bytes, fieldPixelFormatSize) != pixelFormatSize)
     {
         return D3DXERR_INVALIDDATA;
