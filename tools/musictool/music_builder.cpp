@@ -8,7 +8,13 @@ std::vector<std::uint8_t> MusicBuild::EncodeWav(const std::vector<std::int16_t>&
 {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(i_samples.size() * 2);
     std::vector<std::uint8_t> bytes;
-    auto tag = [&](const char* i_text) { bytes.insert(bytes.end(), i_text, i_text + 4); };
+    bytes.reserve(44 + std::size_t(dataBytes));
+    auto tag = [&](const char* i_text) {
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes.push_back(static_cast<std::uint8_t>(i_text[i]));
+        }
+    };
     tag("RIFF");
     ToolFiles::AppendU32(&bytes, 36 + dataBytes);
     tag("WAVE");
