@@ -136,6 +136,19 @@ case_walk_to_end_tile() {
     e2e_log "walked to the end tile in $walk_ms ms"
 }
 
+# Started without data/, every asset that cannot be loaded is reported in a box and loading
+# goes on; the game then runs without them and ends normally, without crashing.
+case_missing_data_reported() {
+    rm "$E2E_GAME_DIR/data"
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_wait_until_running
+    ((E2E_BOXES_ANSWERED > 0)) || e2e_fail "nothing reported that the assets are missing"
+    e2e_expect_running_for 1
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
 # The window manager's close request destroys the window and the game ends with status 0.
 case_close_request() {
     e2e_start_game

@@ -512,3 +512,61 @@ e2e_expect_window_icon_from() {
     e2e_keep_artifact "$E2E_TMP/window-icon.png"
     e2e_fail "the window's ${size/ / x } icon is none of the images of $ico"
 }
+
+e2e_some_window_active() {
+    e2e_reap_game
+    [[ -z "$E2E_GAME_STATUS" ]] || e2e_fail "game ended (status $E2E_GAME_STATUS) while it was starting"
+    [[ -n "$(e2e_active_window)" ]]
+}
+
+e2e_other_window_active() {
+    e2e_reap_game
+    [[ -z "$E2E_GAME_STATUS" ]] || e2e_fail "game ended (status $E2E_GAME_STATUS) while it was starting"
+    local active
+    active="$(e2e_active_window)"
+    [[ -n "$active" && "$active" != "$E2E_WINDOW" ]]
+}
+
+e2e_active_window_is_not() {
+    [[ "$(e2e_active_window)" != "$1" ]]
+}
+
+E2E_BOXES_ANSWERED=0    # error boxes answered by e2e_wait_until_running
+E2E_BOX_CAPTIONS=""     # their captions, one a line
+
+# Answers every box the game shows while it starts (Return: OK) until its main loop turns, which
+# shows when Escape brings up the quit question (answered No). An Escape typed while the game
+# was still loading stays queued and asks again later, so boxes are answered until none has come
+# for 2 s. Boxes are told apart by their X window ids, since several may share one caption.
+# Needs E2E_WINDOW.
+e2e_wait_until_running() {
+    local limit="${1:-200}" running=0 active name
+    E2E_BOXES_ANSWERED=0
+    E2E_BOX_CAPTIONS=""
+    # A box may already hold the focus; then the window manager keeps it there.
+    timeout 5 xdotool windowactivate --sync "$E2E_WINDOW" >/dev/null 2>&1
+    while true; do
+        if ((running)); then
+            e2e_poll 2 e2e_other_window_active || break
+        else
+            e2e_poll "$E2E_WAIT_SECONDS" e2e_some_window_active || e2e_fail "no window has the focus"
+        fi
+        active="$(e2e_active_window)"
+        name="$(xdotool getwindowname "$active" 2>/dev/null)"
+        if [[ "$name" == "$E2E_QUIT_BOX_CAPTION" ]]; then
+            running=1
+            e2e_key Escape
+        elif [[ "$active" == "$E2E_WINDOW" ]]; then
+            e2e_key Escape
+        else
+            E2E_BOXES_ANSWERED=$((E2E_BOXES_ANSWERED + 1))
+            E2E_BOX_CAPTIONS+="$name"$'\n'
+            e2e_log "box $E2E_BOXES_ANSWERED: \"$name\""
+            ((E2E_BOXES_ANSWERED <= limit)) || e2e_fail "more than $limit boxes at start-up"
+            e2e_key Return
+        fi
+        e2e_poll "$E2E_WAIT_SECONDS" e2e_active_window_is_not "$active" ||
+            e2e_fail "window $active (\"$name\") kept the focus after a key"
+    done
+    e2e_log "the main loop turns; $E2E_BOXES_ANSWERED error boxes answered"
+}
