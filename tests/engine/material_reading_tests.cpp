@@ -66,6 +66,11 @@ struct sRejectedFile
     const char* expectedError;
 };
 
+void PrintTo(const sRejectedFile& i_file, std::ostream* o_stream)
+{
+    *o_stream << i_file.contents;
+}
+
 const sRejectedFile rejectedFiles[] = {
     {"NoResult", "local x = 1", "Asset files must return a single table (instead of 0 values)\n"},
     {"TwoResults", "return {}, 1", "Asset files must return a single table (instead of 2 values)\n"},
