@@ -6,6 +6,7 @@
 # Waits poll until a generous deadline instead of sleeping a fixed time, so a loaded machine
 # only makes a test slower, not flaky. Override the deadline with E2E_WAIT_SECONDS.
 
+E2E_LIB_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_WAIT_SECONDS="${E2E_WAIT_SECONDS:-60}"
 # Every wait also ends by this many seconds after e2e_setup, before CTest kills the test (a
 # killed script cannot stop the processes it started).
@@ -213,6 +214,8 @@ e2e_write_settings() {
 }
 
 e2e_start_game() {
+    # In a sanitizer build, leaks of the system libraries are not the game's.
+    export LSAN_OPTIONS="suppressions=$E2E_LIB_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec "$E2E_GAME" \
         >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null) &
     E2E_GAME_PID=$!
@@ -327,6 +330,7 @@ e2e_expect_exit() {
     done
     [[ "$E2E_GAME_STATUS" == "$status" ]] ||
         e2e_fail "game exited with status $E2E_GAME_STATUS; expected ${expected// / or }"
+    e2e_expect_no_sanitizer_report
     e2e_log "game exited with status $E2E_GAME_STATUS as expected"
 }
 
@@ -569,4 +573,11 @@ e2e_wait_until_running() {
             e2e_fail "window $active (\"$name\") kept the focus after a key"
     done
     e2e_log "the main loop turns; $E2E_BOXES_ANSWERED error boxes answered"
+}
+
+# In a sanitizer build a report on stderr is a failure, whatever the exit status.
+e2e_expect_no_sanitizer_report() {
+    if grep -q -E 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$E2E_TMP/game.err" 2>/dev/null; then
+        e2e_fail "the game's stderr holds a sanitizer report"
+    fi
 }
