@@ -4,7 +4,13 @@
 #
 # Everything started here is stopped again by the EXIT trap, on success and on failure.
 # Waits poll until a generous deadline instead of sleeping a fixed time, so a loaded machine
-# only makes a test slower, not flaky. Override the deadline with E2E_WAIT_SECONDS.
+# only makes a test slower, not flaky.
+#
+# Environment:
+#   E2E_WAIT_SECONDS     longest wait for one step (default 60)
+#   E2E_TOTAL_SECONDS    longest run of one case (default 150)
+#   E2E_ARTIFACTS_ROOT   where failing cases keep screenshots (default ./e2e-artifacts)
+#   E2E_KEEP_ON_FAILURE  when set, a failing case keeps its scratch folder (logs, working dir)
 
 E2E_LIB_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_WAIT_SECONDS="${E2E_WAIT_SECONDS:-60}"
@@ -175,8 +181,8 @@ e2e_setup() {
     E2E_GAME_DIR="$E2E_TMP/run"
     mkdir -p "$E2E_GAME_DIR"
     ln -s "$E2E_ROOT/data" "$E2E_GAME_DIR/data"
-    # The game's window must come from X11, whatever the caller's environment asks for.
-    unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+    # The game's window must come from our own X server, whatever the caller's environment says.
+    unset SDL_VIDEODRIVER WAYLAND_DISPLAY DISPLAY
     e2e_start_display
     e2e_start_window_manager
 }
