@@ -3,6 +3,9 @@
 #include "shader_builder.h"
 
 #include <gtest/gtest.h>
+#include <mojoshader.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -158,4 +161,36 @@ TEST(ShaderTool, AMissingSourceIsNamed)
     std::string error;
     EXPECT_FALSE(ShaderBuild::BuildShaderFile("no/such/shader.asm", testing::TempDir() + "x.shd", &error));
     EXPECT_NE(error.find("no/such/shader.asm"), std::string::npos) << error;
+}
+
+TEST(ShaderTool, PixelShaderThreeInputsKeepTheirUsages)
+{
+    // MojoShader's assembler alone would declare all three as POSITION 0.
+    const char* source =
+        "ps_3_0\n"
+        "dcl_color1 v0\n"
+        "dcl_texcoord3 v1.xy // a comment\n"
+        "DCL_TEXCOORD v2.xyz\n"
+        "dcl_2d s0\n"
+        "texld r0, v1, s0\n"
+        "add r0, r0, v0\n"
+        "add r0.xyz, r0, v2\n"
+        "mov oC0, r0\n";
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ShaderBuild::BuildShaderFromSource("test.asm", source, &bytes, &error)) << error;
+    const MOJOSHADER_parseData* parsed =
+        MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, "main", bytes.data(), static_cast<unsigned>(bytes.size()), nullptr,
+                         0, nullptr, 0, nullptr, nullptr, nullptr);
+    ASSERT_EQ(parsed->error_count, 0) << parsed->errors[0].error;
+    std::vector<std::pair<int, int>> usages;
+    for (int i = 0; i < parsed->attribute_count; ++i)
+    {
+        usages.emplace_back(parsed->attributes[i].usage, parsed->attributes[i].index);
+    }
+    MOJOSHADER_freeParseData(parsed);
+    std::sort(usages.begin(), usages.end());
+    const std::vector<std::pair<int, int>> expected = {
+        {MOJOSHADER_USAGE_TEXCOORD, 0}, {MOJOSHADER_USAGE_TEXCOORD, 3}, {MOJOSHADER_USAGE_COLOR, 1}};
+    EXPECT_EQ(usages, expected);
 }

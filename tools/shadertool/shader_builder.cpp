@@ -43,6 +43,10 @@ bool ShaderBuild::BuildShader(const std::string& i_fileName, const std::string& 
     std::vector<std::uint32_t> tokens(static_cast<std::size_t>(assembled->output_len) / 4);
     std::memcpy(tokens.data(), assembled->output, static_cast<std::size_t>(assembled->output_len));
     MOJOSHADER_freeParseData(assembled);
+    if (!FixPixelInputUsages(i_fileName, i_source, &tokens, o_error))
+    {
+        return false;
+    }
 
     std::vector<std::uint32_t> withTable;
     std::string problem;

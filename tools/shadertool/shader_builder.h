@@ -85,6 +85,12 @@ bool InsertConstantTable(const std::vector<std::uint32_t>& i_tokens,
                          const std::vector<ConstantDescription>& i_constants, std::vector<std::uint32_t>* o_tokens,
                          std::string* o_error);
 
+// Puts the usages of the source's ps_3_0 input declarations (dcl_texcoord1 v2...)
+// into the assembled declarations, which MojoShader's assembler leaves at
+// POSITION 0. Other shader versions are left alone.
+bool FixPixelInputUsages(const std::string& i_fileName, const std::string& i_source,
+                         std::vector<std::uint32_t>* io_tokens, std::string* o_error);
+
 // Reads the "// constant" lines of a source. Errors name i_fileName and the line.
 bool ParseConstantDeclarations(const std::string& i_fileName, const std::string& i_source,
                                std::vector<ConstantDescription>* o_constants, std::string* o_error);
