@@ -149,6 +149,52 @@ case_missing_data_reported() {
     e2e_expect_exit 0
 }
 
+# The level as the player first sees it. The camera stands 2.5 units above and 10 behind the
+# player and looks along +z, so a world point (x, y, z) lands at screen x = 320 + 415.7 x / d,
+# y = 240 + 415.7 (2.5 - y) / d, with d = z + 10 and 415.7 = 240 / tan 30 degrees. Above the
+# horizon (the middle row) only the logo is drawn, in the top-left 256 x 192 pixels, and the
+# nearest tiles begin 7.5 units ahead, so the bottom rows stay black. Tiles are probed at their
+# centres, away from the player (x within 298..342, y within 261..348), by their mean colour:
+# red "slow" at (-5, 0, 0), grey "normal" at (5, 0, 0), green "fast" at (1.8, 0, 5). A frame
+# drawn upside down or mirrored, or without the floor, fails.
+first_frame_probes=(
+    "480 100 black"
+    "320 440 black"
+    "112 344 red"
+    "528 344 grey"
+    "370 309 green"
+)
+
+frame_matches_probes() {
+    e2e_screenshot "$E2E_TMP/frame.png"
+    local probe x y kind color
+    for probe in "${first_frame_probes[@]}"; do
+        read -r x y kind <<<"$probe"
+        color="$(e2e_area_color "$E2E_TMP/frame.png" "$x" "$y")"
+        # shellcheck disable=SC2086
+        [[ -n "$color" && "$(e2e_color_kind $color)" == "$kind" ]] || return 1
+    done
+}
+
+case_first_frame_shows_level() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_wait_until_running
+    ((E2E_BOXES_ANSWERED == 0)) ||
+        e2e_fail "the game reported errors at start-up: $(echo $E2E_BOX_CAPTIONS)"
+    # The frame is drawn again and again; the quit question may have covered it a moment ago.
+    if ! e2e_poll 10 frame_matches_probes; then
+        local probe x y kind
+        for probe in "${first_frame_probes[@]}"; do
+            read -r x y kind <<<"$probe"
+            e2e_expect_area_kind "$E2E_TMP/frame.png" "$x" "$y" "$kind"
+        done
+    fi
+    e2e_log "the frame shows the level"
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
 # The window manager's close request destroys the window and the game ends with status 0.
 case_close_request() {
     e2e_start_game

@@ -587,3 +587,45 @@ e2e_expect_no_sanitizer_report() {
         e2e_fail "the game's stderr holds a sanitizer report"
     fi
 }
+
+# e2e_area_color FILE X Y [SIZE]: prints "R G B" (0..255), the mean colour of the SIZE x SIZE
+# square (default 9) centred on (X, Y). Textured areas are judged by their mean.
+e2e_area_color() {
+    local size="${4:-9}"
+    local half=$((size / 2))
+    convert "$1" -crop "${size}x${size}+$(($2 - half))+$(($3 - half))" +repage -scale '1x1!' -depth 8 \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info: 2>/dev/null
+}
+
+# e2e_color_kind R G B: names a colour coarsely: black, grey, red, green, blue or mixed.
+e2e_color_kind() {
+    local r="$1" g="$2" b="$3" max min
+    max=$((r > g ? (r > b ? r : b) : (g > b ? g : b)))
+    min=$((r < g ? (r < b ? r : b) : (g < b ? g : b)))
+    if ((max < 40)); then
+        echo black
+    elif ((max - min < 40)); then
+        echo grey
+    elif ((r == max && r - g >= 40 && r - b >= 40)); then
+        echo red
+    elif ((g == max && g - r >= 40 && g - b >= 40)); then
+        echo green
+    elif ((b == max && b - r >= 40 && b - g >= 40)); then
+        echo blue
+    else
+        echo mixed
+    fi
+}
+
+# e2e_expect_area_kind FILE X Y KIND [SIZE]: the mean colour around (X, Y) is of this kind.
+e2e_expect_area_kind() {
+    local file="$1" x="$2" y="$3" kind="$4" color actual
+    color="$(e2e_area_color "$file" "$x" "$y" "${5:-9}")"
+    [[ -n "$color" ]] || e2e_fail "cannot read the area around ($x, $y) of $file"
+    # shellcheck disable=SC2086
+    actual="$(e2e_color_kind $color)"
+    if [[ "$actual" != "$kind" ]]; then
+        e2e_keep_artifact "$file"
+        e2e_fail "around ($x, $y) $(basename "$file") is $actual ($color); expected $kind"
+    fi
+}
