@@ -8,8 +8,11 @@
 #include <d3d9.h>
 #include <port_testing.h>
 
+#include "hidden_window.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,15 +26,8 @@ protected:
     {
         PortTest::ResetAll();
         PortTest::ScriptMessageBoxes(true);
-        WNDCLASSEXA description = {};
-        description.cbSize = sizeof(description);
-        description.lpfnWndProc = DefWindowProcA;
-        description.hInstance = GetModuleHandleA(nullptr);
-        description.lpszClassName = s_className;
-        ASSERT_NE(RegisterClassExA(&description), 0);
-        m_window = CreateWindowExA(0, s_className, "Engine Test", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT,
-            static_cast<int>(s_width), static_cast<int>(s_height), nullptr, nullptr, GetModuleHandleA(nullptr),
-            nullptr);
+        m_pWindow.reset(new HiddenWindow(static_cast<int>(s_width), static_cast<int>(s_height)));
+        m_window = m_pWindow->GetHandle();
         ASSERT_NE(m_window, nullptr);
         m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_direct3d, nullptr);
@@ -45,11 +41,7 @@ protected:
         {
             EXPECT_EQ(m_direct3d->Release(), 0u);
         }
-        if (m_window != nullptr)
-        {
-            DestroyWindow(m_window);
-        }
-        UnregisterClassA(s_className, GetModuleHandleA(nullptr));
+        m_pWindow.reset();
         PortTest::ResetAll();
     }
 
@@ -92,8 +84,8 @@ protected:
         return boxes;
     }
 
-    static constexpr const char* s_className = "Engine Test Window";
     // Owns the message boxes; the device draws offscreen on its own.
+    std::unique_ptr<HiddenWindow> m_pWindow;
     HWND m_window = nullptr;
     IDirect3D9* m_direct3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;

@@ -40,8 +40,15 @@ void LoadContent();
 void Render();
 
 // Releases the device and the interface. Safe before Initialize and twice.
-// Always true.
+// Always true. The draw lists keep their entries until the program ends;
+// their Direct3D objects keep the device alive until they are released.
 bool ShutDown();
+
+// The device made by Initialize, or null. Tests read frames through it.
+IDirect3DDevice9* GetDevice();
+// For tests only: lets go of every actor, sprite and debug-lines object the
+// lists hold and clears the debug toggle. The game never calls it.
+void ResetForTests();
 }
 
 #endif

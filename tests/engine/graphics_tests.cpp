@@ -1,0 +1,298 @@
+#include "engine/graphics.h"
+
+#include "engine/actor.h"
+#include "engine/camera.h"
+#include "engine/debuglines.h"
+#include "engine/directionallight.h"
+#include "engine/sprite.h"
+#include "engine/time.h"
+#include "engine/usersettings.h"
+
+#include "hidden_window.h"
+
+#include <port_testing.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+class GraphicsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PortTest::ResetAll();
+        PortTest::ScriptMessageBoxes(true);
+        UserSettings::ResetForTests();
+        Time::ResetForTests();
+        m_pWindow.reset(new HiddenWindow(640, 480));
+        m_window = m_pWindow->GetHandle();
+        ASSERT_NE(m_window, nullptr);
+        m_camera.Initialize(D3DXVECTOR3(0.0f, 2.5f, -10.0f), 0.1f, 100.0f, 60.0f);
+        m_light.Initialize(defaultLightDirection, defaultLightColor);
+    }
+
+    void TearDown() override
+    {
+        Graphics::ResetForTests();
+        Graphics::ShutDown();
+        m_pWindow.reset();
+        PortTest::ResetAll();
+    }
+
+    SharedPointer<Engine::Actor> MakeActor(const char* i_meshPath, const char* i_materialPath = "data/greyBrick.material")
+    {
+        SharedPointer<Engine::Actor> actor(new Engine::Actor("tile", D3DXVECTOR3(0.0f, 0.0f, 0.0f),
+            D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f),
+            D3DXVECTOR3(0.0f, 0.0f, 1.0f), 0.0f, i_materialPath, i_meshPath, 0.0f));
+        actor->SetCamera(&m_camera);
+        actor->SetLight(&m_light);
+        return actor;
+    }
+
+    std::vector<std::string> ShownBoxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const PortTest::MessageBoxRecord& box : PortTest::GetShownMessageBoxes())
+        {
+            boxes.push_back(box.caption + "|" + box.text);
+        }
+        return boxes;
+    }
+
+    std::vector<DWORD> ReadFrame(UINT* o_width = nullptr, UINT* o_height = nullptr)
+    {
+        UINT width = 0;
+        UINT height = 0;
+        std::vector<DWORD> pixels;
+        EXPECT_TRUE(PortTest::ReadBackBuffer(Graphics::GetDevice(), &width, &height, &pixels));
+        if (o_width != nullptr)
+            *o_width = width;
+        if (o_height != nullptr)
+            *o_height = height;
+        return pixels;
+    }
+
+    DWORD RenderState(D3DRENDERSTATETYPE i_state)
+    {
+        DWORD value = 0xDEADBEEF;
+        Graphics::GetDevice()->GetRenderState(i_state, &value);
+        return value;
+    }
+
+    std::unique_ptr<HiddenWindow> m_pWindow;
+    HWND m_window = nullptr;
+    Graphics::Camera m_camera;
+    Graphics::DirectionalLight m_light;
+};
+}
+
+TEST_F(GraphicsTest, InitializeMakesAHardwareDeviceWithLinearSamplers)
+{
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    IDirect3DDevice9* device = Graphics::GetDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(ShownBoxes().empty());
+
+    D3DDEVICE_CREATION_PARAMETERS creation = {};
+    ASSERT_EQ(device->GetCreationParameters(&creation), D3D_OK);
+    EXPECT_EQ(creation.AdapterOrdinal, static_cast<UINT>(D3DADAPTER_DEFAULT));
+    EXPECT_EQ(creation.DeviceType, D3DDEVTYPE_HAL);
+    EXPECT_EQ(creation.hFocusWindow, m_window);
+    EXPECT_EQ(creation.BehaviorFlags, static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING));
+
+    const D3DSAMPLERSTATETYPE filters[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER};
+    for (DWORD sampler = 0; sampler < 8; ++sampler)
+    {
+        for (D3DSAMPLERSTATETYPE filter : filters)
+        {
+            DWORD value = 0;
+            device->GetSamplerState(sampler, filter, &value);
+            EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_LINEAR)) << "sampler " << sampler << ", state " << filter;
+        }
+    }
+    // Only the first eight: the ninth keeps the device's default.
+    DWORD ninth = 0;
+    device->GetSamplerState(8, D3DSAMP_MINFILTER, &ninth);
+    EXPECT_EQ(ninth, static_cast<DWORD>(D3DTEXF_POINT));
+
+    // The frame timer was started too.
+    EXPECT_TRUE(Time::EnsureInitialized());
+}
+
+TEST_F(GraphicsTest, FailedStartUpShowsOneBoxAndLeavesNoDevice)
+{
+    struct
+    {
+        const char* call;
+        const char* box;
+    } const cases[] = {
+        {"Direct3DCreate9", "No D3D9 Interface|DirectX failed to create a Direct3D9 interface"},
+        {"CreateDevice", "No D3D9 Device|DirectX failed to create a Direct3D9 device"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        PortTest::ClearShownMessageBoxes();
+        PortTest::FailNextCall(c.call, static_cast<DWORD>(D3DERR_NOTAVAILABLE));
+        EXPECT_FALSE(Graphics::Initialize(m_window));
+        EXPECT_EQ(ShownBoxes(), std::vector<std::string>({c.box}));
+        const std::vector<PortTest::MessageBoxRecord>& boxes = PortTest::GetShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].owner, m_window);
+        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(Graphics::GetDevice(), nullptr);
+        // A later start-up works: nothing of the failed one is left in the way.
+        EXPECT_TRUE(Graphics::Initialize(m_window));
+        EXPECT_TRUE(Graphics::ShutDown());
+    }
+}
+
+TEST_F(GraphicsTest, ShutDownIsSafeBeforeInitializeAndTwice)
+{
+    EXPECT_TRUE(Graphics::ShutDown());
+    EXPECT_TRUE(Graphics::ShutDown());
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    EXPECT_TRUE(Graphics::ShutDown());
+    EXPECT_EQ(Graphics::GetDevice(), nullptr);
+    EXPECT_TRUE(Graphics::ShutDown());
+}
+
+TEST_F(GraphicsTest, FullScreenSettingMakesAFullScreenBackBufferOfTheSettingsSize)
+{
+    // Runs from the repository root: the settings file goes into a folder of
+    // its own, and the test comes back to the root before the device is made.
+    struct
+    {
+        const char* settings;
+        UINT width;
+        UINT height;
+    } const cases[] = {
+        {nullptr, 640, 480},
+        {"width = 320 height = 200 fullscreen = true", 320, 200},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings != nullptr ? c.settings : "no settings file");
+        char folderTemplate[] = "/tmp/graphicsXXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        char previous[4096];
+        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+        ASSERT_EQ(chdir(folderTemplate), 0);
+        if (c.settings != nullptr)
+        {
+            FILE* file = std::fopen("settings.ini", "w");
+            ASSERT_NE(file, nullptr);
+            std::fputs(c.settings, file);
+            std::fclose(file);
+        }
+        UserSettings::ResetForTests();
+        const bool made = Graphics::Initialize(m_window);
+        std::remove("settings.ini");
+        ASSERT_EQ(chdir(previous), 0);
+        rmdir(folderTemplate);
+        ASSERT_TRUE(made);
+
+        Graphics::Render();
+        UINT width = 0;
+        UINT height = 0;
+        ReadFrame(&width, &height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        Graphics::ShutDown();
+    }
+}
+
+TEST_F(GraphicsTest, AFrameWithNothingToDrawIsOpaqueBlack)
+{
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    // Something else on the back buffer first, so that the frame's own clear shows.
+    Graphics::GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF20A040, 1.0f, 0);
+    Graphics::Render();
+    UINT width = 0;
+    UINT height = 0;
+    const std::vector<DWORD> pixels = ReadFrame(&width, &height);
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+    ASSERT_EQ(pixels.size(), 640u * 480u);
+    std::size_t notBlack = 0;
+    for (DWORD pixel : pixels)
+    {
+        notBlack += (pixel & 0x00FFFFFF) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(notBlack, 0u);
+}
+
+TEST_F(GraphicsTest, RenderMarksTheFrameStartForTheTimer)
+{
+    PortTest::SetPerformanceFrequency(1000);
+    PortTest::SetPerformanceCounter(0);
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    PortTest::SetPerformanceCounter(250);
+    Graphics::Render();
+    PortTest::SetPerformanceCounter(300);
+    Graphics::Render();
+    EXPECT_FLOAT_EQ(Time::GetFrameSeconds(), 0.05f);
+}
+
+TEST_F(GraphicsTest, HoldingF1FlipsTheDebugLinesOncePerFrame)
+{
+    struct
+    {
+        int framesHeld;
+        bool linesDrawn;
+    } const cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "F1 held for " << c.framesHeld << " frames");
+        Graphics::ResetForTests();
+        SharedPointer<Graphics::DebugLines> lines(new Graphics::DebugLines);
+        Graphics::SetDebugLines(lines);
+        ASSERT_TRUE(Graphics::Initialize(m_window));
+        Graphics::LoadContent();
+
+        PortTest::SetKeyDown(VK_F1, true);
+        for (int frame = 0; frame < c.framesHeld; ++frame)
+        {
+            Graphics::Render();
+        }
+        PortTest::SetKeyDown(VK_F1, false);
+
+        // The renderer empties the queue only when it draws the lines.
+        const float start[3] = {0.0f, 0.0f, 0.0f};
+        const float end[3] = {0.0f, 1.0f, 0.0f};
+        lines->AddLine(start, end, 0xFFFFFFFF);
+        Graphics::Render();
+        EXPECT_EQ(lines->GetQueuedVertices().empty(), c.linesDrawn);
+        Graphics::ShutDown();
+    }
+}
+
+TEST_F(GraphicsTest, SceneStateIsRestoredAfterTheSprites)
+{
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    SharedPointer<Graphics::Sprite> sprite(new Graphics::Sprite("data/logo.dds",
+        Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
+    Graphics::AddSprite(sprite);
+    Graphics::LoadContent();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Graphics::Render();
+        EXPECT_EQ(RenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+        EXPECT_EQ(RenderState(D3DRS_ZWRITEENABLE), static_cast<DWORD>(TRUE));
+        EXPECT_EQ(RenderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_TRUE));
+        EXPECT_EQ(RenderState(D3DRS_ZFUNC), static_cast<DWORD>(D3DCMP_LESSEQUAL));
+        // The blend factors stay as the sprites left them.
+        EXPECT_EQ(RenderState(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_SRCALPHA));
+        EXPECT_EQ(RenderState(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
