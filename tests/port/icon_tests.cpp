@@ -2,10 +2,9 @@
 // and the icon and cursor resources.
 #include "port_fixture.h"
 #include "../../code/platform/win32/icon_file.h"
+#include "../../code/platform/win32/icons.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -190,13 +189,11 @@ TEST(IconFileTest, RejectsMalformedFiles)
     EXPECT_FALSE(PortWin32::DecodeBestIconImage(nullptr, 100, &image));
 }
 
-TEST(IconFileTest, TheGamesIconHasA32BitImage)
+TEST(IconFileTest, TheEmbeddedGameIconHasA32BitImage)
 {
-    std::ifstream input("data/game.ico", std::ios::binary);
-    ASSERT_TRUE(input) << "run from the repository root";
-    const Bytes file((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    ASSERT_GT(PortWin32::g_gameIconSize, 0u) << "data/game.ico is embedded at build time";
     PortWin32::IconImage image;
-    ASSERT_TRUE(PortWin32::DecodeBestIconImage(file.data(), file.size(), &image));
+    ASSERT_TRUE(PortWin32::DecodeBestIconImage(PortWin32::g_gameIconBytes, PortWin32::g_gameIconSize, &image));
     EXPECT_GE(image.width, 32);
     EXPECT_EQ(image.width, image.height);
 }

@@ -30,7 +30,7 @@ struct MessageBoxRecord
 {
     HWND owner;
     bool hasCaption;  // false when MessageBoxA got a null caption
-    std::string caption;
+    std::string caption;  // as shown: "Error" for a null caption
     std::string text;
     UINT style;
 };
@@ -59,8 +59,9 @@ void UseRealPerformanceCounter();
 // The device's back buffer as 0xAARRGGBB pixels, top row first.
 bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels);
 
-// Back to the real behaviour: no queued failures, real message boxes, real
-// input and counter.
+// Back to the real behaviour: no queued failures, real message boxes (queued
+// answers and records dropped), real input and counter. Messages still queued
+// and a pending WM_QUIT are discarded too, so no test sees another's.
 void ResetAll();
 }
 
