@@ -6,7 +6,8 @@
 --
 -- Every face is wound clockwise seen from outside (left-handed, y up). Each
 -- face maps the whole texture (u to the right and v down, seen from outside);
--- tangent = direction of growing u, binormal = up in the image.
+-- tangent = direction of growing u, binormal = tangent x normal (up in the
+-- image).
 
 local vertices, indices = {}, {}
 
@@ -18,7 +19,26 @@ end
 local function dot(a, b) return a[1] * b[1] + a[2] * b[2] + a[3] * b[3] end
 local function sub(a, b) return { a[1] - b[1], a[2] - b[2], a[3] - b[3] } end
 
-local function vertex(position, color, u, v, normal, tangent, binormal)
+local function normalize(a)
+    local length = math.sqrt(dot(a, a))
+    return { a[1] / length, a[2] / length, a[3] / length }
+end
+
+-- The game's light shines straight down, which would leave every upright
+-- surface in the ambient light alone. Shading normals of upright surfaces
+-- lean upwards a little, so that the figure reads from behind and the side.
+local lean = 0.55
+local function shadingFrame(normal, tangent)
+    if math.abs(normal[2]) > 0.5 then
+        return normal, cross(tangent, normal)
+    end
+    local leaning = normalize({ normal[1], normal[2] + lean, normal[3] })
+    return leaning, cross(tangent, leaning)
+end
+
+local function vertex(position, color, u, v, normal, tangent)
+    local shadingNormal, binormal = shadingFrame(normal, tangent)
+    normal = shadingNormal
     vertices[#vertices + 1] = {
         position = position, color = color, uv = { u, v },
         normal = normal, tangent = tangent, binormal = binormal,
@@ -46,10 +66,10 @@ local function face(centre, normal, up, width, height, color)
     local right = cross(normal, up)
     local r = scale(right, width / 2)
     local h = scale(up, height / 2)
-    local bottomLeft = vertex(add(sub(centre, r), scale(h, -1)), color, 0, 1, normal, right, up)
-    local bottomRight = vertex(sub(add(centre, r), h), color, 1, 1, normal, right, up)
-    local topRight = vertex(add(add(centre, r), h), color, 1, 0, normal, right, up)
-    local topLeft = vertex(add(sub(centre, r), h), color, 0, 0, normal, right, up)
+    local bottomLeft = vertex(add(sub(centre, r), scale(h, -1)), color, 0, 1, normal, right)
+    local bottomRight = vertex(sub(add(centre, r), h), color, 1, 1, normal, right)
+    local topRight = vertex(add(add(centre, r), h), color, 1, 0, normal, right)
+    local topLeft = vertex(add(sub(centre, r), h), color, 0, 0, normal, right)
     triangle(bottomLeft, topLeft, topRight, normal)
     triangle(bottomLeft, topRight, bottomRight, normal)
 end
@@ -78,23 +98,23 @@ local function cylinder(centreX, centreZ, bottom, top, radius, sides, color)
         local t0, t1 = cross(n0, up), cross(n1, up)
         local function at(n, y) return { centreX + radius * n[1], y, centreZ + radius * n[3] } end
         local u0, u1 = i / sides, (i + 1) / sides
-        local b0 = vertex(at(n0, bottom), color, u0, 1, n0, t0, up)
-        local b1 = vertex(at(n1, bottom), color, u1, 1, n1, t1, up)
-        local p1 = vertex(at(n1, top), color, u1, 0, n1, t1, up)
-        local p0 = vertex(at(n0, top), color, u0, 0, n0, t0, up)
+        local b0 = vertex(at(n0, bottom), color, u0, 1, n0, t0)
+        local b1 = vertex(at(n1, bottom), color, u1, 1, n1, t1)
+        local p1 = vertex(at(n1, top), color, u1, 0, n1, t1)
+        local p0 = vertex(at(n0, top), color, u0, 0, n0, t0)
         local outwards = scale(add(n0, n1), 0.5)
         triangle(b0, p0, p1, outwards)
         triangle(b0, p1, b1, outwards)
     end
     for _, cap in ipairs({ { y = top, normal = { 0, 1, 0 } }, { y = bottom, normal = { 0, -1, 0 } } }) do
-        local tangent, binormal = { 1, 0, 0 }, { 0, 0, cap.normal[2] }
-        local centre = vertex({ centreX, cap.y, centreZ }, color, 0.5, 0.5, cap.normal, tangent, binormal)
+        local tangent = { 1, 0, 0 }
+        local centre = vertex({ centreX, cap.y, centreZ }, color, 0.5, 0.5, cap.normal, tangent)
         local rim = {}
         for i = 0, sides - 1 do
             local a = 2 * math.pi * i / sides
             local x, z = math.cos(a), math.sin(a)
             rim[i] = vertex({ centreX + radius * x, cap.y, centreZ + radius * z }, color,
-                            0.5 + 0.5 * x, 0.5 - 0.5 * z * cap.normal[2], cap.normal, tangent, binormal)
+                            0.5 + 0.5 * x, 0.5 - 0.5 * z * cap.normal[2], cap.normal, tangent)
         end
         for i = 0, sides - 1 do
             triangle(centre, rim[i], rim[(i + 1) % sides], cap.normal)
