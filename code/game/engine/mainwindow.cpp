@@ -2,6 +2,7 @@
 
 #include "usersettings.h"
 
+#include <cstdint>
 #include <string>
 
 namespace

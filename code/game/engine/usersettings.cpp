@@ -4,9 +4,8 @@
 
 #include <lua.hpp>
 
-#include <cassert>
 #include <cmath>
-#include <cstdlib>
+#include <cstddef>
 #include <limits>
 #include <sstream>
 #include <string>
