@@ -296,3 +296,35 @@ TEST_F(GraphicsTest, SceneStateIsRestoredAfterTheSprites)
     }
     EXPECT_TRUE(ShownBoxes().empty());
 }
+
+TEST_F(GraphicsTest, ContentLoadsActorByActorThenSpritesThenDebugLines)
+{
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    Graphics::SetDebugLines(SharedPointer<Graphics::DebugLines>(new Graphics::DebugLines));
+    Graphics::AddActor(MakeActor("data/first missing.mesh.bin"));
+    Graphics::AddActor(MakeActor("data/second missing.mesh.bin"));
+    Graphics::AddSprite(SharedPointer<Graphics::Sprite>(new Graphics::Sprite("data/logo.dds",
+        Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f))));
+    // One failure each, taken by the first load that makes the call: the
+    // first actor's material, the sprite (the meshes never get that far),
+    // and then the debug lines.
+    PortTest::FailNextCall("CreateVertexShader", static_cast<DWORD>(D3DERR_INVALIDCALL));
+    PortTest::FailNextCall("GetCreationParameters", static_cast<DWORD>(D3DERR_INVALIDCALL));
+    PortTest::FailNextCall("CreateVertexDeclaration", static_cast<DWORD>(D3DERR_INVALIDCALL));
+
+    Graphics::LoadContent();
+
+    EXPECT_EQ(ShownBoxes(), std::vector<std::string>({
+        "No Vertex Shader|DirectX failed to create the vertex shader",
+        "No Mesh|The mesh file \"data/first missing.mesh.bin\" could not be opened",
+        "No Mesh|The mesh file \"data/second missing.mesh.bin\" could not be opened",
+        "No Vertex Buffer|DirectX failed to get device creation parameters",
+        "No Vertex Declaration|DirectX failed to create a Direct3D9 vertex declaration",
+    }));
+    for (const PortTest::MessageBoxRecord& box : PortTest::GetShownMessageBoxes())
+    {
+        EXPECT_EQ(box.owner, m_window) << box.caption;
+    }
+    // A frame with broken content still renders.
+    Graphics::Render();
+}
