@@ -85,12 +85,13 @@ e2e_print_file() {
     fi
 }
 
-# Stops a process this harness started: politely first, then for good.
+# e2e_stop_process PID [SIGNAL]: stops a process this harness started, with SIGNAL (default
+# TERM) and, if it is still there 5 s later, for good.
 e2e_stop_process() {
-    local pid="$1"
+    local pid="$1" signal="${2:-TERM}"
     [[ -z "$pid" ]] && return 0
     kill -0 "$pid" 2>/dev/null || return 0
-    kill -TERM "$pid" 2>/dev/null
+    kill "-$signal" "$pid" 2>/dev/null
     local i
     for ((i = 0; i < 50; i++)); do
         e2e_process_alive "$pid" || break
@@ -99,15 +100,17 @@ e2e_stop_process() {
     if e2e_process_alive "$pid"; then
         kill -KILL "$pid" 2>/dev/null
     fi
-    wait "$pid" 2>/dev/null
+    # Quietly: bash would report a job ended by a signal.
+    { wait "$pid"; } 2>/dev/null
     return 0
 }
 
 e2e_cleanup() {
     local status=$?
     trap - EXIT INT TERM
+    # The game may be busy loading and deaf to SIGTERM; nothing of it is checked any more.
     if [[ -z "$E2E_GAME_STATUS" ]]; then
-        e2e_stop_process "$E2E_GAME_PID"
+        e2e_stop_process "$E2E_GAME_PID" KILL
     fi
     e2e_stop_process "$E2E_WM_PID"
     e2e_stop_process "$E2E_XVFB_PID"
@@ -124,7 +127,7 @@ e2e_cleanup() {
 # True while the process exists and is not a zombie (kill -0 also succeeds on a zombie).
 e2e_process_alive() {
     local pid="$1" stat
-    stat="$(cat "/proc/$pid/stat" 2>/dev/null)" || return 1
+    { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || return 1
     stat="${stat##*) }"
     [[ -n "$stat" && "${stat:0:1}" != "Z" ]]
 }
@@ -537,8 +540,16 @@ e2e_other_window_active() {
     [[ -n "$active" && "$active" != "$E2E_WINDOW" ]]
 }
 
-e2e_active_window_is_not() {
-    [[ "$(e2e_active_window)" != "$1" ]]
+# "ID/FRAME" of the active window. SDL opens each message box on a new X connection, so the
+# server may give the next box the same window id; the window manager's frame around it is new.
+e2e_active_window_instance() {
+    local active
+    active="$(e2e_active_window)" || return 1
+    echo "$active/$(e2e_window_parent "$active")"
+}
+
+e2e_active_window_instance_is_not() {
+    [[ "$(e2e_active_window_instance)" != "$1" ]]
 }
 
 E2E_BOXES_ANSWERED=0    # error boxes answered by e2e_wait_until_running
@@ -547,10 +558,10 @@ E2E_BOX_CAPTIONS=""     # their captions, one a line
 # Answers every box the game shows while it starts (Return: OK) until its main loop turns, which
 # shows when Escape brings up the quit question (answered No). An Escape typed while the game
 # was still loading stays queued and asks again later, so boxes are answered until none has come
-# for 2 s. Boxes are told apart by their X window ids, since several may share one caption.
+# for 2 s. Boxes are told apart by window and frame, since several may share one caption.
 # Needs E2E_WINDOW.
 e2e_wait_until_running() {
-    local limit="${1:-200}" running=0 active name
+    local limit="${1:-200}" running=0 active name instance
     E2E_BOXES_ANSWERED=0
     E2E_BOX_CAPTIONS=""
     # A box may already hold the focus; then the window manager keeps it there.
@@ -561,7 +572,8 @@ e2e_wait_until_running() {
         else
             e2e_poll "$E2E_WAIT_SECONDS" e2e_some_window_active || e2e_fail "no window has the focus"
         fi
-        active="$(e2e_active_window)"
+        instance="$(e2e_active_window_instance)"
+        active="${instance%%/*}"
         name="$(xdotool getwindowname "$active" 2>/dev/null)"
         if [[ "$name" == "$E2E_QUIT_BOX_CAPTION" ]]; then
             running=1
@@ -575,7 +587,7 @@ e2e_wait_until_running() {
             ((E2E_BOXES_ANSWERED <= limit)) || e2e_fail "more than $limit boxes at start-up"
             e2e_key Return
         fi
-        e2e_poll "$E2E_WAIT_SECONDS" e2e_active_window_is_not "$active" ||
+        e2e_poll "$E2E_WAIT_SECONDS" e2e_active_window_instance_is_not "$instance" ||
             e2e_fail "window $active (\"$name\") kept the focus after a key"
     done
     e2e_log "the main loop turns; $E2E_BOXES_ANSWERED error boxes answered"
