@@ -300,3 +300,36 @@ TEST_F(MessageQueueTest, ResetDiscardsPendingMessagesAndQuit)
     PortTest::ResetAll();
     EXPECT_TRUE(DrainMessages().empty());
 }
+
+TEST_F(MessageQueueTest, ShiftAndCapsLockChooseTheLetterCase)
+{
+    struct Case
+    {
+        SDL_Keymod modifiers;
+        int virtualKey;
+        int character;  // 0: none
+    };
+    const Case cases[] = {
+        {KMOD_LSHIFT, 'A', 'A'}, {KMOD_CAPS, 'Q', 'Q'}, {static_cast<SDL_Keymod>(KMOD_RSHIFT | KMOD_CAPS), 'Q', 'q'},
+        {KMOD_LSHIFT, '1', 0}, {KMOD_CAPS, '1', '1'}, {KMOD_LSHIFT, VK_ESCAPE, 27},
+    };
+    const HWND window = CreateTestWindow();
+    for (const Case& c : cases)
+    {
+        SDL_SetModState(c.modifiers);
+        MSG key = {};
+        key.hwnd = window;
+        key.message = WM_KEYDOWN;
+        key.wParam = static_cast<WPARAM>(c.virtualKey);
+        TranslateMessage(&key);
+        const std::vector<MSG> messages = DrainMessages();
+        if (c.character == 0)
+        {
+            EXPECT_TRUE(messages.empty()) << c.virtualKey;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << c.virtualKey;
+        EXPECT_EQ(messages[0].wParam, static_cast<WPARAM>(c.character)) << c.virtualKey;
+    }
+    SDL_SetModState(KMOD_NONE);
+}
