@@ -40,6 +40,17 @@ public:
         file << i_contents;
     }
 
+    // Makes i_name (a file or folder of the previous working directory)
+    // visible here through a symbolic link, when it exists there.
+    void LinkFromPrevious(const std::string& i_name) const
+    {
+        std::error_code ignored;
+        if (std::filesystem::exists(m_previous / i_name, ignored))
+        {
+            std::filesystem::create_symlink(m_previous / i_name, m_folder / i_name, ignored);
+        }
+    }
+
 private:
     std::filesystem::path m_previous;
     std::filesystem::path m_folder;
