@@ -148,6 +148,8 @@ TEST(MusicTool, MalformedScoresAreRejectedWithFileAndNoOutput)
         {"return { sampleRate = 8000, tempo = 100, bars = 1, beatsPerBar = 4, tracks = {} }",
          "bad.lua: \"sampleRate\" must be 22050 or 44100"},
         {"return { sampleRate = 22050, bars = 1, beatsPerBar = 4, tracks = {} }", "bad.lua: \"tempo\" must be a number"},
+        {"return { sampleRate = 22050, tempo = 30, bars = 64, beatsPerBar = 16, tracks = {} }",
+         "bad.lua: the loop must last at most 10 minutes"},
         {"return { sampleRate = 22050, tempo = 100, bars = 1.5, beatsPerBar = 4, tracks = {} }",
          "bad.lua: tempo 30 to 300, 1 to 64 whole bars"},
     };

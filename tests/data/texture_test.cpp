@@ -229,6 +229,7 @@ TEST(TextureTool, MalformedParametersAreRejectedWithFileAndNoOutput)
         {"return { size = 256 }", "bad.lua: \"kind\" must be a string"},
         {"return { kind = 'bricks', size = 250 }", "bad.lua: the size must be a multiple of 16"},
         {"return { kind = 'bricks', size = 0 }", "bad.lua: \"size\" must be a whole number from 16"},
+        {"return { kind = 'cloth', size = 4096 }", "bad.lua: \"size\" must be a whole number from 16 to 2048"},
         {"return { kind = 'bricks', brick = { 300, 0, 0 } }", "bad.lua: \"brick\" must be a colour"},
         {"return { kind = 'bricks', brick = { 1, 2 } }", "bad.lua: \"brick\" must be a colour"},
         {"return { kind = 'bricks', active = 'yes' }", "bad.lua: \"active\" must be true or false"},

@@ -207,6 +207,12 @@ bool Music::ReadScore(const std::string& i_path, Score* o_score, std::string* o_
     }
     o_score->sampleRate = unsigned(sampleRate);
     o_score->loopBeats = bars * beatsPerBar;
+    const double maximumSeconds = 600;
+    if (o_score->loopBeats * 60.0 / o_score->tempo > maximumSeconds)
+    {
+        *o_error = i_path + ": the loop must last at most 10 minutes";
+        return false;
+    }
     o_score->tracks.clear();
 
     lua_getfield(state, -1, "tracks");

@@ -11,7 +11,7 @@
 
 namespace
 {
-const unsigned s_largestSize = 4096;
+const unsigned s_largestSize = 2048;  // keeps a tool run within a few hundred megabytes
 
 // Reads the fields of the parameter table on top of the stack; the first
 // problem ends the reading.
