@@ -183,6 +183,7 @@ TEST_F(D3DXDdsTexture, LoadsEachFormatWithTheFilesMipChain)
         {"A8R8G8B8, 4x4, full chain", D3DFMT_A8R8G8B8, 4, 4, 3},
         {"X8R8G8B8, 8x2, full chain", D3DFMT_X8R8G8B8, 8, 2, 4},
         {"A8R8G8B8, 16x16, part of the chain", D3DFMT_A8R8G8B8, 16, 16, 2},
+        {"A8R8G8B8, 6x3, sides that are not powers of two", D3DFMT_A8R8G8B8, 6, 3, 3},
         {"DXT1, 8x8, full chain", D3DFMT_DXT1, 8, 8, 4},
         {"DXT3, 4x4, full chain", D3DFMT_DXT3, 4, 4, 3},
         {"DXT5, 16x8, full chain", D3DFMT_DXT5, 16, 8, 5},

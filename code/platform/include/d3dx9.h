@@ -343,7 +343,9 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
 // ---------------------------------------------------------------------------
 // DDS files: A8R8G8B8, X8R8G8B8, DXT1, DXT3 and DXT5, with the file's mip
 // chain; an uncompressed file with a single level gets a full chain made with
-// a box filter.
+// a box filter. The texture has the image's own size, whatever it is: D3DX
+// on Windows stretches sides that are not powers of two up to the next ones.
+// A file that cannot be read fails with D3DXERR_INVALIDDATA.
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture);
 // The same from a file's bytes already in memory.
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
