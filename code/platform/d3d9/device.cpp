@@ -286,7 +286,8 @@ void Device::SetDefaultStates()
 
 Device::~Device()
 {
-    if (m_context != nullptr && MakeCurrent())
+    const bool isCurrent = m_context != nullptr && MakeCurrent();
+    if (isCurrent)
     {
         if (m_pMojoContext != nullptr)
             MOJOSHADER_glBindProgram(nullptr);
@@ -307,17 +308,10 @@ Device::~Device()
         if (m_depthRenderbuffer != 0)
             gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
     }
-    else if (m_context != nullptr)
-    {
-        // The window went first: let no other device's context take our deletions.
-        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
-        s_pCurrentDevice = nullptr;
-    }
-    if (m_pMojoContext != nullptr)
-    {
-        MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+    // MojoShader frees its GL objects here: without our context current it
+    // would call GL with none, so its memory is left behind instead.
+    if (m_pMojoContext != nullptr && isCurrent)
         MOJOSHADER_glDestroyContext(m_pMojoContext);
-    }
     ForgetDebugGroups();
     if (m_context != nullptr)
         SDL_GL_DeleteContext(m_context);
@@ -339,13 +333,29 @@ bool Device::IsWindowAlive() const
 
 bool Device::MakeCurrent()
 {
-    if (s_pCurrentDevice == this)
+    // SDL releases the context when its window is destroyed: check both.
+    if (s_pCurrentDevice == this && SDL_GL_GetCurrentContext() == m_context)
         return true;
-    if (!IsWindowAlive() || SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
+    if (!IsWindowAlive())
+        MoveToHiddenWindow();
+    if (m_pWindow == nullptr || m_context == nullptr || SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
         return false;
-    MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+    if (m_pMojoContext != nullptr)
+        MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
     s_pCurrentDevice = this;
     return true;
+}
+
+void Device::MoveToHiddenWindow()
+{
+    // The application destroyed the window first (the game does at shutdown):
+    // keep the context on a hidden window of our own so that the device and
+    // its resources can still free their GL objects. Present reports the loss.
+    m_isWindowLost = true;
+    m_madeFullScreen = false;
+    m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    m_ownsWindow = m_pWindow != nullptr;
 }
 
 HRESULT Device::GetDirect3D(IDirect3D9** ppD3D9)
@@ -514,7 +524,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     HRESULT injected;
     if (TakeInjectedFailure("Present", &injected))
         return injected;
-    if (!IsWindowAlive() || !MakeCurrent())
+    if (m_isWindowLost || !IsWindowAlive() || !MakeCurrent())
         return D3DERR_DEVICELOST;
 
     // Blit the back buffer to the window, scaled when the sizes differ.

@@ -136,6 +136,7 @@ private:
     HRESULT CreateBackBuffer();
     void SetDefaultStates();
     bool IsWindowAlive() const;
+    void MoveToHiddenWindow();
 
     HRESULT PrepareDraw();
     HRESULT ApplyProgram();
@@ -158,6 +159,7 @@ private:
     SDL_Window* m_pWindow = nullptr;
     bool m_ownsWindow = false;
     bool m_madeFullScreen = false;
+    bool m_isWindowLost = false;
     SDL_GLContext m_context = nullptr;
     MOJOSHADER_glContext* m_pMojoContext = nullptr;
     GLint m_maxTextureSize = 0;

@@ -2,7 +2,6 @@
 
 #include "d3d9/device.h"
 
-#include <string>
 
 namespace PortD3D9
 {
@@ -13,14 +12,14 @@ int s_groupsPushed = 0; // of which pushed to GL (the GL stack is bounded)
 bool s_isPushed[256] = {};
 
 // Debug group names are 8-bit; wide characters outside ASCII become '?'.
-std::string Narrow(LPCWSTR i_name)
+// A fixed buffer: markers come every frame and must not allocate.
+GLsizei Narrow(LPCWSTR i_name, char (&o_name)[256])
 {
-    std::string name;
-    if (i_name == nullptr)
-        return name;
-    for (const WCHAR* c = i_name; *c != 0 && name.size() < 255; ++c)
-        name.push_back(*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');
-    return name;
+    GLsizei length = 0;
+    for (const WCHAR* c = i_name; c != nullptr && *c != 0 && length < 255; ++c)
+        o_name[length++] = *c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?';
+    o_name[length] = 0;
+    return length;
 }
 }
 
@@ -41,8 +40,9 @@ int WINAPI D3DPERF_BeginEvent(D3DCOLOR, LPCWSTR wszName)
     if (device != nullptr && gl.hasDebugGroups && s_groupsPushed < gl.maxDebugGroupDepth - 1 &&
         level < static_cast<int>(sizeof(s_isPushed)))
     {
-        const std::string name = Narrow(wszName);
-        gl.PushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, static_cast<GLsizei>(name.size()), name.c_str());
+        char name[256];
+        const GLsizei length = Narrow(wszName, name);
+        gl.PushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, length, name);
         ++s_groupsPushed;
         pushed = true;
     }

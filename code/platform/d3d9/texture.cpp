@@ -12,11 +12,17 @@ namespace PortD3D9
 namespace
 {
 constexpr DWORD kTextureUsages = D3DUSAGE_DYNAMIC | D3DUSAGE_AUTOGENMIPMAP;
+bool s_alwaysDecode = false;
 
 UINT LevelSize(UINT i_size, UINT i_level)
 {
     return std::max(1u, i_size >> i_level);
 }
+}
+
+void SetCompressedTextureDecoding(bool i_decode)
+{
+    s_alwaysDecode = i_decode;
 }
 
 bool GetTextureFormatInfo(D3DFORMAT i_format, TextureFormatInfo* o_info)
@@ -83,6 +89,7 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
 
     Texture* texture = new Texture(i_pDevice, i_usage, i_format, i_pool);
     texture->m_formatInfo = info;
+    texture->m_decodeOnUpload = info.isCompressed && (!gl.hasS3tc || s_alwaysDecode);
     try
     {
         texture->m_levels.resize(levelCount);
@@ -128,7 +135,7 @@ void Texture::Upload(UINT i_level)
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), static_cast<GLint>(m_formatInfo.internalFormat), width,
                       height, 0, GL_BGRA, GL_UNSIGNED_BYTE, level.bytes.data());
     }
-    else if (gl.hasS3tc)
+    else if (!m_decodeOnUpload)
     {
         gl.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), m_formatInfo.internalFormat, width, height,
                                 0, static_cast<GLsizei>(level.bytes.size()), level.bytes.data());

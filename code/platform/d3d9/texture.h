@@ -23,6 +23,8 @@ bool GetTextureFormatInfo(D3DFORMAT i_format, TextureFormatInfo* o_info);
 UINT GetLevelPitch(const TextureFormatInfo& i_info, UINT i_width);
 UINT GetLevelRows(const TextureFormatInfo& i_info, UINT i_height);
 UINT GetFullMipChainLength(UINT i_width, UINT i_height);
+// Decode DXT levels on upload even when GL takes them compressed (tests).
+void SetCompressedTextureDecoding(bool i_decode);
 
 class Texture final : public DeviceChild<IDirect3DTexture9>
 {
@@ -56,6 +58,7 @@ private:
     std::vector<Level> m_levels;
     TextureFormatInfo m_formatInfo = {};
     GLuint m_name = 0;
+    bool m_decodeOnUpload = false;  // DXT levels go to GL as decoded pixels
     DWORD m_usage;
     D3DFORMAT m_format;
     D3DPOOL m_pool;

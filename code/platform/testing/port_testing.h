@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ namespace PortTest
 // function returns its failure value and sets GetLastError to the code; a
 // Direct3D or D3DX function returns the code as its HRESULT. Several failures
 // may be queued for the same name; each is used by one call.
+// Direct3D names: "Direct3DCreate9" (returns null), "CreateDevice", and the
+// device's methods by their own name: "GetCreationParameters", "Present",
+// "BeginScene", "EndScene", "Clear", "SetViewport", "SetRenderState",
+// "SetSamplerState", "SetTexture", "CreateTexture", "CreateVertexBuffer",
+// "CreateIndexBuffer", "CreateVertexDeclaration", "SetVertexDeclaration",
+// "SetStreamSource", "SetIndices", "CreateVertexShader", "CreatePixelShader",
+// "SetVertexShader", "SetPixelShader", "DrawPrimitive",
+// "DrawIndexedPrimitive"; the resources' methods with their interface:
+// "IDirect3DVertexBuffer9::Lock", "IDirect3DVertexBuffer9::Unlock",
+// "IDirect3DIndexBuffer9::Lock", "IDirect3DIndexBuffer9::Unlock",
+// "IDirect3DTexture9::LockRect", "IDirect3DTexture9::UnlockRect".
 void FailNextCall(const char* i_functionName, DWORD i_errorCode);
 void ClearInjectedFailures();
 // Used by the port itself: true (and the code) when a failure is queued for
@@ -58,6 +70,14 @@ void UseRealPerformanceCounter();
 // --- Direct3D ------------------------------------------------------------------
 // The device's back buffer as 0xAARRGGBB pixels, top row first.
 bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels);
+// The token check CreateVertexShader/CreatePixelShader make, on exactly
+// i_byteCount bytes (for tests and fuzzers): true and the stream's length in
+// bytes, END token included, for a well-formed shader of that stage.
+bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPixelShader,
+                       std::size_t* o_streamBytes);
+// While set, DXT textures are decoded on upload as on a GL context without
+// S3TC compression, instead of being handed to GL compressed.
+void DecodeCompressedTextures(bool i_decode);
 
 // Back to the real behaviour: no queued failures, real message boxes (queued
 // answers and records dropped), real input and counter. Messages still queued

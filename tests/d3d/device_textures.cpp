@@ -1,0 +1,352 @@
+// Textures: creation, levels, locking, sampling, compressed formats and the
+// sampler states that choose texels.
+#include "device_fixture.h"
+
+namespace
+{
+using DeviceTesting::DeviceTest;
+using DeviceTesting::TexturedVertex;
+
+constexpr DWORD kRed = 0xFFFF0000;
+constexpr DWORD kGreen = 0xFF00FF00;
+constexpr DWORD kBlue = 0xFF0000FF;
+constexpr DWORD kWhite = 0xFFFFFFFF;
+constexpr DWORD kBlack = 0xFF000000;
+
+class TextureTest : public DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        UseShaders(DeviceTesting::kTextureVertexShader, DeviceTesting::kTexturePixelShader);
+        UseDeclaration(DeviceTesting::kTexturedVertexElements);
+        ClearTo(kBlack);
+    }
+
+    void TearDown() override
+    {
+        PortTest::DecodeCompressedTextures(false);
+        DeviceTest::TearDown();
+    }
+
+    // The whole screen showing texture coordinates (0, 0) top-left to
+    // (i_u, i_v) bottom-right, as a strip in the sprite's vertex order.
+    void DrawScreenQuad(float i_u, float i_v)
+    {
+        UseVertices(std::vector<TexturedVertex>{{-1, -1, 0.5f, 0, i_v},
+                                                {-1, 1, 0.5f, 0, 0},
+                                                {1, -1, 0.5f, i_u, i_v},
+                                                {1, 1, 0.5f, i_u, 0}});
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    }
+
+    IDirect3DTexture9* MakeTexture(UINT i_width, UINT i_height, UINT i_levels, D3DFORMAT i_format)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(i_width, i_height, i_levels, 0, i_format, D3DPOOL_MANAGED, &texture, nullptr),
+                  D3D_OK);
+        return Keep(texture);
+    }
+
+    // Fills one level of an A8R8G8B8 texture texel by texel.
+    template <class Color>
+    void Fill(IDirect3DTexture9* i_texture, UINT i_level, Color i_color)
+    {
+        D3DSURFACE_DESC desc = {};
+        ASSERT_EQ(i_texture->GetLevelDesc(i_level, &desc), D3D_OK);
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(i_texture->LockRect(i_level, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < desc.Height; ++y)
+        {
+            DWORD* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < desc.Width; ++x)
+                row[x] = i_color(x, y);
+        }
+        ASSERT_EQ(i_texture->UnlockRect(i_level), D3D_OK);
+    }
+
+    // Copies compressed blocks into level 0.
+    void FillBlocks(IDirect3DTexture9* i_texture, const std::vector<BYTE>& i_blocks)
+    {
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(i_texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        std::memcpy(locked.pBits, i_blocks.data(), i_blocks.size());
+        ASSERT_EQ(i_texture->UnlockRect(0), D3D_OK);
+    }
+
+    void UseBlending()
+    {
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+    }
+};
+
+DWORD Quadrants(UINT i_x, UINT i_y, UINT i_half)
+{
+    if (i_y < i_half)
+        return i_x < i_half ? kRed : kGreen;
+    return i_x < i_half ? kBlue : kWhite;
+}
+
+// A 4x4 DXT1 block of one opaque 5:6:5 colour (c0 > c1, every index 0).
+std::vector<BYTE> SolidDxt1Block(WORD i_color)
+{
+    const WORD c1 = i_color == 0 ? 0 : static_cast<WORD>(i_color - 1);
+    const WORD c0 = i_color == 0 ? 1 : i_color;
+    return {static_cast<BYTE>(c0), static_cast<BYTE>(c0 >> 8), static_cast<BYTE>(c1), static_cast<BYTE>(c1 >> 8),
+            0, 0, 0, 0};
+}
+
+TEST_F(TextureTest, QuadSamplesTheTexelsUnderEachPixel)
+{
+    IDirect3DTexture9* texture = MakeTexture(4, 4, 1, D3DFMT_A8R8G8B8);
+    Fill(texture, 0, [](UINT x, UINT y) { return Quadrants(x, y, 2); });
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+    DrawScreenQuad(1, 1);
+    ReadBack();
+    ExpectPixel(16, 12, kRed);  // texel (0, 0) is the top-left of the image
+    ExpectPixel(48, 12, kGreen);
+    ExpectPixel(16, 36, kBlue);
+    ExpectPixel(48, 36, kWhite);
+}
+
+TEST_F(TextureTest, CompressedTexturesShowTheirBlocksWithAndWithoutGlDecompression)
+{
+    // 8x8 DXT1: blocks red, green (top row), blue, white (bottom row).
+    std::vector<BYTE> blocks;
+    for (WORD color : {WORD{0xF800}, WORD{0x07E0}, WORD{0x001F}, WORD{0xFFFF}})
+    {
+        const std::vector<BYTE> block = SolidDxt1Block(color);
+        blocks.insert(blocks.end(), block.begin(), block.end());
+    }
+    for (bool decode : {false, true})
+    {
+        PortTest::DecodeCompressedTextures(decode);
+        IDirect3DTexture9* texture = MakeTexture(8, 8, 1, D3DFMT_DXT1);
+        FillBlocks(texture, blocks);
+        ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+        ClearTo(kBlack);
+        DrawScreenQuad(1, 1);
+        ReadBack();
+        SCOPED_TRACE(decode ? "decoded by the port" : "compressed in GL");
+        ExpectPixel(16, 12, kRed, 8);
+        ExpectPixel(48, 12, kGreen, 8);
+        ExpectPixel(16, 36, kBlue, 8);
+        ExpectPixel(48, 36, kWhite, 8);
+    }
+}
+
+TEST_F(TextureTest, CompressedAlphaBlendsTheSameWithAndWithoutGlDecompression)
+{
+    struct Case
+    {
+        const char* what;
+        D3DFORMAT format;
+        std::vector<BYTE> block;
+        DWORD expected;  // drawn blended over blue
+    };
+    const std::vector<BYTE> redColor = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+    std::vector<BYTE> dxt3 = {0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88};  // alpha 8/15 everywhere
+    dxt3.insert(dxt3.end(), redColor.begin(), redColor.end());
+    std::vector<BYTE> dxt5 = {0x80, 0x80, 0, 0, 0, 0, 0, 0};  // alpha 128 everywhere
+    dxt5.insert(dxt5.end(), redColor.begin(), redColor.end());
+    const Case cases[] = {
+        // c0 <= c1 with index 3: transparent black.
+        {"DXT1 transparent texels", D3DFMT_DXT1, {0x00, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF}, kBlue},
+        {"DXT1 opaque texels", D3DFMT_DXT1, redColor, kRed},
+        {"DXT3 explicit alpha", D3DFMT_DXT3, dxt3, 0xFF880077},
+        {"DXT5 interpolated alpha", D3DFMT_DXT5, dxt5, 0xFF80007F},
+    };
+    UseBlending();
+    for (const Case& c : cases)
+    {
+        for (bool decode : {false, true})
+        {
+            PortTest::DecodeCompressedTextures(decode);
+            IDirect3DTexture9* texture = MakeTexture(4, 4, 1, c.format);
+            FillBlocks(texture, c.block);
+            ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+            ClearTo(kBlue);
+            DrawScreenQuad(1, 1);
+            ReadBack();
+            SCOPED_TRACE(std::string(c.what) + (decode ? ", decoded by the port" : ", compressed in GL"));
+            ExpectPixel(32, 24, c.expected, 4);
+        }
+    }
+}
+
+TEST_F(TextureTest, MipFilterChoosesBetweenLevels)
+{
+    // 128x128 drawn over 64x48 pixels showing v up to 0.75: two texels a pixel, level 1.
+    IDirect3DTexture9* texture = MakeTexture(128, 128, 0, D3DFMT_A8R8G8B8);
+    ASSERT_EQ(texture->GetLevelCount(), 8u);
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+        Fill(texture, level, [level](UINT, UINT) { return level == 0 ? kRed : level == 1 ? kGreen : kBlue; });
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+
+    struct Case
+    {
+        DWORD mipFilter;
+        DWORD expected;
+    };
+    const Case cases[] = {{D3DTEXF_NONE, kRed}, {D3DTEXF_POINT, kGreen}, {D3DTEXF_NONE, kRed}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, c.mipFilter), D3D_OK);
+        DrawScreenQuad(1, 0.75f);
+        ReadBack();
+        ExpectPixel(32, 24, c.expected);
+    }
+}
+
+TEST_F(TextureTest, AddressModesRepeatOrClampBeyondTheEdge)
+{
+    IDirect3DTexture9* texture = MakeTexture(2, 1, 1, D3DFMT_A8R8G8B8);
+    Fill(texture, 0, [](UINT x, UINT) { return x == 0 ? kRed : kGreen; });
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+    struct Case
+    {
+        DWORD address;
+        DWORD expected[4];  // the four vertical bands of u from 0 to 2
+    };
+    const Case cases[] = {
+        {D3DTADDRESS_WRAP, {kRed, kGreen, kRed, kGreen}},
+        {D3DTADDRESS_CLAMP, {kRed, kGreen, kGreen, kGreen}},
+        {D3DTADDRESS_MIRROR, {kRed, kGreen, kGreen, kRed}},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address), D3D_OK);
+        DrawScreenQuad(2, 1);
+        ReadBack();
+        for (UINT band = 0; band < 4; ++band)
+            ExpectPixel(band * 16 + 8, 24, c.expected[band]);
+    }
+}
+
+TEST_F(TextureTest, LevelsHaveTheDocumentedSizesAndPitches)
+{
+    struct Case
+    {
+        const char* what;
+        UINT width, height, levels;
+        D3DFORMAT format;
+        UINT level;
+        UINT expectedCount, expectedWidth, expectedHeight;
+        INT expectedPitch;
+    };
+    const Case cases[] = {
+        {"A8R8G8B8 top level", 16, 8, 0, D3DFMT_A8R8G8B8, 0, 5, 16, 8, 64},
+        {"A8R8G8B8 smallest level", 16, 8, 0, D3DFMT_A8R8G8B8, 4, 5, 1, 1, 4},
+        {"X8R8G8B8 odd width", 5, 3, 1, D3DFMT_X8R8G8B8, 0, 1, 5, 3, 20},
+        {"DXT1 row of blocks", 16, 8, 0, D3DFMT_DXT1, 0, 5, 16, 8, 32},
+        {"DXT1 level smaller than a block", 16, 8, 0, D3DFMT_DXT1, 3, 5, 2, 1, 8},
+        {"DXT5 row of blocks", 16, 8, 2, D3DFMT_DXT5, 1, 2, 8, 4, 32},
+        {"DXT3 logo-sized", 256, 192, 0, D3DFMT_DXT3, 0, 9, 256, 192, 1024},
+    };
+    for (const Case& c : cases)
+    {
+        IDirect3DTexture9* texture = MakeTexture(c.width, c.height, c.levels, c.format);
+        ASSERT_NE(texture, nullptr) << c.what;
+        EXPECT_EQ(texture->GetLevelCount(), c.expectedCount) << c.what;
+        D3DSURFACE_DESC desc = {};
+        ASSERT_EQ(texture->GetLevelDesc(c.level, &desc), D3D_OK) << c.what;
+        EXPECT_EQ(desc.Width, c.expectedWidth) << c.what;
+        EXPECT_EQ(desc.Height, c.expectedHeight) << c.what;
+        EXPECT_EQ(desc.Format, c.format) << c.what;
+        EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED) << c.what;
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(texture->LockRect(c.level, &locked, nullptr, 0), D3D_OK) << c.what;
+        EXPECT_EQ(locked.Pitch, c.expectedPitch) << c.what;
+        EXPECT_NE(locked.pBits, nullptr) << c.what;
+        EXPECT_EQ(texture->UnlockRect(c.level), D3D_OK) << c.what;
+    }
+}
+
+TEST_F(TextureTest, CreationRefusesWhatCannotBeMade)
+{
+    struct Case
+    {
+        const char* what;
+        UINT width, height, levels;
+        DWORD usage;
+        D3DFORMAT format;
+    };
+    const Case cases[] = {
+        {"zero width", 0, 4, 1, 0, D3DFMT_A8R8G8B8},
+        {"zero height", 4, 0, 1, 0, D3DFMT_A8R8G8B8},
+        {"more levels than the chain", 4, 4, 4, 0, D3DFMT_A8R8G8B8},
+        {"unsupported format", 4, 4, 1, 0, D3DFMT_R5G6B5},
+        {"render target", 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8},
+        {"larger than GL allows", 1u << 20, 4, 1, 0, D3DFMT_A8R8G8B8},
+    };
+    for (const Case& c : cases)
+    {
+        IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
+        EXPECT_EQ(m_device->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, D3DPOOL_MANAGED, &texture,
+                                          nullptr),
+                  D3DERR_INVALIDCALL)
+            << c.what;
+        EXPECT_EQ(texture, nullptr) << c.what;
+    }
+    HANDLE shared = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, &shared),
+              D3DERR_INVALIDCALL);
+    PortTest::FailNextCall("CreateTexture", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3DERR_OUTOFVIDEOMEMORY);
+}
+
+TEST_F(TextureTest, LockingFollowsTheRules)
+{
+    IDirect3DTexture9* texture = MakeTexture(8, 8, 2, D3DFMT_A8R8G8B8);
+    D3DLOCKED_RECT whole = {};
+    D3DLOCKED_RECT part = {};
+    EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL) << "not locked";
+    EXPECT_EQ(texture->LockRect(2, &whole, nullptr, 0), D3DERR_INVALIDCALL) << "no such level";
+    EXPECT_EQ(texture->LockRect(0, nullptr, nullptr, 0), D3DERR_INVALIDCALL) << "nowhere to answer";
+    ASSERT_EQ(texture->LockRect(0, &whole, nullptr, 0), D3D_OK);
+    EXPECT_EQ(texture->LockRect(0, &part, nullptr, 0), D3DERR_INVALIDCALL) << "locked twice";
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+
+    // A rectangle lock points at its first texel.
+    const RECT rect = {2, 1, 4, 3};
+    ASSERT_EQ(texture->LockRect(0, &part, &rect, 0), D3D_OK);
+    EXPECT_EQ(static_cast<BYTE*>(part.pBits) - static_cast<BYTE*>(whole.pBits), 1 * 32 + 2 * 4);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    const RECT outside = {4, 4, 9, 8};
+    EXPECT_EQ(texture->LockRect(0, &part, &outside, 0), D3DERR_INVALIDCALL);
+    const RECT empty = {3, 3, 3, 5};
+    EXPECT_EQ(texture->LockRect(0, &part, &empty, 0), D3DERR_INVALIDCALL);
+
+    // Compressed textures lock whole blocks.
+    IDirect3DTexture9* compressed = MakeTexture(16, 16, 1, D3DFMT_DXT1);
+    const RECT misaligned = {2, 0, 6, 4};
+    EXPECT_EQ(compressed->LockRect(0, &part, &misaligned, 0), D3DERR_INVALIDCALL);
+    const RECT secondBlockRow = {4, 4, 8, 8};
+    ASSERT_EQ(compressed->LockRect(0, &part, &secondBlockRow, 0), D3D_OK);
+    ASSERT_EQ(compressed->UnlockRect(0), D3D_OK);
+    ASSERT_EQ(compressed->LockRect(0, &whole, nullptr, 0), D3D_OK);
+    EXPECT_EQ(static_cast<BYTE*>(part.pBits) - static_cast<BYTE*>(whole.pBits), 32 + 8);
+    ASSERT_EQ(compressed->UnlockRect(0), D3D_OK);
+}
+
+TEST_F(TextureTest, ReleasingABoundTextureUnbindsIt)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(3, texture), D3D_OK);
+    IDirect3DBaseTexture9* bound = nullptr;
+    ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
+    EXPECT_EQ(bound, texture);
+    EXPECT_EQ(bound->Release(), 1u) << "GetTexture adds a reference";
+    EXPECT_EQ(texture->Release(), 0u);
+    ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
+    EXPECT_EQ(bound, nullptr);
+    EXPECT_EQ(m_device->SetTexture(16, nullptr), D3DERR_INVALIDCALL);
+    DrawScreenQuad(1, 1);
+}
+}
