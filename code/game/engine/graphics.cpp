@@ -67,6 +67,12 @@ void UnbindEverything()
     }
 }
 
+bool RenderingWindowExists()
+{
+    RECT clientArea;
+    return GetClientRect(s_renderingWindow, &clientArea) != FALSE;
+}
+
 void BeginEvent(LPCWSTR i_name)
 {
     D3DPERF_BeginEvent(0, i_name);
@@ -167,9 +173,11 @@ void Graphics::Render()
     {
         s_renderDebugLines = !s_renderDebugLines;
     }
-    if (s_direct3dDevice == nullptr)
+    if (s_direct3dDevice == nullptr || !RenderingWindowExists())
     {
-        // Nothing to draw with before a successful start-up.
+        // Nothing to draw with before a successful start-up, and nothing to
+        // show the frame in once the window is gone (the loop turns once more
+        // after the window is closed, until the quit message arrives).
         return;
     }
 
