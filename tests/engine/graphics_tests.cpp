@@ -1,6 +1,7 @@
 #include "engine/graphics.h"
 
 #include "engine/actor.h"
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/debuglines.h"
 #include "engine/directionallight.h"
@@ -327,4 +328,47 @@ TEST_F(GraphicsTest, ContentLoadsActorByActorThenSpritesThenDebugLines)
     }
     // A frame with broken content still renders.
     Graphics::Render();
+}
+
+TEST_F(GraphicsTest, ContentOutlivesShutDownSafely)
+{
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    Graphics::SetDebugLines(SharedPointer<Graphics::DebugLines>(new Graphics::DebugLines));
+    Graphics::AddActor(MakeActor("data/plane.mesh.bin"));
+    Graphics::AddSprite(SharedPointer<Graphics::Sprite>(new Graphics::Sprite("data/logo.dds",
+        Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f))));
+    Graphics::LoadContent();
+    Graphics::Render();
+    EXPECT_TRUE(ShownBoxes().empty());
+
+    // The window goes first, then the device, and the content last of all,
+    // as at the end of the game.
+    m_pWindow.reset();
+    EXPECT_TRUE(Graphics::ShutDown());
+    Graphics::ResetForTests();
+}
+
+TEST_F(GraphicsTest, AFrameAfterTheWindowIsGoneIsSkipped)
+{
+    // The main loop turns once more after the window is closed.
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    Graphics::AddActor(MakeActor("data/plane.mesh.bin"));
+    Graphics::LoadContent();
+    Graphics::Render();
+    m_pWindow.reset();
+    Graphics::Render();
+    EXPECT_TRUE(Graphics::ShutDown());
+}
+
+TEST(GraphicsStartUp, FailedDeviceEndsTheApplicationWithStatusZero)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            PortTest::ScriptMessageBoxes(true);
+            PortTest::FailNextCall("CreateDevice", static_cast<DWORD>(D3DERR_NOTAVAILABLE));
+            Application::Initialize(GetModuleHandleA(nullptr), SW_HIDE);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "");
 }

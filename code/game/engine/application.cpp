@@ -1,6 +1,9 @@
 #include "application.h"
 
+#include "graphics.h"
 #include "mainwindow.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -15,8 +18,12 @@ bool Application::Initialize(HINSTANCE i_instance, int i_initialShowCommand)
     {
         return false;
     }
-    // Graphics::Initialize(MainWindow::GetHandle()) goes here (it starts the
-    // frame timer); on failure the process ends at once with exit(0).
+    // Starts the frame timer too. Without a device the game cannot run: the
+    // graphics module has said why, and the process ends at once.
+    if (!Graphics::Initialize(MainWindow::GetHandle()))
+    {
+        exit(0);
+    }
     // Collision::Initialize() goes here; its result is not examined.
     // Game::Initialize() goes here: it builds the level and starts the music.
     return true;
@@ -35,7 +42,7 @@ bool Application::RunMainLoop(int* o_exitCode)
     do
     {
         // Game::Update(&quit) goes here.
-        // Graphics::Render() goes here.
+        Graphics::Render();
         if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE) != FALSE)
         {
             TranslateMessage(&message);
@@ -52,8 +59,8 @@ int Application::ShutDown(HINSTANCE i_instance)
     // Collision::ShutDown() goes here; its result is not examined.
     if (MainWindow::ShutDown(i_instance))
     {
-        // Graphics::ShutDown() goes here: the device is released only once
-        // the window is gone.
+        // The device is released only once the window is gone.
+        Graphics::ShutDown();
         return exitCode;
     }
     return mainLoopSucceeded ? exitCode : -1;
