@@ -1,7 +1,10 @@
 #include "application.h"
 
+#include "collision.h"
 #include "graphics.h"
 #include "mainwindow.h"
+
+#include "game.h"
 
 #include <cstdlib>
 
@@ -24,8 +27,9 @@ bool Application::Initialize(HINSTANCE i_instance, int i_initialShowCommand)
     {
         exit(0);
     }
-    // Collision::Initialize() goes here; its result is not examined.
-    // Game::Initialize() goes here: it builds the level and starts the music.
+    Collision::Initialize();
+    // Builds the level, loads it and starts the music.
+    Game::Initialize();
     return true;
 }
 
@@ -41,7 +45,7 @@ bool Application::RunMainLoop(int* o_exitCode)
     MSG message = {};
     do
     {
-        // Game::Update(&quit) goes here.
+        Game::Update(&quit);
         Graphics::Render();
         if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE) != FALSE)
         {
@@ -55,8 +59,9 @@ bool Application::RunMainLoop(int* o_exitCode)
 
 int Application::ShutDown(HINSTANCE i_instance)
 {
-    // Game::ShutDown() goes here: the game releases its objects first.
-    // Collision::ShutDown() goes here; its result is not examined.
+    // The game releases its objects first.
+    Game::ShutDown();
+    Collision::ShutDown();
     if (MainWindow::ShutDown(i_instance))
     {
         // The device is released only once the window is gone.

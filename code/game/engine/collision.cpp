@@ -1,0 +1,38 @@
+#include "collision.h"
+
+namespace
+{
+std::vector<SharedPointer<Engine::Actor>> s_registeredActors;
+
+// Half the side of every actor's square on the floor, in world units.
+const double halfExtent = 2.5;
+}
+
+bool Collision::Initialize()
+{
+    return true;
+}
+
+void Collision::AddActor(SharedPointer<Engine::Actor> i_actor)
+{
+    s_registeredActors.push_back(i_actor);
+}
+
+bool Collision::AreColliding(SharedPointer<Engine::Actor> i_first, SharedPointer<Engine::Actor> i_second)
+{
+    const D3DXVECTOR3 a = i_first->GetPosition();
+    const D3DXVECTOR3 b = i_second->GetPosition();
+    const double ax = a.x, az = a.z, bx = b.x, bz = b.z;
+    return ax < bx + halfExtent && ax > bx - halfExtent && az < bz + halfExtent && az > bz - halfExtent;
+}
+
+bool Collision::ShutDown()
+{
+    s_registeredActors.clear();
+    return true;
+}
+
+const std::vector<SharedPointer<Engine::Actor>>& Collision::GetRegisteredActors()
+{
+    return s_registeredActors;
+}
