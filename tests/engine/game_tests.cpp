@@ -1,0 +1,337 @@
+#include "game.h"
+
+#include "engine/collision.h"
+#include "engine/graphics.h"
+#include "engine/time.h"
+#include "engine/usersettings.h"
+
+#include <port_testing.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The level is built once for the whole suite, as the game does once per
+// process; each test puts the player and the tiles where it needs them.
+// The shutdown test comes last.
+class GameTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PortTest::ResetAll();
+        PortTest::ScriptMessageBoxes(true);
+        PortTest::SetPerformanceFrequency(countsPerSecond);
+        PortTest::SetPerformanceCounter(0);
+        Time::ResetForTests();
+        ASSERT_TRUE(Graphics::Initialize(NULL));
+        Collision::Initialize();
+        Game::Initialize();
+    }
+    static void TearDownTestSuite()
+    {
+        Collision::ShutDown();
+        Graphics::ResetForTests();
+        Graphics::ShutDown();
+        PortTest::ResetAll();
+    }
+    void SetUp() override
+    {
+        PortTest::ReleaseScriptedInput();
+        // Scripted input: every key up until a test presses one.
+        PortTest::SetKeyDown('W', false);
+        for (size_t i = 0; i < Game::GetActors().size(); ++i)
+        {
+            Game::GetActors()[i]->SetActive(false);
+        }
+        Player().SetPosition(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+        Player().SetSpeed(2.5f);
+        Player().SetRotationAngle(180.0f);
+        SetFrameSeconds(0.0);
+    }
+
+    static Engine::Actor& Player() { return *Game::GetActors()[0]; }
+
+    // The next updates read this frame time.
+    static void SetFrameSeconds(double i_seconds)
+    {
+        Time::MarkFrameStart();
+        PortTest::StepPerformanceCounter(static_cast<LONGLONG>(i_seconds * countsPerSecond));
+        Time::MarkFrameStart();
+    }
+
+    static bool Update()
+    {
+        bool quit = false;
+        Game::Update(&quit);
+        return quit;
+    }
+
+    static constexpr LONGLONG countsPerSecond = 1000000;
+};
+
+namespace
+{
+void ExpectVector(D3DXVECTOR3 i_actual, D3DXVECTOR3 i_expected, float i_tolerance = 1e-5f)
+{
+    EXPECT_NEAR(i_actual.x, i_expected.x, i_tolerance);
+    EXPECT_NEAR(i_actual.y, i_expected.y, i_tolerance);
+    EXPECT_NEAR(i_actual.z, i_expected.z, i_tolerance);
+}
+}
+
+TEST_F(GameTest, TheFirstUpdateMovesNothingByKeys)
+{
+    // Before any frame the timer reports no time at all.
+    Time::ResetForTests();
+    Time::Initialize();
+    PortTest::SetKeyDown('W', true);
+    PortTest::SetKeyDown('J', true);
+    const D3DXVECTOR3 lightBefore = Game::GetLight()->GetDirection();
+
+    Update();
+
+    ExpectVector(Player().GetPosition(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    ExpectVector(Game::GetLight()->GetDirection(), lightBefore);
+}
+
+TEST_F(GameTest, TheLevelHasThePlayerAndTwentyOneTilesInOrder)
+{
+    struct Expected
+    {
+        const char* typeName;
+        float x;
+        float z;
+    };
+    const Expected expected[] = {
+        {"player", 0, 0},
+        {"slow", -5, 0}, {"fast", 0, 5}, {"normal", 0, 0}, {"slow", -5, 5},
+        {"fast", 0, 10}, {"fast", 5, 10}, {"slow", 5, 5}, {"normal", 5, 0},
+        {"fast", -5, 10}, {"slow", -5, 15}, {"slow", 0, 15}, {"fast", 5, 15},
+        {"fast", -5, 20}, {"fast", 0, 20}, {"fast", 5, 20}, {"slow", -5, 25},
+        {"fast", 0, 25}, {"slow", 5, 25}, {"slow", -5, 30},
+        {"endLevel", 0, 30}, {"slow", 5, 30},
+    };
+    const auto& actors = Game::GetActors();
+    ASSERT_EQ(actors.size(), 22u);
+    for (size_t i = 0; i < actors.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(actors[i]->GetTypeName(), expected[i].typeName);
+        ExpectVector(actors[i]->GetPosition(), D3DXVECTOR3(expected[i].x, 0.0f, expected[i].z));
+        // The game's list, the draw list and the collision registry each hold one reference.
+        EXPECT_EQ(actors[i].GetReferenceCount(), 3u);
+        EXPECT_EQ(Collision::GetRegisteredActors()[i].Get(), actors[i].Get());
+        EXPECT_EQ(actors[i]->GetMaterial().GetVertexShaderPath(), "data/vertexShader.shd");
+        if (i > 0)
+        {
+            EXPECT_EQ(actors[i]->GetSpeed(), 1.0f);
+            EXPECT_EQ(actors[i]->GetRotationAngle(), 0.0f);
+            // Each tile material lists its normal texture and its active texture.
+            EXPECT_EQ(actors[i]->GetMaterial().GetTextures().size(), 2u);
+        }
+    }
+    // The logo is in the game's and the graphics context's sprite lists only.
+    ASSERT_EQ(Game::GetSprites().size(), 1u);
+    EXPECT_EQ(Game::GetSprites()[0].GetReferenceCount(), 2u);
+    EXPECT_EQ(Game::GetDebugLines().GetReferenceCount(), 3u) << "game, graphics context and this copy";
+    // Nothing has turned the light yet: it points straight down.
+    const D3DXVECTOR3 light = Game::GetLight()->GetDirection();
+    EXPECT_EQ(light.x, 0.0f);
+    EXPECT_EQ(light.y, -1.0f);
+    EXPECT_EQ(light.z, 0.0f);
+}
+
+TEST_F(GameTest, TileRulesSetThePlayersSpeed)
+{
+    struct Case
+    {
+        const char* description;
+        D3DXVECTOR3 position;
+        bool tilesActive;
+        float expectedSpeed;
+        bool expectedQuit;
+    };
+    const Case cases[] = {
+        {"inactive fast tile", {0, 0, 5}, false, 2.5f, false},
+        {"active fast tile", {0, 0, 5}, true, 5.0f, false},
+        {"active slow tile", {0, 0, 15}, true, 1.0f, false},
+        {"active normal tile", {0, 0, 0}, true, 2.5f, false},
+        {"the line between two tiles", {2.5f, 0, 5}, true, 2.5f, false},
+        {"off the floor", {10, 0, 0}, true, 2.5f, false},
+        {"inactive end tile", {0, 0, 30}, false, 2.5f, true},
+        {"active end tile", {0, 0, 30}, true, 2.5f, true},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.description);
+        for (size_t i = 1; i < Game::GetActors().size(); ++i)
+        {
+            Game::GetActors()[i]->SetActive(testCase.tilesActive);
+        }
+        Player().SetPosition(testCase.position);
+        Player().SetSpeed(3.0f);
+
+        const bool quit = Update();
+
+        EXPECT_EQ(Player().GetSpeed(), testCase.expectedSpeed);
+        EXPECT_EQ(quit, testCase.expectedQuit);
+    }
+}
+
+TEST_F(GameTest, TheCameraFollowsThePlayer)
+{
+    SetFrameSeconds(0.25);
+    PortTest::SetKeyDown('W', true);
+    PortTest::SetKeyDown('D', true);
+    for (int update = 0; update < 3; ++update)
+    {
+        Update();
+        ExpectVector(Game::GetCamera()->GetPosition(), Player().GetPosition() + D3DXVECTOR3(0.0f, 2.5f, -10.0f));
+    }
+}
+
+TEST_F(GameTest, PlayerMovementFollowsTheKeysSpeedAndFrameTime)
+{
+    struct Case
+    {
+        const char* description;
+        std::vector<int> keys;
+        D3DXVECTOR3 expectedPosition;
+    };
+    const Case cases[] = {
+        {"W for one second at speed 2.5", {'W'}, {0, 0, 2.5f}},
+        {"S", {'S'}, {0, 0, -2.5f}},
+        {"W and D together", {'W', 'D'}, {2.5f, 0, 2.5f}},
+        {"A and D cancel", {'A', 'D'}, {0, 0, 0}},
+        {"W and S cancel", {'W', 'S'}, {0, 0, 0}},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.description);
+        PortTest::ReleaseScriptedInput();
+        for (int key : testCase.keys)
+        {
+            PortTest::SetKeyDown(key, true);
+        }
+        Player().SetPosition(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+        Player().SetSpeed(2.5f);
+        SetFrameSeconds(1.0);
+
+        Update();
+
+        ExpectVector(Player().GetPosition(), testCase.expectedPosition);
+    }
+}
+
+TEST_F(GameTest, ThirtySixUpdatesWithETurnTheWholeWay)
+{
+    PortTest::SetKeyDown('E', true);
+    for (int update = 0; update < 36; ++update)
+    {
+        Update();
+    }
+    EXPECT_FLOAT_EQ(Player().GetRotationAngle(), 180.0f + 360.0f);
+
+    PortTest::SetKeyDown('Q', true);
+    Update();
+    EXPECT_FLOAT_EQ(Player().GetRotationAngle(), 180.0f + 360.0f) << "E and Q cancel";
+}
+
+TEST_F(GameTest, TheLeftButtonFlipsEveryTileAndItsTextureOncePerUpdate)
+{
+    const auto& actors = Game::GetActors();
+    PortTest::SetKeyDown(VK_LBUTTON, true);
+
+    Update();
+
+    EXPECT_TRUE(Player().IsActive());
+    for (size_t i = 1; i < actors.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(actors[i]->IsActive());
+        EXPECT_EQ(actors[i]->GetMaterial().GetColorTexture(), actors[i]->GetMaterial().GetTextures()[1]);
+    }
+
+    Update();
+
+    EXPECT_FALSE(Player().IsActive());
+    for (size_t i = 1; i < actors.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(actors[i]->IsActive());
+        EXPECT_EQ(actors[i]->GetMaterial().GetColorTexture(), actors[i]->GetMaterial().GetTextures()[0]);
+    }
+}
+
+TEST_F(GameTest, JTurnsTheLightTowardsPlusX)
+{
+    Game::GetLight()->SetDirection(D3DXVECTOR3(0.0f, -1.0f, 0.0f));
+    PortTest::SetKeyDown('J', true);
+    SetFrameSeconds(0.5);
+
+    Update();
+
+    const float length = std::sqrt(0.5f * 0.5f + 1.0f);
+    ExpectVector(Game::GetLight()->GetDirection(), D3DXVECTOR3(0.5f / length, -1.0f / length, 0.0f));
+}
+
+TEST_F(GameTest, F1TogglesTheDebugLineOncePerUpdate)
+{
+    const bool initially = Game::IsDrawingDebugLines();
+    PortTest::SetKeyDown(VK_F1, true);
+    for (int update = 0; update < 3; ++update)
+    {
+        Update();
+    }
+    EXPECT_NE(Game::IsDrawingDebugLines(), initially) << "three flips";
+    Update();
+    EXPECT_EQ(Game::IsDrawingDebugLines(), initially) << "four flips";
+}
+
+TEST_F(GameTest, TheDebugLineRunsAcrossThePlayerFourUnitsUp)
+{
+    PortTest::SetKeyDown(VK_F1, true);
+    Update();
+    if (!Game::IsDrawingDebugLines())
+    {
+        Update();
+    }
+    ASSERT_TRUE(Game::IsDrawingDebugLines());
+    PortTest::SetKeyDown(VK_F1, false);
+    Player().SetPosition(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    Player().SetSpeed(2.5f);
+
+    Update();
+
+    const auto& vertices = Game::GetDebugLines()->GetQueuedVertices();
+    ASSERT_GE(vertices.size(), 2u);
+    const auto& start = vertices[vertices.size() - 2];
+    const auto& end = vertices[vertices.size() - 1];
+    ExpectVector(D3DXVECTOR3(start.x, start.y, start.z), D3DXVECTOR3(2.5f, 4.0f, 0.0f));
+    ExpectVector(D3DXVECTOR3(end.x, end.y, end.z), D3DXVECTOR3(-2.5f, 4.0f, 0.0f));
+    EXPECT_EQ(start.color, 0xFFFFFFFFu);
+    EXPECT_EQ(end.color, 0xFFFFFFFFu);
+
+    // Back off for the tests that follow.
+    PortTest::SetKeyDown(VK_F1, true);
+    Update();
+    EXPECT_FALSE(Game::IsDrawingDebugLines());
+}
+
+TEST_F(GameTest, ZzShutDownEmptiesOnlyTheGamesLists)
+{
+    const SharedPointer<Engine::Actor> player = Game::GetActors()[0];
+    const SharedPointer<Graphics::Sprite> logo = Game::GetSprites()[0];
+
+    Game::ShutDown();
+
+    EXPECT_TRUE(Game::GetActors().empty());
+    EXPECT_TRUE(Game::GetSprites().empty());
+    EXPECT_EQ(Game::GetCamera(), nullptr);
+    EXPECT_EQ(Game::GetLight(), nullptr);
+    // The collision registry and the graphics context keep theirs.
+    EXPECT_EQ(Collision::GetRegisteredActors().size(), 22u);
+    EXPECT_EQ(player.GetReferenceCount(), 3u);
+    EXPECT_EQ(logo.GetReferenceCount(), 2u);
+}
