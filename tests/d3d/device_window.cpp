@@ -97,7 +97,17 @@ TEST_F(WindowDeviceTest, WindowDestroyedBeforeTheDeviceIsNoCrash)
     ASSERT_TRUE(DestroyWindow(m_window));
     m_window = nullptr;
 
-    EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    // The game renders its loop's last turns after the user closed the window:
+    // those frames still draw into the back buffer and present to nowhere.
+    EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_device->EndScene(), D3D_OK);
+    EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<DWORD> pixels;
+    ASSERT_TRUE(PortTest::ReadBackBuffer(m_device, &width, &height, &pixels));
+    EXPECT_EQ(pixels[24 * 64 + 32], 0xFF336699u);
     // Release the device, then its last resource: nothing touches the dead window.
     EXPECT_EQ(m_device->Release(), 1u);
     m_device = nullptr;

@@ -350,7 +350,7 @@ void Device::MoveToHiddenWindow()
 {
     // The application destroyed the window first (the game does at shutdown):
     // keep the context on a hidden window of our own so that the device and
-    // its resources can still free their GL objects. Present reports the loss.
+    // its resources can still free their GL objects.
     m_isWindowLost = true;
     m_madeFullScreen = false;
     m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
@@ -524,8 +524,12 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     HRESULT injected;
     if (TakeInjectedFailure("Present", &injected))
         return injected;
-    if (m_isWindowLost || !IsWindowAlive() || !MakeCurrent())
+    if (!MakeCurrent())
         return D3DERR_DEVICELOST;
+    // The game renders the frames of its loop's last turns after the user
+    // closed the window: they go nowhere, and the back buffer keeps them.
+    if (m_isWindowLost || !IsWindowAlive())
+        return D3D_OK;
 
     // Blit the back buffer to the window, scaled when the sizes differ.
     SetScissorTest(false);
