@@ -156,6 +156,9 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (m_context == nullptr)
         return D3DERR_NOTAVAILABLE;
+    if (!m_ownsWindow)
+        m_pHiddenWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
         return D3DERR_NOTAVAILABLE;
     s_pCurrentDevice = this;
@@ -321,6 +324,8 @@ Device::~Device()
         SDL_SetWindowFullscreen(m_pWindow, 0);
     if (m_ownsWindow && m_pWindow != nullptr)
         SDL_DestroyWindow(m_pWindow);
+    if (m_pHiddenWindow != nullptr)
+        SDL_DestroyWindow(m_pHiddenWindow);
     if (m_videoInitialized)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m_pDirect3D->Release();
@@ -353,8 +358,8 @@ void Device::MoveToHiddenWindow()
     // its resources can still free their GL objects.
     m_isWindowLost = true;
     m_madeFullScreen = false;
-    m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    m_pWindow = m_pHiddenWindow;
+    m_pHiddenWindow = nullptr;
     m_ownsWindow = m_pWindow != nullptr;
 }
 

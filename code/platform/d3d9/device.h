@@ -158,6 +158,10 @@ private:
     HWND m_windowHandle = nullptr;
     SDL_Window* m_pWindow = nullptr;
     bool m_ownsWindow = false;
+    // Made with the context, while the application's window exists: SDL
+    // unloads OpenGL, and so loses the context, when its last OpenGL window
+    // is destroyed. The context moves here when the window goes first.
+    SDL_Window* m_pHiddenWindow = nullptr;
     bool m_madeFullScreen = false;
     bool m_isWindowLost = false;
     SDL_GLContext m_context = nullptr;
