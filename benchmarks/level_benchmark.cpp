@@ -82,6 +82,24 @@ void LeaveLevelFolder(const std::string& i_folder, const std::string& i_reposito
     rmdir(i_folder.c_str());
 }
 
+// The device draws only while its window exists: a hidden window of the
+// chosen size stands in for the game's main window.
+const char* const windowClassName = "Level Benchmark Window";
+
+HWND CreateHiddenWindow(const Options& i_options)
+{
+    WNDCLASSEXA description = {};
+    description.cbSize = sizeof(description);
+    description.lpfnWndProc = DefWindowProcA;
+    description.hInstance = GetModuleHandleA(nullptr);
+    description.lpszClassName = windowClassName;
+    if (RegisterClassExA(&description) == 0)
+        return NULL;
+    return CreateWindowExA(0, windowClassName, "Level Benchmark", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT,
+        static_cast<int>(i_options.width), static_cast<int>(i_options.height), nullptr, nullptr,
+        GetModuleHandleA(nullptr), nullptr);
+}
+
 constexpr LONGLONG countsPerSecond = 1000000;
 
 // One frame of the main loop, at a fixed 60 Hz of game time so that every run
@@ -143,9 +161,12 @@ int main(int i_argc, char** i_argv)
     PortTest::SetPerformanceFrequency(countsPerSecond);
     PortTest::SetPerformanceCounter(0);
     Time::ResetForTests();
-    if (!Graphics::Initialize(NULL))
+    const HWND window = CreateHiddenWindow(options);
+    if (window == NULL || !Graphics::Initialize(window))
     {
         std::fprintf(stderr, "could not create the device\n");
+        if (window != NULL)
+            DestroyWindow(window);
         LeaveLevelFolder(folder, repositoryRoot);
         return 1;
     }
@@ -181,7 +202,9 @@ int main(int i_argc, char** i_argv)
 
     Game::ShutDown();
     Collision::ShutDown();
+    DestroyWindow(window);
     Graphics::ShutDown();
+    UnregisterClassA(windowClassName, GetModuleHandleA(nullptr));
     PortTest::ResetAll();
     LeaveLevelFolder(folder, repositoryRoot);
     return exitCode;
