@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <unistd.h>
 #include <fstream>
@@ -64,6 +65,10 @@ TEST_F(LoadCompiledShaderTest, AValidFileIsReadExactlyAndClosed)
 
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(bytes), m_contents.size()), m_contents);
+    // An end token guards readers of the token stream against a truncated file.
+    DWORD guard = 0;
+    std::memcpy(&guard, static_cast<const char*>(bytes) + m_contents.size(), sizeof(guard));
+    EXPECT_EQ(guard, 0x0000FFFFu);
     EXPECT_EQ(message, "untouched");
     EXPECT_EQ(CountOpenFileDescriptors(), openBefore);
     std::free(bytes);

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -91,7 +92,9 @@ bool Graphics::LoadCompiledShader(const char* i_path, void*& o_compiledShader, s
         {
             // Only the low 32 bits count: no shader comes near 4 GB.
             const DWORD byteCount = fileSize.u.LowPart;
-            o_compiledShader = std::malloc(byteCount);
+            // Direct3D reads the token stream without knowing its length: an
+            // end token after the file's bytes stops a truncated file there.
+            o_compiledShader = std::malloc(static_cast<size_t>(byteCount) + sizeof(DWORD));
             if (!o_compiledShader)
             {
                 failure.Record("Failed to allocate " + std::to_string(byteCount)
@@ -99,6 +102,8 @@ bool Graphics::LoadCompiledShader(const char* i_path, void*& o_compiledShader, s
             }
             else
             {
+                const DWORD endToken = 0x0000FFFF;
+                std::memcpy(static_cast<char*>(o_compiledShader) + byteCount, &endToken, sizeof(endToken));
                 DWORD bytesRead;
                 if (ReadFile(file, o_compiledShader, byteCount, &bytesRead, NULL) == FALSE)
                 {

@@ -14,7 +14,7 @@
 namespace Graphics
 {
 // Reads the whole file into a block of the C heap (malloc) that the caller
-// owns on success. On failure o_compiledShader is null and, when
+// owns on success; an end token (0x0000FFFF) follows the file's bytes. On failure o_compiledShader is null and, when
 // o_errorMessage is given, it receives one message naming the failing step.
 bool LoadCompiledShader(const char* i_path, void*& o_compiledShader, std::string* o_errorMessage = nullptr);
 
