@@ -103,8 +103,9 @@ HWND CreateHiddenWindow(const Options& i_options)
 constexpr LONGLONG countsPerSecond = 1000000;
 
 // One frame of the main loop, at a fixed 60 Hz of game time so that every run
-// walks the same path. The wall-clock time of each half is added up.
-void RunFrame(unsigned i_frame, double* io_updateSeconds, double* io_renderSeconds)
+// walks the same path. The wall-clock time of each half is added up. Returns
+// true when the player stands on the level's end tile.
+bool RunFrame(unsigned i_frame, double* io_updateSeconds, double* io_renderSeconds)
 {
     using Clock = std::chrono::steady_clock;
     // W held throughout; the left button is down for the first frame only.
@@ -121,6 +122,7 @@ void RunFrame(unsigned i_frame, double* io_updateSeconds, double* io_renderSecon
 
     *io_updateSeconds += std::chrono::duration<double>(updated - start).count();
     *io_renderSeconds += std::chrono::duration<double>(rendered - updated).count();
+    return quit;
 }
 
 bool SaveBackBuffer(const std::string& i_path)
@@ -178,8 +180,14 @@ int main(int i_argc, char** i_argv)
     double updateSeconds = 0.0;
     double renderSeconds = 0.0;
     const auto start = std::chrono::steady_clock::now();
+    // The game would quit on the end tile; the run goes on, so that every
+    // resolution times the same number of frames.
+    unsigned endTileFrame = 0;
     for (unsigned frame = 0; frame < options.frames; ++frame)
-        RunFrame(frame, &updateSeconds, &renderSeconds);
+    {
+        if (RunFrame(frame, &updateSeconds, &renderSeconds) && endTileFrame == 0)
+            endTileFrame = frame + 1;
+    }
     const double totalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int exitCode = 0;
@@ -198,6 +206,8 @@ int main(int i_argc, char** i_argv)
         std::printf("%4u x %-4u  %u frames  %8.1f frames/s  Update %8.3f ms  Render %8.3f ms\n", options.width,
             options.height, options.frames, options.frames / totalSeconds, 1000.0 * updateSeconds / options.frames,
             1000.0 * renderSeconds / options.frames);
+        if (endTileFrame != 0)
+            std::printf("            the player reached the end tile at frame %u\n", endTileFrame);
     }
 
     Game::ShutDown();
