@@ -195,6 +195,133 @@ case_first_frame_shows_level() {
     e2e_expect_exit 0
 }
 
+# Starts the game and waits until its loop turns and the first frame shows the level.
+start_and_wait_for_level() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_wait_until_running
+    ((E2E_BOXES_ANSWERED == 0)) ||
+        e2e_fail "the game reported errors at start-up: $(echo $E2E_BOX_CAPTIONS)"
+    e2e_poll 20 frame_matches_probes || e2e_fail "the frame never showed the level"
+}
+
+# The distance between two colours: the sum of the channels' differences of two "R G B" strings.
+color_distance() {
+    local a b
+    read -r -a a <<<"$1"
+    read -r -a b <<<"$2"
+    local i sum=0 d
+    for i in 0 1 2; do
+        d=$((a[i] - b[i]))
+        sum=$((sum + (d < 0 ? -d : d)))
+    done
+    echo "$sum"
+}
+
+# The red "slow" tile, probed as on the first frame.
+click_probe_x=112
+click_probe_y=344
+
+tile_color_now() {
+    e2e_screenshot "$E2E_TMP/click.png"
+    e2e_area_color "$E2E_TMP/click.png" "$click_probe_x" "$click_probe_y"
+}
+
+tile_color_differs_from() {
+    local now
+    now="$(tile_color_now)"
+    [[ -n "$now" ]] && (($(color_distance "$now" "$1") >= 30))
+}
+
+# A left click toggles every tile between its inactive and its active texture (brighter, with
+# a glowing border). The button is read each frame, so a press that lasts several frames flips
+# the tiles several times, and a press released within one frame is not seen at all: click
+# again until the colour is not the one before the clicks.
+case_click_activates_tiles() {
+    start_and_wait_for_level
+    local before
+    before="$(tile_color_now)"
+    [[ -n "$before" ]] || e2e_fail "cannot read the tile's colour"
+    e2e_log "tile colour before the click: $before"
+    local clicks
+    for ((clicks = 1; clicks <= 15; clicks++)); do
+        # Held for a moment: a press and release between two frames would not be seen.
+        xdotool mousemove --window "$E2E_WINDOW" 320 100 mousedown 1 sleep 0.05 mouseup 1 ||
+            e2e_fail "xdotool could not click"
+        if e2e_poll 2 tile_color_differs_from "$before"; then
+            e2e_log "tile colour after $clicks click(s): $(tile_color_now)"
+            e2e_request_close
+            e2e_expect_exit 0
+            return 0
+        fi
+    done
+    e2e_keep_artifact "$E2E_TMP/click.png"
+    e2e_fail "after $((clicks - 1)) clicks the tile's colour is still $(tile_color_now) (before: $before)"
+}
+
+# With the debug lines on, an opaque white line is drawn 4 units above the player, from
+# x - speed to x + speed (speed 2.5 at the start). At the start the player stands at the
+# origin, so the line lies on screen row 240 + 415.7 (2.5 - 4) / 10 = 177.6, from column 216
+# to 424, over the black background above the horizon. F1 is read each frame, so one press
+# may toggle the lines an even number of times: press again until the line shows.
+debug_line_columns=(260 300 340 380)
+
+white_line_at_columns() {
+    e2e_screenshot "$E2E_TMP/debug.png"
+    local x y found color
+    for x in "${debug_line_columns[@]}"; do
+        found=0
+        for y in 176 177 178 179; do
+            color="$(e2e_pixel "$E2E_TMP/debug.png" "$x" "$y")"
+            if [[ "$color" == "255 255 255" ]]; then
+                found=1
+                break
+            fi
+        done
+        ((found)) || return 1
+    done
+}
+
+case_f1_shows_debug_line() {
+    start_and_wait_for_level
+    white_line_at_columns && e2e_fail "a white line shows before F1 was pressed"
+    e2e_focus_game_window
+    local presses
+    for ((presses = 1; presses <= 15; presses++)); do
+        e2e_key_down F1
+        e2e_key_up F1
+        if e2e_poll 2 white_line_at_columns; then
+            e2e_log "the debug line shows after $presses press(es)"
+            # Away from the line's row the sky stays black.
+            e2e_expect_area_kind "$E2E_TMP/debug.png" 320 150 black 5
+            e2e_expect_area_kind "$E2E_TMP/debug.png" 320 205 black 5
+            e2e_request_close
+            e2e_expect_exit 0
+            return 0
+        fi
+    done
+    e2e_keep_artifact "$E2E_TMP/debug.png"
+    e2e_fail "no white line on row 176..179 after $((presses - 1)) presses of F1"
+}
+
+# The first frame, against a reference image taken from this game at 640 x 480. Drivers round
+# differently, so a channel may be off by 10% and 1% of the pixels may differ more. Setting
+# E2E_UPDATE_REFERENCE writes the reference anew from this run.
+first_frame_reference="$(dirname "${BASH_SOURCE[0]}")/reference/first_frame.png"
+
+case_first_frame_reference() {
+    start_and_wait_for_level
+    # frame_matches_probes left the frame that matched in frame.png.
+    if [[ -n "${E2E_UPDATE_REFERENCE:-}" ]]; then
+        mkdir -p "$(dirname "$first_frame_reference")"
+        cp "$E2E_TMP/frame.png" "$first_frame_reference"
+        e2e_log "wrote $first_frame_reference"
+    fi
+    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
 # The window manager's close request destroys the window and the game ends with status 0.
 case_close_request() {
     e2e_start_game
