@@ -203,7 +203,7 @@ HRESULT ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_block
         const std::size_t recordOffset = constantInfoOffset + static_cast<std::size_t>(index) * constantInfoSize;
         DWORD typeOffset = 0, defaultOffset = 0;
         WORD reserved = 0;
-        sConstant constant;
+        sConstant constant{};
         reader.ReadDword(recordOffset + 0, &constant.nameOffset);
         reader.ReadWord(recordOffset + 4, &constant.registerSet);
         reader.ReadWord(recordOffset + 6, &constant.registerIndex);
