@@ -43,39 +43,39 @@ Bytes MakeIcon(const std::vector<ImageSpec>& i_images)
     PutWord(&file, 4, static_cast<std::uint16_t>(i_images.size()));
     for (std::size_t i = 0; i < i_images.size(); ++i)
     {
-        const ImageSpec& spec = i_images[i];
-        const std::size_t stride = static_cast<std::size_t>(spec.size) * spec.bitCount / 8;
-        const std::size_t maskStride = ((spec.size + 31) / 32) * 4;
-        Bytes image(40 + stride * spec.size + (spec.withMask ? maskStride * spec.size : 0));
+        const ImageSpec& wanted = i_images[i];
+        const std::size_t stride = static_cast<std::size_t>(wanted.size) * wanted.bitCount / 8;
+        const std::size_t maskStride = ((wanted.size + 31) / 32) * 4;
+        Bytes image(40 + stride * wanted.size + (wanted.withMask ? maskStride * wanted.size : 0));
         PutDword(&image, 0, 40);
-        PutDword(&image, 4, spec.size);
-        PutDword(&image, 8, 2 * spec.size);
+        PutDword(&image, 4, wanted.size);
+        PutDword(&image, 8, 2 * wanted.size);
         PutWord(&image, 12, 1);
-        PutWord(&image, 14, static_cast<std::uint16_t>(spec.bitCount));
-        if (spec.bitCount == 32)
+        PutWord(&image, 14, static_cast<std::uint16_t>(wanted.bitCount));
+        if (wanted.bitCount == 32)
         {
-            for (int row = 0; row < spec.size; ++row)
+            for (int row = 0; row < wanted.size; ++row)
             {
-                for (int x = 0; x < spec.size; ++x)
+                for (int x = 0; x < wanted.size; ++x)
                 {
                     std::uint8_t* pixel = &image[40 + row * stride + 4 * x];
                     pixel[0] = static_cast<std::uint8_t>(x);
-                    pixel[1] = static_cast<std::uint8_t>(spec.size - 1 - row);
-                    pixel[2] = static_cast<std::uint8_t>(spec.size);
-                    pixel[3] = spec.alpha;
+                    pixel[1] = static_cast<std::uint8_t>(wanted.size - 1 - row);
+                    pixel[2] = static_cast<std::uint8_t>(wanted.size);
+                    pixel[3] = wanted.alpha;
                 }
             }
         }
-        if (spec.withMask)
+        if (wanted.withMask)
         {
             // The top-left pixel (last stored row, first bit) is transparent.
-            image[40 + stride * spec.size + maskStride * (spec.size - 1)] = 0x80;
+            image[40 + stride * wanted.size + maskStride * (wanted.size - 1)] = 0x80;
         }
         const std::size_t entry = 6 + 16 * i;
-        file[entry] = static_cast<std::uint8_t>(spec.size);
-        file[entry + 1] = static_cast<std::uint8_t>(spec.size);
+        file[entry] = static_cast<std::uint8_t>(wanted.size);
+        file[entry + 1] = static_cast<std::uint8_t>(wanted.size);
         PutWord(&file, entry + 4, 1);
-        PutWord(&file, entry + 6, static_cast<std::uint16_t>(spec.bitCount));
+        PutWord(&file, entry + 6, static_cast<std::uint16_t>(wanted.bitCount));
         PutDword(&file, entry + 8, static_cast<std::uint32_t>(image.size()));
         PutDword(&file, entry + 12, static_cast<std::uint32_t>(file.size()));
         file.insert(file.end(), image.begin(), image.end());
