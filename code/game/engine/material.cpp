@@ -2,6 +2,8 @@
 
 #include "shaders.h"
 
+#include "luamemorybudget.h"
+
 #include <lua.hpp>
 
 #include <cassert>
@@ -10,38 +12,9 @@
 
 namespace
 {
-// A material file only builds one small table. These bounds stop a file that
-// loops forever or grows without end from hanging or exhausting the game.
+// A material file only builds one small table. This bound stops a file that
+// loops forever from hanging the game; LuaMemoryBudget caps its memory.
 const int instructionLimit = 10000000;
-const std::size_t memoryLimit = 64 * 1024 * 1024;
-
-// Wraps the state's own allocator while the chunk is loaded and run.
-struct sMemoryBudget
-{
-    lua_Alloc m_allocate;
-    void* m_pAllocatorData;
-    // Growth since the budget was installed; may go below zero when blocks
-    // made before it are freed.
-    long long m_bytesAdded;
-};
-
-void* AllocateWithinBudget(void* i_pBudget, void* i_pBlock, std::size_t i_oldSize, std::size_t i_newSize)
-{
-    sMemoryBudget* const budget = static_cast<sMemoryBudget*>(i_pBudget);
-    // For a new block Lua passes a type tag in i_oldSize, not a size.
-    const long long oldSize = i_pBlock != nullptr ? static_cast<long long>(i_oldSize) : 0;
-    const long long growth = static_cast<long long>(i_newSize) - oldSize;
-    if (growth > 0 && (i_newSize > memoryLimit || budget->m_bytesAdded + growth > static_cast<long long>(memoryLimit)))
-    {
-        return nullptr;
-    }
-    void* const pResult = budget->m_allocate(budget->m_pAllocatorData, i_pBlock, i_oldSize, i_newSize);
-    if (pResult != nullptr || i_newSize == 0)
-    {
-        budget->m_bytesAdded += growth;
-    }
-    return pResult;
-}
 
 void StopRunawayChunk(lua_State* luaState, lua_Debug*)
 {
@@ -53,10 +26,7 @@ void StopRunawayChunk(lua_State* luaState, lua_Debug*)
 // Lua left is written to standard error and nothing stays on the stack.
 bool RunMaterialFile(lua_State* luaState, const char* i_path)
 {
-    sMemoryBudget budget;
-    budget.m_allocate = lua_getallocf(luaState, &budget.m_pAllocatorData);
-    budget.m_bytesAdded = 0;
-    lua_setallocf(luaState, AllocateWithinBudget, &budget);
+    LuaMemoryBudget budget(luaState);
     lua_sethook(luaState, StopRunawayChunk, LUA_MASKCOUNT, instructionLimit);
 
     int result = luaL_loadfilex(luaState, i_path, "t");
@@ -66,7 +36,7 @@ bool RunMaterialFile(lua_State* luaState, const char* i_path)
     }
 
     lua_sethook(luaState, nullptr, 0, 0);
-    lua_setallocf(luaState, budget.m_allocate, budget.m_pAllocatorData);
+    budget.Lift();
 
     if (result != LUA_OK)
     {

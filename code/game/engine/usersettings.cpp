@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "luamemorybudget.h"
+
 #include <lua.hpp>
 
 #include <cmath>
@@ -24,38 +26,9 @@ bool settingsLoaded = false;
 // draw, and each attempt could show its message box again.
 bool loadAttempted = false;
 
-// The settings chunk only assigns a few values. These bounds stop a file that
-// loops forever or grows without end from hanging or exhausting the game.
+// The settings chunk only assigns a few values. This bound stops a file that
+// loops forever from hanging the game; LuaMemoryBudget caps its memory.
 const int instructionLimit = 10000000;
-const std::size_t memoryLimit = 64 * 1024 * 1024;
-
-// Wraps the state's own allocator while the chunk is loaded and run.
-struct sMemoryBudget
-{
-    lua_Alloc m_allocate;
-    void* m_pAllocatorData;
-    // Growth since the budget was installed; blocks made before it may be
-    // freed meanwhile, so this can go below zero.
-    long long m_bytesAdded;
-};
-
-void* AllocateWithinBudget(void* i_pBudget, void* i_pBlock, std::size_t i_oldSize, std::size_t i_newSize)
-{
-    sMemoryBudget* const budget = static_cast<sMemoryBudget*>(i_pBudget);
-    // For a new block Lua passes a type tag in i_oldSize, not a size.
-    const long long oldSize = i_pBlock != nullptr ? static_cast<long long>(i_oldSize) : 0;
-    const long long growth = static_cast<long long>(i_newSize) - oldSize;
-    if (growth > 0 && (i_newSize > memoryLimit || budget->m_bytesAdded + growth > static_cast<long long>(memoryLimit)))
-    {
-        return nullptr;
-    }
-    void* const pResult = budget->m_allocate(budget->m_pAllocatorData, i_pBlock, i_oldSize, i_newSize);
-    if (pResult != nullptr || i_newSize == 0)
-    {
-        budget->m_bytesAdded += growth;
-    }
-    return pResult;
-}
 
 void StopRunawayChunk(lua_State* luaState, lua_Debug*)
 {
@@ -234,15 +207,12 @@ bool UserSettings::LoadIfNeeded()
     {
         lua_newtable(luaState);
 
-        sMemoryBudget budget;
-        budget.m_allocate = lua_getallocf(luaState, &budget.m_pAllocatorData);
-        budget.m_bytesAdded = 0;
-        lua_setallocf(luaState, AllocateWithinBudget, &budget);
+        LuaMemoryBudget budget(luaState);
         bool fileExists = false;
         const bool fileRan = LoadFile(luaState, &fileExists);
         // Reading the values runs unprotected, where running out of memory
         // would abort: the budget is lifted first.
-        lua_setallocf(luaState, budget.m_allocate, budget.m_pAllocatorData);
+        budget.Lift();
 
         if (!fileRan)
         {
