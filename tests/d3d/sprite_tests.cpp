@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -38,7 +39,9 @@ protected:
     // A 256 x 192 texture of one colour, like the logo.
     std::string MakeTexture(DWORD i_argb, UINT i_width = 256, UINT i_height = 192)
     {
-        const std::string path = "/tmp/sprite-test-" + std::to_string(m_files.size()) + ".dds";
+        // Per process: CTest runs the sprite tests side by side.
+        const std::string path =
+            "/tmp/sprite-test-" + std::to_string(getpid()) + "-" + std::to_string(m_files.size()) + ".dds";
         EXPECT_TRUE(WriteSolidDds(path, i_width, i_height, i_argb));
         m_files.push_back(path);
         return path;
