@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -76,7 +77,8 @@ protected:
         ASSERT_EQ(m_device->SetPixelShaderConstantF(0, values, 4), D3D_OK);
     }
 
-    const std::string m_path = "/tmp/material-device-test.material";
+    // One file per process: CTest runs these tests side by side.
+    const std::string m_path = "/tmp/material-device-test-" + std::to_string(getpid()) + ".material";
 };
 
 Float3 Rgb(float i_red, float i_green, float i_blue)

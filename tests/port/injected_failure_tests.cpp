@@ -2,8 +2,10 @@
 // value once and leaves the queued code in GetLastError.
 #include "port_fixture.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 using InjectedFailureTest = WindowTest;
 
@@ -93,4 +95,39 @@ TEST_F(InjectedFailureTest, QueuedFailuresAreUsedOneCallEach)
     EXPECT_FALSE(GetClientRect(window, &rectangle));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(GetClientRect(window, &rectangle));
+}
+
+namespace
+{
+// Stands for a Direct3D object in one of the game's file-scope lists: made
+// before the port's own state, released after main has returned, and asking
+// the port for injected failures as it goes.
+struct ReleasedAfterMain
+{
+    bool armed = false;
+    ~ReleasedAfterMain()
+    {
+        if (!armed)
+        {
+            return;
+        }
+        DWORD code = 0;
+        const bool failed = PortTest::TakeInjectedFailure("ReleasedAfterMain", &code);
+        _exit(failed && code == ERROR_ACCESS_DENIED ? 7 : 8);
+    }
+};
+ReleasedAfterMain s_releasedAfterMain;
+}
+
+TEST(InjectedFailureAtExit, QueuesOutliveTheStaticObjectsThatAskForThem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            s_releasedAfterMain.armed = true;
+            PortTest::FailNextCall("SomeOtherCall", ERROR_FILE_NOT_FOUND);
+            PortTest::FailNextCall("ReleasedAfterMain", ERROR_ACCESS_DENIED);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(7), "");
 }
