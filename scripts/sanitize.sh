@@ -5,6 +5,7 @@
 # any process of the run (a test, a death test's child, the game, a tool)
 # wrote a sanitizer report.
 #   scripts/sanitize.sh [extra ctest arguments...]
+#   SANITIZE_SOAK_FRAMES=N   frames of the level soak run after the tests
 #
 # Left out, each for its reason:
 #   windows.compile_check  compiles with MinGW-w64 for Windows and runs nothing
@@ -37,6 +38,13 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 cd "$build_dir"
 status=0
 ctest --output-on-failure -j2 -E '^windows\.compile_check$' "$@" || status=$?
+
+# A short soak of the real level: many turns with every key and toggle, under
+# the same sanitizers. Resident memory is judged by scripts/soak.sh, not here:
+# AddressSanitizer's quarantine makes it grow by design.
+echo "sanitize: the level soak, ${SANITIZE_SOAK_FRAMES:-3000} frames"
+(cd "$root" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    "$build_dir/soak/level_soak" --frames "${SANITIZE_SOAK_FRAMES:-3000}" --tolerance-kib none) || status=1
 
 if compgen -G "$reports/*" >/dev/null; then
     echo "sanitize: sanitizer reports were written:" >&2

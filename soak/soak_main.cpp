@@ -3,8 +3,8 @@
 // Fails when the game shows a message, quits by itself or grows its resident
 // memory after the warm-up; built with LeakSanitizer, it also fails on a leak
 // at exit.
-//   level_soak [--frames N] [--width W] [--height H] [--tolerance-kib K]
-//              [--data FOLDER]
+//   level_soak [--frames N] [--width W] [--height H]
+//              [--tolerance-kib K|none] [--data FOLDER]
 #include "input_script.h"
 #include "level_folder.h"
 #include "memory_watch.h"
@@ -28,6 +28,10 @@
 
 namespace
 {
+// Under AddressSanitizer freed blocks wait in a quarantine and resident
+// memory grows by design: there the growth is shown but not judged.
+const long noMemoryCheck = -1;
+
 struct Options
 {
     unsigned frames = 100000;
@@ -59,6 +63,11 @@ bool ReadOptions(int i_argc, char** i_argv, Options* o_options)
         if (name == "--data")
         {
             o_options->dataFolder = text;
+            continue;
+        }
+        if (name == "--tolerance-kib" && std::strcmp(text, "none") == 0)
+        {
+            o_options->toleranceKiB = noMemoryCheck;
             continue;
         }
         if (!ReadUnsigned(text, &value) || value > 100000000ul)
@@ -204,7 +213,7 @@ int main(int i_argc, char** i_argv)
     if (!ReadOptions(i_argc, i_argv, &options))
     {
         std::fprintf(stderr,
-            "usage: %s [--frames N] [--width W] [--height H] [--tolerance-kib K] [--data FOLDER]\n", i_argv[0]);
+            "usage: %s [--frames N] [--width W] [--height H] [--tolerance-kib K|none] [--data FOLDER]\n", i_argv[0]);
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -250,10 +259,13 @@ int main(int i_argc, char** i_argv)
     std::printf("soak: %u waypoints reached, %u restarts at the end tile\n", run.waypointsReached, run.restarts);
     if (memory.HasBaseline())
     {
+        const std::string tolerance = options.toleranceKiB == noMemoryCheck
+                                          ? std::string("not judged")
+                                          : "tolerance " + std::to_string(options.toleranceKiB) + " KiB";
         std::printf("soak: resident memory %.1f MiB at frame %u, %.1f MiB at frame %u, highest %.1f MiB at frame %u"
-                    " (growth %ld KiB, tolerance %ld KiB)\n",
+                    " (growth %ld KiB, %s)\n",
             MiB(memory.GetBaselineKiB()), memory.GetBaselineFrame(), MiB(memory.GetLatestKiB()), run.frames,
-            MiB(memory.GetMaximumKiB()), memory.GetMaximumFrame(), memory.GetGrowthKiB(), options.toleranceKiB);
+            MiB(memory.GetMaximumKiB()), memory.GetMaximumFrame(), memory.GetGrowthKiB(), tolerance.c_str());
     }
     if (run.windowQuit)
     {
@@ -277,7 +289,7 @@ int main(int i_argc, char** i_argv)
             lightDirection.z);
         passed = false;
     }
-    if (memory.GetGrowthKiB() > options.toleranceKiB)
+    if (options.toleranceKiB != noMemoryCheck && memory.GetGrowthKiB() > options.toleranceKiB)
     {
         std::fprintf(stderr, "soak: FAIL: resident memory grew by %ld KiB after frame %u\n", memory.GetGrowthKiB(),
             memory.GetBaselineFrame());
