@@ -6,7 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC names AddressSanitizer with a macro, clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define PORT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PORT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef PORT_ADDRESS_SANITIZER
 // AddressSanitizer knows the exact size of its heap blocks.
 extern "C" int __sanitizer_get_ownership(const volatile void* i_pointer);
 extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* i_pointer);
@@ -82,7 +91,7 @@ bool ValidateShaderTokens(const void* i_bytes, std::size_t i_byteCount, ShaderSt
 
 std::size_t ReadableBytesAt(const void* i_address, std::size_t i_cap)
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PORT_ADDRESS_SANITIZER
     if (__sanitizer_get_ownership(i_address))
         return std::min(i_cap, __sanitizer_get_allocated_size(i_address));
 #endif

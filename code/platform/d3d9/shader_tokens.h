@@ -22,10 +22,14 @@ enum class ShaderStage
 bool ValidateShaderTokens(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage,
                           std::size_t* o_streamBytes);
 
+// Far larger than any shader model 3 program; bounds the walk of a token
+// stream that comes without a length.
+constexpr std::size_t kMaxShaderBytes = 4u * 1024u * 1024u;
+
 // How many bytes from i_address on may be read without a fault: up to the end
 // of its memory mapping (capped), or of its heap block where the allocator can
 // tell. CreateVertexShader and CreatePixelShader get no length, so this is the
-// bound of their token walk.
+// bound of their token walk, and of D3DXGetShaderConstantTable's.
 std::size_t ReadableBytesAt(const void* i_address, std::size_t i_cap);
 }
 

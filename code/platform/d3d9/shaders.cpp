@@ -6,13 +6,6 @@
 
 namespace PortD3D9
 {
-namespace
-{
-// Far larger than any shader model 3 program; bounds the walk of a token
-// stream that comes without a length.
-constexpr std::size_t kMaxShaderBytes = 4u * 1024u * 1024u;
-}
-
 template <class Interface, ShaderStage Stage>
 Shader<Interface, Stage>::Shader(Device* i_pDevice) : DeviceChild<Interface>(i_pDevice)
 {

@@ -1,6 +1,7 @@
 // ID3DXConstantTable over a parsed CTAB block, and D3DXGetShaderConstantTable.
 #include "constant_table_format.h"
 #include "constant_layout.h"
+#include "d3d9/shader_tokens.h"
 
 #include <port_testing.h>
 
@@ -254,10 +255,12 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
         return static_cast<HRESULT>(injected);
     if (!pFunction || !ppConstantTable)
         return D3DERR_INVALIDCALL;
-    // The stream's size is not given: it ends itself. The walk checks each
-    // comment's length as it goes, and the table is read only inside its own
-    // comment, whose size is known.
-    return CreateTable(pFunction, SIZE_MAX, ppConstantTable);
+    // The stream's size is not given: it ends itself. A comment's length may
+    // still point past the bytes (a damaged file), so the walk is bounded by
+    // what can be read, as the device bounds its own walk; the table is read
+    // only inside its own comment.
+    const std::size_t readableBytes = PortD3D9::ReadableBytesAt(pFunction, PortD3D9::kMaxShaderBytes);
+    return CreateTable(pFunction, readableBytes, ppConstantTable);
 }
 
 HRESULT PortD3DX::GetShaderConstantTable(const void* i_function, std::size_t i_byteCount,

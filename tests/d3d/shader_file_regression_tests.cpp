@@ -1,0 +1,162 @@
+// Damaged .shd files that made the constant table reader go past the bytes
+// of the file: D3DXGetShaderConstantTable gets no length, and a comment
+// whose length runs past the end token once took it beyond the buffer. The
+// files came from the .shd fuzz target (fuzz/corpus/shader/ keeps them).
+#include "d3dx_device_fixture.h"
+
+#include <d3dx9.h>
+#include <engine/shaders.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+typedef std::vector<BYTE> Bytes;
+
+Bytes FromTokens(const std::vector<DWORD>& i_tokens)
+{
+    Bytes bytes(i_tokens.size() * sizeof(DWORD));
+    std::memcpy(bytes.data(), i_tokens.data(), bytes.size());
+    return bytes;
+}
+
+const struct
+{
+    const char* what;
+    Bytes file;
+} damagedFiles[] = {
+    // ps_3_0 whose CTAB comment says 27 tokens where 24 follow, the file's
+    // own end token included: the block ends 4 bytes past the loaded bytes.
+    {"a table comment longer than the file",
+     FromTokens({0xFFFF0300, 0x001BFFFE, 0x42415443, 0x0000001C, 0x00000050, 0xFFFF0300, 0x00000001,
+                 0x0000001C, 0x00000000, 0x00000060, 0x00000030, 0x00000003, 0x00000001, 0x00000040,
+                 0x00000000, 0x21635F67, 0x90000000, 0xA00F0800, 0x03000042, 0x800F0000, 0x90E40000,
+                 0xA0E40800, 0x02000001, 0x800F0800, 0x80E40000, 0x0000FFFF})},
+    // Two bytes: with the end token after them, the version token takes half
+    // of it and the walk's next token lies past the loaded bytes.
+    {"a file of two bytes", Bytes{0x03, 0xFF}},
+};
+
+// What the game's loader hands to Direct3D: the file's bytes, then an end token.
+Bytes AsLoaded(const Bytes& i_file)
+{
+    Bytes loaded = i_file;
+    const BYTE endToken[] = {0xFF, 0xFF, 0x00, 0x00};
+    loaded.insert(loaded.end(), std::begin(endToken), std::end(endToken));
+    return loaded;
+}
+
+// Bytes placed right before a page that cannot be read, so that any read
+// past them (beyond the padding to a whole token) faults.
+class GuardedBytes
+{
+public:
+    explicit GuardedBytes(const Bytes& i_bytes)
+    {
+        m_pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* mapping = mmap(nullptr, 2 * m_pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            return;
+        m_pMapping = static_cast<BYTE*>(mapping);
+        if (mprotect(m_pMapping + m_pageSize, m_pageSize, PROT_NONE) != 0)
+            return;
+        const std::size_t padded = (i_bytes.size() + 3) / 4 * 4;
+        m_pBytes = m_pMapping + m_pageSize - padded;
+        std::memcpy(m_pBytes, i_bytes.data(), i_bytes.size());
+    }
+    ~GuardedBytes()
+    {
+        if (m_pMapping != nullptr)
+            munmap(m_pMapping, 2 * m_pageSize);
+    }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    // Null when the pages could not be set up.
+    const DWORD* Tokens() const { return reinterpret_cast<const DWORD*>(m_pBytes); }
+
+private:
+    std::size_t m_pageSize = 0;
+    BYTE* m_pMapping = nullptr;
+    BYTE* m_pBytes = nullptr;
+};
+
+class ShaderFileRegression : public D3DXDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        D3DXDeviceTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "shader-regression-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+        D3DXDeviceTest::TearDown();
+    }
+
+    std::string WriteFile(const Bytes& i_bytes) const
+    {
+        const std::string path = (m_folder / "damaged.shd").string();
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(i_bytes.data()), static_cast<std::streamsize>(i_bytes.size()));
+        return path;
+    }
+
+    std::filesystem::path m_folder;
+};
+}
+
+TEST_F(ShaderFileRegression, UnsizedReadersStopAtTheEndOfTheBytes)
+{
+    for (const auto& damaged : damagedFiles)
+    {
+        SCOPED_TRACE(damaged.what);
+        const GuardedBytes guarded(AsLoaded(damaged.file));
+        ASSERT_NE(guarded.Tokens(), nullptr);
+
+        ID3DXConstantTable* table = reinterpret_cast<ID3DXConstantTable*>(1);
+        EXPECT_EQ(D3DXGetShaderConstantTable(guarded.Tokens(), &table), D3DXERR_INVALIDDATA);
+        EXPECT_EQ(table, nullptr);
+
+        IDirect3DVertexShader9* vertexShader = nullptr;
+        IDirect3DPixelShader9* pixelShader = nullptr;
+        EXPECT_EQ(m_pDevice->CreateVertexShader(guarded.Tokens(), &vertexShader), D3DERR_INVALIDCALL);
+        EXPECT_EQ(m_pDevice->CreatePixelShader(guarded.Tokens(), &pixelShader), D3DERR_INVALIDCALL);
+    }
+}
+
+// The game's own path: file read, shader made, table read. The heap copy has
+// no guard page; a sanitizer build sees a read past it.
+TEST_F(ShaderFileRegression, GameLoadingMakesNeitherShaderNorTable)
+{
+    for (const auto& damaged : damagedFiles)
+    {
+        SCOPED_TRACE(damaged.what);
+        const std::string path = WriteFile(damaged.file);
+
+        IDirect3DVertexShader9* vertexShader = nullptr;
+        ID3DXConstantTable* vertexTable = nullptr;
+        EXPECT_TRUE(FAILED(Graphics::CreateVertexShaderFromFile(m_pDevice, path.c_str(), &vertexShader, &vertexTable)));
+        EXPECT_EQ(vertexShader, nullptr);
+        EXPECT_EQ(vertexTable, nullptr);
+
+        IDirect3DPixelShader9* pixelShader = nullptr;
+        ID3DXConstantTable* pixelTable = nullptr;
+        EXPECT_TRUE(FAILED(Graphics::CreateFragmentShaderFromFile(m_pDevice, path.c_str(), &pixelShader, &pixelTable)));
+        EXPECT_EQ(pixelShader, nullptr);
+        EXPECT_EQ(pixelTable, nullptr);
+    }
+}
