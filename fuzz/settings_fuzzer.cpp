@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
     if (!FuzzSupport::WriteInputFile("settings.ini", i_data, i_size))
         return 0;
     UserSettings::ResetForTests();
-    FuzzSupport::ForgetMessageBoxes();
 
     const bool loaded = UserSettings::LoadIfNeeded();
     const std::uint32_t width = UserSettings::GetWidth();
@@ -42,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
     if (UserSettings::GetWidth() != width || UserSettings::GetHeight() != height
         || UserSettings::IsFullScreen() != fullScreen || PortTest::GetShownMessageBoxes().size() != boxes)
         std::abort();
+    FuzzSupport::ForgetMessageBoxes();
     return 0;
 }
