@@ -28,6 +28,9 @@ const sWaypoint circuit[] = {
     {2.5f, 2.5f},
 };
 
+// Rows beyond this z are never entered: the end tile starts at z = 27.5.
+const float furthestAllowedZ = 22.5f;
+
 // Close enough to a waypoint: more than one step at the fastest speed
 // (5 units/s over a 1/60 s frame) so the player cannot step over it.
 const float arrivalDistance = 0.2f;

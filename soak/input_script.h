@@ -38,9 +38,6 @@ private:
     std::size_t m_waypoint = 0;
     unsigned m_waypointsReached = 0;
 };
-
-// Rows beyond this z are never entered: the end tile starts at z = 27.5.
-constexpr float furthestAllowedZ = 22.5f;
 }
 
 #endif
