@@ -62,6 +62,10 @@ for target in "${targets[@]}"; do
     mkdir -p "$run/corpus" "$run/artifacts" "$run/tmp"
     cp -R "$root/fuzz/corpus/$target/." "$run/corpus/"
     log="$run/fuzz.log"
+    dictionary=()
+    if [[ -f "$root/fuzz/dictionaries/$target.dict" ]]; then
+        dictionary=(-dict="$root/fuzz/dictionaries/$target.dict")
+    fi
     status=0
     # The targets' own messages (stdout, stderr) are closed; libFuzzer and
     # the sanitizers still report on a copy of stderr.
@@ -71,7 +75,7 @@ for target in "${targets[@]}"; do
     [[ "$target" != settings ]] && gl_preload="${preload[*]}"
     (cd "$run" && LD_PRELOAD="$gl_preload" TMPDIR="$run/tmp" "$build/${target}_fuzzer" "$run/corpus" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 \
-        -print_final_stats=1 -artifact_prefix="$run/artifacts/" ${FUZZ_ARGS:-}) >"$log" 2>&1 || status=$?
+        -print_final_stats=1 -artifact_prefix="$run/artifacts/" "${dictionary[@]}" ${FUZZ_ARGS:-}) >"$log" 2>&1 || status=$?
 
     runs="$(awk '/stat::number_of_executed_units/ {print $2}' "$log" | tail -n 1)"
     rate="$(awk '/stat::average_exec_per_sec/ {print $2}' "$log" | tail -n 1)"

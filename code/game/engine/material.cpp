@@ -98,6 +98,12 @@ void ReleaseAndClear(Object*& io_object)
     }
 }
 
+// Only the first two textures are ever drawn (the toggle switches between
+// them). A list of thousands would stall loading and exhaust texture memory,
+// and the length of a sparse table can be near 2^31, so only this many
+// entries are read.
+const lua_Integer maxTextureEntries = 16;
+
 // A component of -1 marks the modifier as absent: the shader's defaults apply.
 const float absentComponent = -1.0f;
 }
@@ -232,7 +238,12 @@ IDirect3DTexture9* Material::LoadTexture(const char* i_path)
 bool Material::ReadTextures(lua_State* io_luaState)
 {
     const lua_Integer length = luaL_len(io_luaState, -1);
-    for (lua_Integer i = 1; i <= length; ++i)
+    if (length > maxTextureEntries)
+    {
+        std::fprintf(stderr, "The texture list has %s entries; only the first %s are read\n",
+            std::to_string(length).c_str(), std::to_string(maxTextureEntries).c_str());
+    }
+    for (lua_Integer i = 1; i <= length && i <= maxTextureEntries; ++i)
     {
         lua_pushinteger(io_luaState, i);
         lua_gettable(io_luaState, -2);
