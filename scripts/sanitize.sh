@@ -37,7 +37,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan
 
 cd "$build_dir"
 status=0
-ctest --output-on-failure -j2 -E '^windows\.compile_check$' "$@" || status=$?
+ctest --output-on-failure --timeout 600 -j2 -E '^windows\.compile_check$' "$@" || status=$?
 
 # A short soak of the real level: many turns with every key and toggle, under
 # the same sanitizers. Resident memory is judged by scripts/soak.sh, not here:
