@@ -241,10 +241,12 @@ int main(int i_argc, char** i_argv)
         return 1;
     }
     bool passed = ReportMessageBoxes("at start-up");
+    const auto loopStart = std::chrono::steady_clock::now();
+    const double startUpSeconds = std::chrono::duration<double>(loopStart - start).count();
 
     Soak::MemoryWatch memory;
     const RunResult run = RunTurns(options, &memory);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double loopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     passed = ReportMessageBoxes("while running") && passed;
     const unsigned litPixels = CountLitPixels();
     const D3DXVECTOR3 playerPosition = Game::GetActors()[0]->GetPosition();
@@ -254,8 +256,8 @@ int main(int i_argc, char** i_argv)
     passed = ReportMessageBoxes("at shutdown") && passed;
     s_reachedTheEnd = true;
 
-    std::printf("soak: %u frames at %u x %u in %.1f s (%.1f frames/s, start-up and shutdown included)\n",
-        run.frames, options.width, options.height, seconds, run.frames / seconds);
+    std::printf("soak: %u frames at %u x %u in %.1f s (%.1f frames/s), after a start-up of %.1f s\n", run.frames,
+        options.width, options.height, loopSeconds, run.frames / loopSeconds, startUpSeconds);
     std::printf("soak: %u waypoints reached, %u restarts at the end tile\n", run.waypointsReached, run.restarts);
     if (memory.HasBaseline())
     {
