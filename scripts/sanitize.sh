@@ -31,9 +31,11 @@ mkdir -p "$reports"
 # Leaks inside system libraries that the game cannot free are suppressed by
 # library name only (tests/e2e/lsan.supp); our own code is never suppressed.
 export LD_PRELOAD="libEGL_mesa.so.0 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so${LD_PRELOAD:+ $LD_PRELOAD}"
-export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$reports/asan:log_exe_name=1"
+# A report ends the process with status 66, which no test expects (the game's
+# own statuses are 0, 1 and 255), so it fails the test that made it too.
+export ASAN_OPTIONS="exitcode=66:verify_asan_link_order=0:detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$reports/asan:log_exe_name=1"
 export LSAN_OPTIONS="suppressions=$root/tests/e2e/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1"
+export UBSAN_OPTIONS="exitcode=66:halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1"
 
 cd "$build_dir"
 status=0
