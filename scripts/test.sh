@@ -1,9 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test:
+#   1. the test suite (unit, rendering, data and end-to-end tests) in build/;
+#   2. the same suite, and a short soak of the level, under AddressSanitizer,
+#      LeakSanitizer and UndefinedBehaviorSanitizer in build-sanitize/;
+#   3. a bounded libFuzzer run of every file reader in build-fuzz/;
+#   4. the long soak of the level under LeakSanitizer in build-soak/.
+#
+#   scripts/test.sh            everything (about half an hour on two cores)
+#   scripts/test.sh --quick    only step 1
+# Every step runs even when an earlier one failed; the summary at the end
+# names the failed steps and the exit status is non-zero if any failed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
 
-cd "$root/build"
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+quick=0
+case "${1:-}" in
+    "") ;;
+    --quick) quick=1 ;;
+    *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+
+"$root/scripts/install-deps.sh"
+
+results=()
+failed=0
+step() {
+    local name="$1"
+    shift
+    echo
+    echo "==== $name"
+    local started=$SECONDS
+    if "$@"; then
+        results+=("passed  $name ($((SECONDS - started)) s)")
+    else
+        results+=("FAILED  $name ($((SECONDS - started)) s)")
+        failed=1
+    fi
+}
+
+suite() {
+    "$root/scripts/build.sh" "$root/build" &&
+        (cd "$root/build" && ctest --output-on-failure --timeout 300 -j "$(nproc)")
+}
+
+step "test suite" suite
+if ((quick == 0)); then
+    step "sanitizers" "$root/scripts/sanitize.sh"
+    step "fuzzing" "$root/scripts/fuzz.sh"
+    step "soak" "$root/scripts/soak.sh"
+fi
+
+echo
+echo "==== summary"
+printf '%s\n' "${results[@]}"
+exit "$failed"
