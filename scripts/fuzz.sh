@@ -15,24 +15,35 @@
 # inputs that add coverage, merge them into the seeds and commit them:
 #   build-fuzz/<target>_fuzzer -merge=1 fuzz/corpus/<target> build-fuzz/run/<target>/corpus
 # A failing input is saved in build-fuzz/run/<target>/artifacts/; replay it
-# with the command the failure report prints.
+# (and any other file) with the same environment:
+#   scripts/fuzz.sh --replay material build-fuzz/run/material/artifacts/crash-...
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
 all_targets=(settings material mesh shader dds)
 
-if (($# > 0)); then
-    targets=("$@")
-    for target in "${targets[@]}"; do
-        if [[ ! " ${all_targets[*]} " =~ " $target " ]]; then
-            echo "fuzz: unknown target '$target' (known: ${all_targets[*]})" >&2
-            exit 2
-        fi
+replay=()
+if [[ "${1:-}" == --replay ]]; then
+    if (($# < 3)); then
+        echo "usage: scripts/fuzz.sh --replay <target> <input file>..." >&2
+        exit 2
+    fi
+    targets=("$2")
+    for input in "${@:3}"; do
+        replay+=("$(cd "$(dirname "$input")" && pwd)/$(basename "$input")")
     done
+elif (($# > 0)); then
+    targets=("$@")
 else
     targets=("${all_targets[@]}")
 fi
+for target in "${targets[@]}"; do
+    if [[ ! " ${all_targets[*]} " =~ " $target " ]]; then
+        echo "fuzz: unknown target '$target' (known: ${all_targets[*]})" >&2
+        exit 2
+    fi
+done
 
 echo "fuzz: building the targets into build-fuzz/"
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" >/dev/null
@@ -54,6 +65,13 @@ for library in libEGL_mesa.so.0 /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so; do
 done
 export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+if ((${#replay[@]} > 0)); then
+    target="${targets[0]}"
+    gl_preload=""
+    [[ "$target" != settings ]] && gl_preload="${preload[*]}"
+    LD_PRELOAD="$gl_preload" exec "$build/${target}_fuzzer" -timeout=10 -rss_limit_mb=2048 "${replay[@]}"
+fi
 
 failed=()
 for target in "${targets[@]}"; do
