@@ -1,7 +1,9 @@
 #include "shaders.h"
 
 #include "mainwindow.h"
+#include "shadertokenstream.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,13 +43,24 @@ private:
     bool m_hasFailed = false;
 };
 
+bool ReadCompiledShader(const char* i_path, void*& o_compiledShader, DWORD& o_byteCount, std::string* o_errorMessage);
+
 template <class Shader, class Create>
 HRESULT CreateShaderFromFile(IDirect3DDevice9* i_device, const char* i_path, Shader** o_shader,
     ID3DXConstantTable** o_constantTable, Create i_create)
 {
     void* compiledShader = nullptr;
+    DWORD byteCount = 0;
     std::string errorMessage;
-    Graphics::LoadCompiledShader(i_path, compiledShader, &errorMessage);
+    ReadCompiledShader(i_path, compiledShader, byteCount, &errorMessage);
+    // Direct3D walks the tokens without knowing their length: a damaged file
+    // is refused here, as a missing one would be, before it is read past its end.
+    if (compiledShader && !Graphics::IsWholeShaderTokenStream(compiledShader, byteCount + sizeof(DWORD)))
+    {
+        std::fprintf(stderr, "The shader program %s is damaged: its tokens do not end within the file\n", i_path);
+        std::free(compiledShader);
+        compiledShader = nullptr;
+    }
     const DWORD* tokens = static_cast<const DWORD*>(compiledShader);
     const HRESULT result = (i_device->*i_create)(tokens, o_shader);
     if (o_constantTable && tokens)
@@ -72,7 +85,17 @@ bool ReportShaderCreation(HRESULT i_result, HWND i_window, const char* i_caption
 
 bool Graphics::LoadCompiledShader(const char* i_path, void*& o_compiledShader, std::string* o_errorMessage)
 {
+    DWORD byteCount;
+    return ReadCompiledShader(i_path, o_compiledShader, byteCount, o_errorMessage);
+}
+
+namespace
+{
+// LoadCompiledShader, also telling the file's byte count (without the end token).
+bool ReadCompiledShader(const char* i_path, void*& o_compiledShader, DWORD& o_byteCount, std::string* o_errorMessage)
+{
     o_compiledShader = nullptr;
+    o_byteCount = 0;
     LoadFailure failure(o_errorMessage);
 
     HANDLE file = CreateFileA(i_path, FILE_GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
@@ -92,6 +115,7 @@ bool Graphics::LoadCompiledShader(const char* i_path, void*& o_compiledShader, s
         {
             // Only the low 32 bits count: no shader comes near 4 GB.
             const DWORD byteCount = fileSize.u.LowPart;
+            o_byteCount = byteCount;
             // Direct3D reads the token stream without knowing its length: an
             // end token after the file's bytes stops a truncated file there.
             o_compiledShader = std::malloc(static_cast<size_t>(byteCount) + sizeof(DWORD));
@@ -124,6 +148,7 @@ bool Graphics::LoadCompiledShader(const char* i_path, void*& o_compiledShader, s
         failure.RecordWindowsError("Windows failed to close the shader file handle: ");
     }
     return !failure.HasFailed();
+}
 }
 
 HRESULT Graphics::CreateVertexShaderFromFile(IDirect3DDevice9* i_device, const char* i_path,
