@@ -8,7 +8,9 @@
 #include <engine/material.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
     {
         Material material;
         material.Load(materialPath, FuzzSupport::GetWindow(), device);
+        // Only the first sixteen texture entries are read; the first texture
+        // loaded (or none) is drawn.
+        const std::vector<IDirect3DTexture9*>& textures = material.GetTextures();
+        if (textures.size() > 16 || material.GetColorTexture() != (textures.empty() ? nullptr : textures[0]))
+            std::abort();
         material.LoadFragmentShader();
         material.LoadVertexShader();
         material.SetColorModifier();
@@ -45,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
         material.SetLightDirection(D3DXVECTOR3(0.0f, -1.0f, 0.0f));
         material.SetModelToWorld(identity);
         material.ToggleTexture();
+        if (material.GetColorTexture() != (textures.size() > 1 ? textures[1] : nullptr))
+            std::abort();
         material.SetTextures();
         material.ToggleTexture();
     }
