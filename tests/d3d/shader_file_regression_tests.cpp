@@ -1,11 +1,17 @@
-// Damaged .shd files that made the constant table reader go past the bytes
-// of the file: D3DXGetShaderConstantTable gets no length, and a comment
-// whose length runs past the end token once took it beyond the buffer. The
-// files came from the .shd fuzz target (fuzz/corpus/shader/ keeps them).
+// Damaged .shd files found by the .shd fuzz target (fuzz/corpus/shader/
+// keeps them):
+// - files that made the constant table reader go past their bytes:
+//   D3DXGetShaderConstantTable gets no length, and a comment whose length
+//   runs past the end token once took it beyond the buffer;
+// - a pixel shader whose tokens are well formed but whose constant table is
+//   damaged: MojoShader followed an offset of the table some 58 KB past the
+//   shader and crashed (seen in sanitizer builds, where that memory is not
+//   mapped). Shaders whose table does not read cleanly are refused now.
 #include "d3dx_device_fixture.h"
 
 #include <d3dx9.h>
 #include <engine/shaders.h>
+#include <port_testing.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,27 @@ const struct
     // of it and the walk's next token lies past the loaded bytes.
     {"a file of two bytes", Bytes{0x03, 0xFF}},
 };
+
+// ps_3_0 whose CTAB comment takes in the whole rest of the file, so the end
+// token the loader appends closes the stream; the table says it holds six
+// constants, whose last records overlap the names and the instructions.
+const Bytes damagedTableShader = FromTokens({
+     0xFFFF0300, 0x0068FFFE, 0x42415443, 0x0000001C, 0x00000184, 0xFFFF0300, 0x00000006,
+     0x0000001C, 0x00000000, 0x00000194, 0x00000094, 0x00000002, 0x00000001, 0x000000A4,
+     0x000000B4, 0x000000C4, 0x00010002, 0x00000001, 0x000000D4, 0x00000000, 0x000000E4,
+     0x00020002, 0x00000001, 0x00000100, 0x00000000, 0x00000110, 0x00030002, 0x00000001,
+     0x00000130, 0x5F670000, 0x6867696C, 0x6D615F74, 0x6E656962, 0x00010074, 0x00010003,
+     0x00010003, 0x00000000, 0x5F670000, 0x6867696C, 0x69645F74, 0x74636572, 0x616E6F69,
+     0x6F635F6C, 0x00726F6C, 0x00010000, 0x00010003, 0x00010003, 0xFFFFFF00, 0xFFFFFFFF,
+     0x686769FF, 0xA0000004, 0xA0550004, 0x02000024, 0x80070002, 0x90E40002, 0x02000024,
+     0x80070003, 0x90E40003, 0x02000024, 0x80070004, 0x90E40004, 0x03000005, 0x80070005,
+     0x80E40003, 0x80000001, 0x04000004, 0x80070005, 0x80E40004, 0x80550001, 0x80E40005,
+     0x04000004, 0x80070005, 0x80E40002, 0x80AA0001, 0x80E40005, 0x02000024, 0x80070006,
+     0x80E40005, 0x03000008, 0x80110007, 0x80E40006, 0xA1E40003, 0x03000005, 0x80070008,
+     0xA0E40002, 0x80000007, 0x03000002, 0x80070008, 0x80E40008, 0xA0E40001, 0x03000005,
+     0x80070000, 0x80E40000, 0x90E40000, 0x03000005, 0x80070000, 0x80E40000, 0xA0E40000,
+     0x03000005, 0x80070000, 0x80E40000, 0x80E40008, 0x02000001, 0x800F0800, 0x80E40000,
+     0x0000FFFF});
 
 // What the game's loader hands to Direct3D: the file's bytes, then an end token.
 Bytes AsLoaded(const Bytes& i_file)
@@ -158,5 +185,37 @@ TEST_F(ShaderFileRegression, GameLoadingMakesNeitherShaderNorTable)
         EXPECT_TRUE(FAILED(Graphics::CreateFragmentShaderFromFile(m_pDevice, path.c_str(), &pixelShader, &pixelTable)));
         EXPECT_EQ(pixelShader, nullptr);
         EXPECT_EQ(pixelTable, nullptr);
+    }
+}
+
+TEST_F(ShaderFileRegression, ShadersWhoseConstantTableIsDamagedAreRefused)
+{
+    // The tokens as loaded are well formed: the table is what is refused.
+    const Bytes loaded = AsLoaded(damagedTableShader);
+    std::size_t streamBytes = 0;
+    EXPECT_TRUE(PortTest::CheckShaderTokens(loaded.data(), loaded.size(), true, &streamBytes));
+    ID3DXConstantTable* table = nullptr;
+    EXPECT_EQ(PortD3DX::GetShaderConstantTable(damagedTableShader.data(), damagedTableShader.size(), &table),
+        D3DXERR_INVALIDDATA);
+
+    std::vector<DWORD> tokens(loaded.size() / sizeof(DWORD));
+    std::memcpy(tokens.data(), loaded.data(), loaded.size());
+    IDirect3DPixelShader9* pixelShader = reinterpret_cast<IDirect3DPixelShader9*>(1);
+    EXPECT_EQ(m_pDevice->CreatePixelShader(tokens.data(), &pixelShader), D3DERR_INVALIDCALL);
+    EXPECT_EQ(pixelShader, nullptr);
+
+    const std::string path = WriteFile(damagedTableShader);
+    ID3DXConstantTable* pixelTable = nullptr;
+    EXPECT_TRUE(FAILED(Graphics::CreateFragmentShaderFromFile(m_pDevice, path.c_str(), &pixelShader, &pixelTable)));
+    EXPECT_EQ(pixelShader, nullptr);
+    EXPECT_EQ(pixelTable, nullptr);
+
+    // The game's own shaders, tables and all, are still made.
+    for (const char* file : {"data/fragmentShader.shd", "data/fragmentShaderSprite.shd"})
+    {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(SUCCEEDED(Graphics::CreateFragmentShaderFromFile(m_pDevice, file, &pixelShader, &pixelTable)));
+        pixelShader->Release();
+        pixelTable->Release();
     }
 }

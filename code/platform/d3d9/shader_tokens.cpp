@@ -1,5 +1,7 @@
 #include "d3d9/shader_tokens.h"
 
+#include "d3dx9/constant_table_format.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
@@ -87,6 +89,38 @@ bool ValidateShaderTokens(const void* i_bytes, std::size_t i_byteCount, ShaderSt
         index += 1 + length;
     }
     return false;  // no END token within the bytes
+}
+
+bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes)
+{
+    const BYTE* bytes = static_cast<const BYTE*>(i_bytes);
+    const std::size_t tokenCount = i_streamBytes / 4;
+    auto readToken = [&](std::size_t i_index) {
+        DWORD token = 0;
+        std::memcpy(&token, bytes + i_index * 4, 4);
+        return token;
+    };
+    // The lengths were checked by ValidateShaderTokens; they are checked
+    // again here so that this walk stands on its own.
+    std::size_t index = 1;
+    while (index < tokenCount)
+    {
+        const DWORD token = readToken(index);
+        if (token == kEndToken)
+            return true;
+        const bool isComment = (token & 0xFFFF) == kCommentOpcode;
+        const std::size_t length = isComment ? (token >> 16) & 0x7FFF : (token >> 24) & 0x0F;
+        if (length >= tokenCount - index)
+            return false;
+        if (isComment && length >= 1 && readToken(index + 1) == ConstantTableFormat::ctabFourCC)
+        {
+            ConstantTableFormat::sTable table;
+            if (FAILED(ConstantTableFormat::ParseBlock(bytes + (index + 2) * 4, (length - 1) * 4, &table)))
+                return false;
+        }
+        index += 1 + length;
+    }
+    return true;
 }
 
 std::size_t ReadableBytesAt(const void* i_address, std::size_t i_cap)

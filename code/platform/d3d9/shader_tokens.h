@@ -22,6 +22,12 @@ enum class ShaderStage
 bool ValidateShaderTokens(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage,
                           std::size_t* o_streamBytes);
 
+// True when every constant table in the first i_streamBytes bytes of a
+// stream that passed ValidateShaderTokens (a comment starting "CTAB") reads
+// cleanly, every offset inside it. MojoShader follows some of a table's
+// offsets without checking them, so a damaged table must not reach it.
+bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes);
+
 // Far larger than any shader model 3 program; bounds the walk of a token
 // stream that comes without a length.
 constexpr std::size_t kMaxShaderBytes = 4u * 1024u * 1024u;

@@ -25,7 +25,8 @@ HRESULT Shader<Interface, Stage>::Create(Device* i_pDevice, const DWORD* i_token
     if (i_tokens == nullptr)
         return D3DERR_INVALIDCALL;
     std::size_t streamBytes = 0;
-    if (!ValidateShaderTokens(i_tokens, ReadableBytesAt(i_tokens, kMaxShaderBytes), Stage, &streamBytes))
+    if (!ValidateShaderTokens(i_tokens, ReadableBytesAt(i_tokens, kMaxShaderBytes), Stage, &streamBytes)
+        || !ConstantTablesAreReadable(i_tokens, streamBytes))
         return D3DERR_INVALIDCALL;
 
     Shader* shader = new Shader(i_pDevice);
