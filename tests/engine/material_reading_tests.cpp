@@ -222,3 +222,59 @@ TEST_F(MaterialReadingTest, ToggleSwitchesBetweenTheFirstTwoEntries)
     m_material.ToggleTexture();
     EXPECT_EQ(m_material.GetColorTexture(), nullptr);
 }
+
+// A file naming a hundred thousand textures (found as a timeout by the
+// .material fuzz target) once loaded every one, and a sparse list of 32
+// entries whose length Lua gives as 671088640 took that many steps. Only the
+// first sixteen entries are read now.
+namespace
+{
+// Entries 1 to 4 in the table's array part and 5, 10, 20 ... 5 x 2^27 in its
+// hash part: Lua's length doubles its way through the hash part and ends
+// between the last two, at 671088640. Of its first sixteen entries, six (1 to
+// 5 and 10) are paths.
+std::string SparseTextureList()
+{
+    std::string list = "return { texture = { 'a.dds', 'a.dds', 'a.dds', 'a.dds'";
+    for (long long key = 5; key <= 5LL << 27; key *= 2)
+        list += ", [" + std::to_string(key) + "] = 'a.dds'";
+    return list + " },";
+}
+}
+
+TEST_F(MaterialReadingTest, OnlyTheFirstSixteenTextureEntriesAreRead)
+{
+    const char* const rest = " normal = {}, shaders = {}, constants = { g_colorModifier = { 1, 1, 1 } } }";
+    const struct
+    {
+        const char* what;
+        std::string contents;
+        std::size_t textures;
+        const char* message;
+    } cases[] = {
+        {"a hundred thousand paths",
+         std::string("local t = {} for i = 1, 100000 do t[i] = 'data/logo.dds' end return { texture = t,") + rest, 16,
+         "The texture list has 100000 entries; only the first 16 are read\n"},
+        {"a sparse list that Lua says is 671088640 long", SparseTextureList() + rest, 6,
+         "The texture list has 671088640 entries; only the first 16 are read\n"},
+        {"sixteen paths", std::string("local t = {} for i = 1, 16 do t[i] = 'a.dds' end return { texture = t,") + rest,
+         16, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << c.contents;
+        Material material;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(material.Load(m_path, m_window.Get(), nullptr));
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(material.GetTextures().size(), c.textures);
+        const std::string message = c.message;
+        if (message.empty())
+            EXPECT_EQ(errors, "");
+        else
+            EXPECT_TRUE(errors.size() >= message.size()
+                && errors.compare(errors.size() - message.size(), message.size(), message) == 0)
+                << errors;
+    }
+}
