@@ -429,7 +429,7 @@ TEST_F(D3DXDdsTexture, RoundsSidesUpToPowersOfTwoWithAFullChain)
         UINT levels;
     } cases[] = {
         {"A8R8G8B8, 96x40", D3DFMT_A8R8G8B8, 96, 40, 1, 128, 64, 8},
-        {"A8R8G8B8, 256x192, like a logo", D3DFMT_A8R8G8B8, 256, 192, 1, 256, 256, 9},
+        {"A8R8G8B8, 256x192", D3DFMT_A8R8G8B8, 256, 192, 1, 256, 256, 9},
         {"X8R8G8B8, 6x3 with its own three levels", D3DFMT_X8R8G8B8, 6, 3, 3, 8, 4, 4},
         {"A8R8G8B8, 1x3", D3DFMT_A8R8G8B8, 1, 3, 0, 1, 4, 3},
         {"DXT1, 12x8", D3DFMT_DXT1, 12, 8, 1, 16, 8, 5},
