@@ -310,30 +310,42 @@ DWORD ReadTexel(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, 
     return texel;
 }
 
-TEST_F(D3DXDdsTexture, FilesWithoutAFullChainGetTheMissingLevelsInTheirFormat)
+TEST_F(D3DXDdsTexture, GetsAFullChainInItsFormatWithSidesRoundedUpToPowersOfTwo)
 {
     const struct
     {
         const char* what;
         D3DFORMAT format;
+        UINT fileWidth;
+        UINT fileHeight;
+        UINT fileLevels;  // 0: no count in the header
         UINT width;
         UINT height;
-        UINT fileLevels;  // 0: no count in the header
         UINT levels;
     } cases[] = {
-        {"A8R8G8B8, 16x16, two levels", D3DFMT_A8R8G8B8, 16, 16, 2, 5},
-        {"DXT1, 8x8, one level", D3DFMT_DXT1, 8, 8, 1, 4},
-        {"DXT1, 4x4, no level count", D3DFMT_DXT1, 4, 4, 0, 3},
-        {"DXT3, 16x4, one level", D3DFMT_DXT3, 16, 4, 1, 5},
-        {"DXT5, 8x8, two levels", D3DFMT_DXT5, 8, 8, 2, 4},
-        {"DXT5, 32x32, three levels", D3DFMT_DXT5, 32, 32, 3, 6},
+        // Sides that are powers of two: the file's levels are kept, the missing ones made.
+        {"A8R8G8B8, 16x16, two levels", D3DFMT_A8R8G8B8, 16, 16, 2, 16, 16, 5},
+        {"DXT1, 8x8, one level", D3DFMT_DXT1, 8, 8, 1, 8, 8, 4},
+        {"DXT1, 4x4, no level count", D3DFMT_DXT1, 4, 4, 0, 4, 4, 3},
+        {"DXT3, 16x4, one level", D3DFMT_DXT3, 16, 4, 1, 16, 4, 5},
+        {"DXT5, 8x8, two levels", D3DFMT_DXT5, 8, 8, 2, 8, 8, 4},
+        {"DXT5, 32x32, three levels", D3DFMT_DXT5, 32, 32, 3, 32, 32, 6},
+        // Other sides: rounded up, and every level made.
+        {"A8R8G8B8, 96x40", D3DFMT_A8R8G8B8, 96, 40, 1, 128, 64, 8},
+        {"A8R8G8B8, 256x192", D3DFMT_A8R8G8B8, 256, 192, 1, 256, 256, 9},
+        {"X8R8G8B8, 6x3 with its own three levels", D3DFMT_X8R8G8B8, 6, 3, 3, 8, 4, 4},
+        {"A8R8G8B8, 1x3", D3DFMT_A8R8G8B8, 1, 3, 0, 1, 4, 3},
+        {"DXT1, 12x8", D3DFMT_DXT1, 12, 8, 1, 16, 8, 5},
+        {"DXT3, 4x5", D3DFMT_DXT3, 4, 5, 1, 4, 8, 4},
+        {"DXT5, 3x3 with its own two levels", D3DFMT_DXT5, 3, 3, 2, 4, 4, 3},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(Load(MakeDds(c.format, c.width, c.height, c.fileLevels), &texture), D3D_OK);
+        ASSERT_EQ(Load(MakeDds(c.format, c.fileWidth, c.fileHeight, c.fileLevels), &texture), D3D_OK);
         ASSERT_EQ(texture->GetLevelCount(), c.levels);
+        const bool keepsFileLevels = c.width == c.fileWidth && c.height == c.fileHeight;
         UINT width = c.width, height = c.height;
         for (UINT level = 0; level < c.levels; ++level)
         {
@@ -343,8 +355,7 @@ TEST_F(D3DXDdsTexture, FilesWithoutAFullChainGetTheMissingLevelsInTheirFormat)
             EXPECT_EQ(desc.Format, c.format);
             EXPECT_EQ(desc.Width, width);
             EXPECT_EQ(desc.Height, height);
-            // The file's own levels are kept as they are.
-            if (level < std::max(c.fileLevels, 1u))
+            if (keepsFileLevels && level < std::max(c.fileLevels, 1u))
             {
                 EXPECT_EQ(ReadLevel(texture, level, c.format), LevelBytes(c.format, width, height, level));
             }
@@ -411,49 +422,6 @@ TEST_F(D3DXDdsTexture, MadeCompressedLevelsAreBoxFilteredFromTheFilesLevel)
         EXPECT_EQ(ReadTexel(texture, 2, c.format, 0, 1), 0xFFFF0000u);
         EXPECT_EQ(ReadTexel(texture, 2, c.format, 1, 0), c.rightTexel);
         EXPECT_EQ(ReadTexel(texture, 3, c.format, 0, 0), c.smallestTexel);
-        texture->Release();
-    }
-}
-
-TEST_F(D3DXDdsTexture, RoundsSidesUpToPowersOfTwoWithAFullChain)
-{
-    const struct
-    {
-        const char* what;
-        D3DFORMAT format;
-        UINT fileWidth;
-        UINT fileHeight;
-        UINT fileLevels;
-        UINT width;
-        UINT height;
-        UINT levels;
-    } cases[] = {
-        {"A8R8G8B8, 96x40", D3DFMT_A8R8G8B8, 96, 40, 1, 128, 64, 8},
-        {"A8R8G8B8, 256x192", D3DFMT_A8R8G8B8, 256, 192, 1, 256, 256, 9},
-        {"X8R8G8B8, 6x3 with its own three levels", D3DFMT_X8R8G8B8, 6, 3, 3, 8, 4, 4},
-        {"A8R8G8B8, 1x3", D3DFMT_A8R8G8B8, 1, 3, 0, 1, 4, 3},
-        {"DXT1, 12x8", D3DFMT_DXT1, 12, 8, 1, 16, 8, 5},
-        {"DXT3, 4x5", D3DFMT_DXT3, 4, 5, 1, 4, 8, 4},
-        {"DXT5, 3x3 with its own two levels", D3DFMT_DXT5, 3, 3, 2, 4, 4, 3},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(Load(MakeDds(c.format, c.fileWidth, c.fileHeight, c.fileLevels), &texture), D3D_OK);
-        ASSERT_EQ(texture->GetLevelCount(), c.levels);
-        UINT width = c.width, height = c.height;
-        for (UINT level = 0; level < c.levels; ++level)
-        {
-            SCOPED_TRACE(::testing::Message() << "level " << level);
-            D3DSURFACE_DESC desc;
-            ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
-            EXPECT_EQ(desc.Format, c.format);
-            EXPECT_EQ(desc.Width, width);
-            EXPECT_EQ(desc.Height, height);
-            width = std::max(1u, width / 2);
-            height = std::max(1u, height / 2);
-        }
         texture->Release();
     }
 }
