@@ -154,7 +154,7 @@ case_missing_data_reported() {
 # The level as the player first sees it. The camera stands 2.5 units above and 10 behind the
 # player and looks along +z, so a world point (x, y, z) lands at screen x = 320 + 415.7 x / d,
 # y = 240 + 415.7 (2.5 - y) / d, with d = z + 10 and 415.7 = 240 / tan 30 degrees. Above the
-# horizon (the middle row) only the logo is drawn, in the top-left 256 x 192 pixels, and the
+# horizon (the middle row) only the logo is drawn, in the top-left 128 x 64 pixels, and the
 # nearest tiles begin 7.5 units ahead, so the bottom rows stay black. Tiles are probed at their
 # centres, away from the player (x within 298..342, y within 261..348), by their mean colour:
 # red "slow" at (-5, 0, 0), grey "normal" at (5, 0, 0), green "fast" at (1.8, 0, 5). A frame
