@@ -148,7 +148,8 @@ case_walk_to_end_tile() {
 # shader paths, and its fragment shader and vertex shader fail with their boxes, then the mesh with
 # its own: the first box is the player's fragment shader, whose text is checked against a picture
 # of it (the box's text cannot be read from X). 22 actors, the logo and the debug lines make 70
-# boxes; the harness may take two quick boxes for one, so their count is only bounded.
+# boxes; the harness may take two quick boxes for one, so their count is only bounded. Setting
+# E2E_UPDATE_REFERENCE writes the picture anew from this run.
 missing_data_box_reference="$(dirname "${BASH_SOURCE[0]}")/reference/missing_data_first_box.png"
 
 case_missing_data_reported() {
