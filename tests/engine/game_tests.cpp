@@ -74,6 +74,29 @@ protected:
         return quit;
     }
 
+    // F1 held until the game's debug toggle is on (one or two updates), then released.
+    static void TurnDebugLinesOn()
+    {
+        PortTest::SetKeyDown(VK_F1, true);
+        Update();
+        if (!Game::IsDrawingDebugLines())
+        {
+            Update();
+        }
+        ASSERT_TRUE(Game::IsDrawingDebugLines());
+        PortTest::SetKeyDown(VK_F1, false);
+    }
+
+    // One more update with only F1 held and no time passing: the toggle goes off again.
+    static void TurnDebugLinesOff()
+    {
+        PortTest::ReleaseScriptedInput();
+        PortTest::SetKeyDown(VK_F1, true);
+        SetFrameSeconds(0.0);
+        Update();
+        EXPECT_FALSE(Game::IsDrawingDebugLines());
+    }
+
     static constexpr LONGLONG countsPerSecond = 1000000;
     static float s_playerAngleAtStart;
     static float s_playerSpeedAtStart;
@@ -89,6 +112,21 @@ void ExpectVector(D3DXVECTOR3 i_actual, D3DXVECTOR3 i_expected, float i_toleranc
     EXPECT_NEAR(i_actual.x, i_expected.x, i_tolerance);
     EXPECT_NEAR(i_actual.y, i_expected.y, i_tolerance);
     EXPECT_NEAR(i_actual.z, i_expected.z, i_tolerance);
+}
+
+// The newest queued line: white, 4 units above the player's position, from
+// x + speed to x - speed.
+void ExpectLastDebugLine(D3DXVECTOR3 i_playerPosition, float i_speed)
+{
+    const auto& vertices = Game::GetDebugLines()->GetQueuedVertices();
+    ASSERT_GE(vertices.size(), 2u);
+    const auto& start = vertices[vertices.size() - 2];
+    const auto& end = vertices[vertices.size() - 1];
+    const D3DXVECTOR3 above = i_playerPosition + D3DXVECTOR3(0.0f, 4.0f, 0.0f);
+    ExpectVector(D3DXVECTOR3(start.x, start.y, start.z), above + D3DXVECTOR3(i_speed, 0.0f, 0.0f));
+    ExpectVector(D3DXVECTOR3(end.x, end.y, end.z), above - D3DXVECTOR3(i_speed, 0.0f, 0.0f));
+    EXPECT_EQ(start.color, 0xFFFFFFFFu);
+    EXPECT_EQ(end.color, 0xFFFFFFFFu);
 }
 }
 
@@ -323,45 +361,19 @@ TEST_F(GameTest, F1TogglesTheDebugLineOncePerUpdate)
 
 TEST_F(GameTest, TheDebugLineRunsAcrossThePlayerFourUnitsUp)
 {
-    PortTest::SetKeyDown(VK_F1, true);
-    Update();
-    if (!Game::IsDrawingDebugLines())
-    {
-        Update();
-    }
-    ASSERT_TRUE(Game::IsDrawingDebugLines());
-    PortTest::SetKeyDown(VK_F1, false);
+    TurnDebugLinesOn();
     Player().SetPosition(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     Player().SetSpeed(2.5f);
 
     Update();
 
-    const auto& vertices = Game::GetDebugLines()->GetQueuedVertices();
-    ASSERT_GE(vertices.size(), 2u);
-    const auto& start = vertices[vertices.size() - 2];
-    const auto& end = vertices[vertices.size() - 1];
-    ExpectVector(D3DXVECTOR3(start.x, start.y, start.z), D3DXVECTOR3(2.5f, 4.0f, 0.0f));
-    ExpectVector(D3DXVECTOR3(end.x, end.y, end.z), D3DXVECTOR3(-2.5f, 4.0f, 0.0f));
-    EXPECT_EQ(start.color, 0xFFFFFFFFu);
-    EXPECT_EQ(end.color, 0xFFFFFFFFu);
-
-    // Back off for the tests that follow.
-    PortTest::SetKeyDown(VK_F1, true);
-    Update();
-    EXPECT_FALSE(Game::IsDrawingDebugLines());
+    ExpectLastDebugLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), 2.5f);
+    TurnDebugLinesOff();
 }
 
 TEST_F(GameTest, TheLineShowsTheStateBeforeTheMoveAndTheTileUnderTheMoveSetsTheNextSpeed)
 {
-    // The debug toggle on, with no time passing.
-    PortTest::SetKeyDown(VK_F1, true);
-    Update();
-    if (!Game::IsDrawingDebugLines())
-    {
-        Update();
-    }
-    ASSERT_TRUE(Game::IsDrawingDebugLines());
-    PortTest::SetKeyDown(VK_F1, false);
+    TurnDebugLinesOn();
     for (size_t i = 1; i < Game::GetActors().size(); ++i)
     {
         Game::GetActors()[i]->SetActive(true);
@@ -386,22 +398,11 @@ TEST_F(GameTest, TheLineShowsTheStateBeforeTheMoveAndTheTileUnderTheMoveSetsTheN
     for (const auto& u : updates)
     {
         Update();
-        const auto& vertices = Game::GetDebugLines()->GetQueuedVertices();
-        ASSERT_GE(vertices.size(), 2u);
-        const auto& start = vertices[vertices.size() - 2];
-        const auto& end = vertices[vertices.size() - 1];
-        ExpectVector(D3DXVECTOR3(start.x, start.y, start.z), D3DXVECTOR3(u.lineHalfLength, 4.0f, u.lineZ));
-        ExpectVector(D3DXVECTOR3(end.x, end.y, end.z), D3DXVECTOR3(-u.lineHalfLength, 4.0f, u.lineZ));
+        ExpectLastDebugLine(D3DXVECTOR3(0.0f, 0.0f, u.lineZ), u.lineHalfLength);
         ExpectVector(Player().GetPosition(), D3DXVECTOR3(0.0f, 0.0f, u.zAfter));
         EXPECT_EQ(Player().GetSpeed(), u.speedAfter);
     }
-
-    // Back off for the tests that follow.
-    PortTest::ReleaseScriptedInput();
-    PortTest::SetKeyDown(VK_F1, true);
-    SetFrameSeconds(0.0);
-    Update();
-    EXPECT_FALSE(Game::IsDrawingDebugLines());
+    TurnDebugLinesOff();
 }
 
 TEST_F(GameTest, ZzShutDownEmptiesOnlyTheGamesLists)
