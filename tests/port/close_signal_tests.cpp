@@ -100,5 +100,17 @@ TEST_P(CloseSignalTest, ASecondSignalHasItsDefaultEffect)
     EXPECT_EQ(current.sa_handler, SIG_DFL) << "a program that no longer answers can still be stopped";
 }
 
+TEST_P(CloseSignalTest, ASignalIgnoredAtStartStaysIgnored)
+{
+    std::signal(GetParam().number, SIG_IGN);
+    PortWin32::CloseMainWindowOnSignals();
+    const HWND window = CreateTestWindow();
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_EQ(std::raise(GetParam().number), 0);
+
+    EXPECT_TRUE(DrainMessages().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, ::testing::ValuesIn(g_signalCases),
     [](const ::testing::TestParamInfo<SignalCase>& i_info) { return std::string(i_info.param.name); });

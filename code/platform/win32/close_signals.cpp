@@ -16,6 +16,13 @@ extern "C" void NoteCloseSignal(int /*signalNumber*/)
 
 void HandleOnce(int i_signalNumber)
 {
+    // A signal ignored by whoever started the program (a shell's background
+    // job ignores SIGINT) stays ignored, as SDL itself would leave it.
+    struct sigaction current = {};
+    if (sigaction(i_signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+    {
+        return;
+    }
     struct sigaction action = {};
     action.sa_handler = NoteCloseSignal;
     sigemptyset(&action.sa_mask);

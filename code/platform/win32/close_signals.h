@@ -12,7 +12,8 @@ namespace PortWin32
 // Installs the handlers of SIGINT and SIGTERM and keeps SDL's own away (SDL
 // would turn them into SDL_QUIT, which also follows the last window's close
 // and so has no message of its own). Each handler serves once: a second
-// signal of the same kind ends a program that no longer answers.
+// signal of the same kind ends a program that no longer answers. A signal
+// the program was started with ignored stays ignored.
 void CloseMainWindowOnSignals();
 // True once for each signal noted since the last call that returned true.
 bool TakeCloseSignal();
