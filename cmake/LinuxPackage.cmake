@@ -1,5 +1,6 @@
 # Installing the game on Linux (cmake --install) and its Debian package (CPack):
-#   <prefix>/bin/brax-zov1180                  the launcher (packaging/linux/brax-zov1180)
+#   <prefix>/games/brax-zov1180                the launcher (packaging/linux/brax-zov1180), where
+#                                              Debian keeps games, on every user's PATH
 #   <prefix>/lib/brax-zov1180/game             the executable
 #   <prefix>/share/brax-zov1180/data/          the data files, read-only
 #   <prefix>/share/brax-zov1180/settings.ini   the commented settings each user starts from
@@ -13,6 +14,7 @@ set(GAME_PACKAGE_NAME brax-zov1180)
 set(GAME_PACKAGE_VERSION 1.0.0)
 set(PACKAGING_DIR ${GAME_ROOT_DIR}/packaging/linux)
 set(PACKAGING_OUTPUT_DIR ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${PACKAGING_OUTPUT_DIR})
 
 # The icon's 32-bit images (the sizes of data/game.ico) as PNGs in the hicolor theme, drawn
 # from the icon's design by icontool: the same pixels as in the .ico, byte for byte the same
@@ -41,7 +43,7 @@ add_custom_target(install_files ALL DEPENDS ${THEME_ICONS} ${PACKAGING_CHANGELOG
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS game RUNTIME DESTINATION lib/${GAME_PACKAGE_NAME})
-install(PROGRAMS ${PACKAGING_DIR}/${GAME_PACKAGE_NAME} DESTINATION bin)
+install(PROGRAMS ${PACKAGING_DIR}/${GAME_PACKAGE_NAME} DESTINATION games)
 install(DIRECTORY ${GAME_ROOT_DIR}/data/ DESTINATION share/${GAME_PACKAGE_NAME}/data)
 install(FILES ${PACKAGING_DIR}/settings.ini DESTINATION share/${GAME_PACKAGE_NAME})
 install(FILES ${PACKAGING_DIR}/${GAME_PACKAGE_NAME}.desktop DESTINATION share/applications)
@@ -58,11 +60,11 @@ set(CPACK_PACKAGE_VERSION ${GAME_PACKAGE_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small real-time 3-D game of walking over tiles")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Brax's ZOV1180 Game: a player character walks over a floor of 21 tiles.
- Once the tiles are switched active with the mouse, fast, slow and normal
- tiles change the player's walking speed; reaching the tile at the far end
- finishes the level.")
+# The synopsis is the summary; CPack indents the extended description's lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brax's ZOV1180 Game: a player character walks over a floor of 21 tiles.
+Once the tiles are switched active with the mouse, fast, slow and normal
+tiles change the player's walking speed; reaching the tile at the far end
+finishes the level.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brax's ZOV1180 Game developers <brax-zov1180@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game in Release with Debian's hardening flags and makes its Debian package from
+# Builds the game in Release with all of Debian's hardening flags and makes its Debian package from
 # the install rules (cmake/LinuxPackage.cmake). Prints the package's path last.
 #   scripts/package-linux.sh [build-folder]      (default: build-package/)
 # Install it with: sudo apt install ./<the printed path>
@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$(realpath -m "${1:-$root/build-package}")"
 
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)"
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"

@@ -16,8 +16,8 @@ fail() {
 }
 
 prefix="$scratch/install prefix"
-mkdir -p "$prefix/bin" "$prefix/lib/$name" "$prefix/share/$name/data"
-cp "$root/packaging/linux/$name" "$prefix/bin/$name"
+mkdir -p "$prefix/games" "$prefix/lib/$name" "$prefix/share/$name/data"
+cp "$root/packaging/linux/$name" "$prefix/games/$name"
 cp "$root/packaging/linux/settings.ini" "$prefix/share/$name/settings.ini"
 echo "installed data" >"$prefix/share/$name/data/marker"
 # The stand-in game: its process id, working directory, arguments and what it reads there.
@@ -29,7 +29,7 @@ echo "args $#:$*"
 echo "data $(cat data/marker)"
 exit "${GAME_STATUS:-0}"
 GAME
-chmod 755 "$prefix/bin/$name" "$prefix/lib/$name/game"
+chmod 755 "$prefix/games/$name" "$prefix/lib/$name/game"
 export HOME="$scratch/the home"
 mkdir -p "$HOME"
 export XDG_DATA_HOME="$scratch/xdg data"
@@ -39,7 +39,7 @@ mkdir -p "$caller"
 
 # run [launcher]: runs the launcher from the caller's folder; sets out, status and pid.
 run() {
-    local launcher="${1:-$prefix/bin/$name}"
+    local launcher="${1:-$prefix/games/$name}"
     (cd "$caller" && exec "$launcher" "first arg" second >"$scratch/out" 2>"$scratch/err") &
     pid=$!
     wait "$pid"
@@ -88,7 +88,7 @@ XDG_DATA_HOME="relative" run
 
 # Started through a link elsewhere on the PATH, the launcher still finds its tree.
 mkdir -p "$scratch/other bin"
-ln -s "$prefix/bin/$name" "$scratch/other bin/$name"
+ln -s "$prefix/games/$name" "$scratch/other bin/$name"
 run "$scratch/other bin/$name"
 [[ "$status" == 0 && "$(field data)" == "installed data" ]] || fail "started through a link: status $status, data '$(field data)'"
 
@@ -98,7 +98,7 @@ mkdir -p "$user_dir"
 ln -s "$scratch/elsewhere" "$user_dir/data"
 pids=()
 for i in $(seq 1 12); do
-    (cd "$caller" && exec "$prefix/bin/$name" >"$scratch/out.$i" 2>&1) &
+    (cd "$caller" && exec "$prefix/games/$name" >"$scratch/out.$i" 2>&1) &
     pids+=($!)
 done
 for i in "${!pids[@]}"; do

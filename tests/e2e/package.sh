@@ -29,17 +29,17 @@ unpacked="$(mktemp -d "${TMPDIR:-/tmp}/game-package.XXXXXX")"
 dpkg-deb -x "$package" "$unpacked" || { echo "FAIL: dpkg-deb cannot unpack $package" >&2; exit 1; }
 # The display, the window manager and the cleanup trap; the game is the unpacked launcher. The
 # trap removes e2e's scratch folder; the unpacked tree goes with it.
-e2e_setup "$unpacked/usr/bin/$name" "$unpacked/usr/share/$name" package
+e2e_setup "$unpacked/usr/games/$name" "$unpacked/usr/share/$name" package
 mv "$unpacked" "$E2E_TMP/root"
 unpacked="$E2E_TMP/root"
-E2E_GAME="$unpacked/usr/bin/$name"
+E2E_GAME="$unpacked/usr/games/$name"
 E2E_ROOT="$unpacked/usr/share/$name"
 # The launcher's working directory is an unrelated empty folder, without e2e's data link.
 rm "$E2E_GAME_DIR/data"
 
 # --- The files ----------------------------------------------------------------------------------
 expected_files() {
-    echo "./usr/bin/$name"
+    echo "./usr/games/$name"
     echo "./usr/lib/$name/game"
     echo "./usr/share/$name/settings.ini"
     local file
@@ -61,7 +61,7 @@ expected="$(expected_files | sort)"
     e2e_fail "the package's files differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
 dpkg-deb -c "$package" | awk '{print $1, $6}' | while read -r mode path; do
     case "$path" in
-    ./usr/bin/* | ./usr/lib/$name/game | */) [[ "$mode" == -rwxr-xr-x || "$mode" == drwxr-xr-x ]] ;;
+    ./usr/games/* | ./usr/lib/$name/game | */) [[ "$mode" == -rwxr-xr-x || "$mode" == drwxr-xr-x ]] ;;
     *) [[ "$mode" == -rw-r--r-- ]] ;;
     esac || { echo "$path has mode $mode"; exit 1; }
 done || e2e_fail "a file of the package has the wrong mode"
