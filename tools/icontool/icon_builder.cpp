@@ -1,6 +1,6 @@
 #include "icon_builder.h"
 
-#include "png_writer.h"
+#include "png_encoder.h"
 #include "tool_files.h"
 
 #include <filesystem>
@@ -223,7 +223,12 @@ bool IconBuild::BuildThemeIcons(
             *o_error = "cannot make " + folder.string() + ": " + error.message();
             return false;
         }
-        const std::vector<std::uint8_t> png = EncodePng(Icon::Render(design, format.size), format.size);
+        std::vector<std::uint8_t> rgba;
+        for (const Icon::Rgba& pixel : Icon::Render(design, format.size))
+        {
+            rgba.insert(rgba.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+        }
+        const std::vector<std::uint8_t> png = PngEncoder::Encode(format.size, format.size, 4, rgba);
         if (!ToolFiles::WriteFileAtomically((folder / (i_name + ".png")).string(), png, o_error))
         {
             return false;
