@@ -16,17 +16,6 @@ struct SignalCase
 
 const SignalCase g_signalCases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
 
-std::vector<MSG> DrainMessages()
-{
-    std::vector<MSG> messages;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        messages.push_back(message);
-    }
-    return messages;
-}
-
 class CloseSignalTest : public WindowTest, public ::testing::WithParamInterface<SignalCase>
 {
 protected:
