@@ -1,15 +1,331 @@
 #!/usr/bin/env bash
-# Builds the level benchmark in Release into build-release/ and runs the real
-# level headless at 640 x 480 and at 1920 x 1080.
-#   scripts/benchmark.sh [frames]
-set -euo pipefail
+# Times the game the way a player meets it, on its own Xvfb display with openbox:
+#   scripts/benchmark.sh [runs]        (default 3; BENCH_SECONDS sets each phase, default 4)
+# Builds the native game in Release (build-release/) and, when scripts/build-windows.sh is there,
+# the Windows build (build-windows/, run under Wine with the prefix build-windows/wineprefix).
+# Then, interleaved, each run starts at 640 x 480 and at 1920 x 1080:
+#   bare    a bare SDL2 window with an OpenGL context (benchmarks/bare_window.cpp): the floor
+#   native  the game on the port
+#   wine    game.exe under Wine (WINEDEBUG=-all, winedbg disabled)
+#   replay  glretrace replaying an apitrace trace of the native game standing idle
+# and measures start-up (launch to the first presented frame), frames per second idle and
+# walking (W held), and the presenting process's resident memory (VmRSS, after the idle phase).
+# Every program counts its frames the same way: benchmarks/frame_counter.cpp is preloaded and
+# stamps each glXSwapBuffers, the call every one of them presents with.
+# Prints medians and spreads (min..max) and the ratios. A benchmark, not a test.
+set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-frames="${1:-600}"
-cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build-release" --target level_benchmark -j2 >/dev/null
-cd "$root"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-for size in "640 480" "1920 1080"; do
-    set -- $size
-    "$root/build-release/benchmarks/level_benchmark" --width "$1" --height "$2" --frames "$frames"
+runs="${1:-3}"
+seconds="${BENCH_SECONDS:-4}"
+title="Brax's ZOV1180 Game"
+
+"$root/scripts/install-deps.sh" "$root/scripts/benchmark-packages.txt" || exit 1
+
+release="$root/build-release"
+cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null || exit 1
+cmake --build "$release" --target game frame_counter bare_window --parallel "$(nproc)" >/dev/null || exit 1
+counter="$release/benchmarks/libframe_counter.so"
+
+bench="$release/bench"
+rm -rf "$bench"
+mkdir -p "$bench/native" "$bench/frames"
+ln -s "$root/data" "$bench/native/data"
+
+# The Windows build, when it can be built; its Wine prefix is made as scripts/test-windows.sh does.
+windows="$root/build-windows"
+wine_game=""
+if [[ -x "$root/scripts/build-windows.sh" ]]; then
+    echo "Building the Windows build (log: $bench/build-windows.log)"
+    if "$root/scripts/build-windows.sh" "$windows" >"$bench/build-windows.log" 2>&1; then
+        export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d"
+        if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+            (unset DISPLAY; WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d" timeout 300 wineboot -i) \
+                >"$bench/wineboot.log" 2>&1
+        fi
+        if [[ -f "$WINEPREFIX/system.reg" ]] && unzip -q "$windows/BraxGame-windows.zip" -d "$bench/wine"; then
+            wine_game="$bench/wine/BraxGame"
+        else
+            echo "No Wine prefix or package: the Windows build is left out" >&2
+        fi
+    else
+        echo "scripts/build-windows.sh failed (see $bench/build-windows.log): the Windows build is left out" >&2
+    fi
+fi
+
+xvfb_pid="" wm_pid="" wineserver_pid="" program_pid=""
+
+stop_pid() {
+    local pid="$1" i
+    [[ -z "$pid" ]] && return 0
+    kill -TERM "$pid" 2>/dev/null
+    for ((i = 0; i < 50; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    { wait "$pid"; } 2>/dev/null
+    return 0
+}
+
+# The processes Wine started for this prefix (services.exe, explorer.exe, ...), found by the
+# WINEPREFIX in their environment.
+stop_wine_processes() {
+    [[ -z "$wine_game" ]] && return 0
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid="${environ#/proc/}"
+        pid="${pid%/environ}"
+        [[ "$pid" == "$$" ]] && continue
+        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+            kill -KILL "$pid" 2>/dev/null
+        fi
+    done
+}
+
+cleanup() {
+    stop_pid "$program_pid"
+    stop_wine_processes
+    stop_pid "$wineserver_pid"
+    stop_pid "$wm_pid"
+    stop_pid "$xvfb_pid"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+Xvfb -displayfd 3 -screen 0 2048x1280x24 -nolisten tcp -noreset 3>"$bench/display" >"$bench/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 100; i++)); do
+    [[ "$(head -n1 "$bench/display" 2>/dev/null)" =~ ^[0-9]+$ ]] && break
+    sleep 0.1
 done
+export DISPLAY=":$(head -n1 "$bench/display")"
+openbox --sm-disable >"$bench/openbox.log" 2>&1 &
+wm_pid=$!
+for ((i = 0; i < 100; i++)); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.1
+done
+if [[ -n "$wine_game" ]]; then
+    # A wineserver kept for the whole benchmark: each Wine start finds it running, as a
+    # second start of a Windows program on a desktop does.
+    wineserver -p -f >"$bench/wineserver.log" 2>&1 &
+    wineserver_pid=$!
+fi
+export SDL_AUDIODRIVER=dummy
+
+now_ns() { date +%s%N; }
+
+# The record of the process that presented most, as "pid first_ns last_ns count".
+frame_record() {
+    local file best="" best_count=-1 values
+    for file in "$bench/frames"/frames.*; do
+        [[ -f "$file" ]] || continue
+        values="$(od -An -t u8 -w24 "$file" 2>/dev/null | xargs)"
+        set -- $values
+        [[ $# -eq 3 ]] || continue
+        if (($3 > best_count)); then
+            best_count=$3
+            best="${file##*.} $1 $2 $3"
+        fi
+    done
+    echo "$best"
+}
+
+wait_for_first_frame() {
+    local i record
+    for ((i = 0; i < 600; i++)); do
+        record="$(frame_record)"
+        [[ -n "$record" ]] && { echo "$record"; return 0; }
+        kill -0 "$program_pid" 2>/dev/null || return 1
+        sleep 0.02
+    done
+    return 1
+}
+
+# Frames per second over SECONDS from now, from two readings of the presenting process's record.
+measure_fps() {
+    local a b
+    a="$(frame_record)"
+    sleep "$1"
+    b="$(frame_record)"
+    set -- $a $b
+    awk -v c1="$4" -v t1="$3" -v c2="$8" -v t2="$7" \
+        'BEGIN { if (t2 > t1) printf "%.1f", (c2 - c1) / ((t2 - t1) / 1e9); else print "-" }'
+}
+
+rss_mb() {
+    awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "-"
+}
+
+game_window() {
+    xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1
+}
+
+# Closes the game's window as its close button would, then waits for the program to end.
+close_program() {
+    local window="$1" i
+    [[ -n "$window" ]] && wmctrl -i -c "$window" 2>/dev/null
+    for ((i = 0; i < 150; i++)); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    stop_pid "$program_pid"
+    program_pid=""
+}
+
+write_settings() {
+    printf 'width = %s\nheight = %s\nfullscreen = false\n' "$2" "$3" >"$1/settings.ini"
+}
+
+# start KIND WIDTH HEIGHT: starts the program with the frame counter preloaded.
+start_program() {
+    rm -f "$bench/frames"/frames.*
+    case "$1" in
+    bare)
+        FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
+            "$release/benchmarks/bare_window" "$2" "$3" $((seconds + 2)) >/dev/null 2>&1 &
+        ;;
+    native)
+        write_settings "$bench/native" "$2" "$3"
+        (cd "$bench/native" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
+            exec "$release/game" >/dev/null 2>&1 </dev/null) &
+        ;;
+    wine)
+        write_settings "$wine_game" "$2" "$3"
+        (cd "$wine_game" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
+            exec wine game.exe >/dev/null 2>&1 </dev/null) &
+        ;;
+    replay)
+        FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
+            glretrace -b "$bench/trace.$2x$3.trace" >"$bench/replay.out" 2>&1 &
+        ;;
+    esac
+    program_pid=$!
+}
+
+# run KIND WIDTH HEIGHT: prints "startup_ms idle_fps walk_fps rss_mb" ("-" for what does not apply).
+run() {
+    local kind="$1" start record first startup idle="-" walk="-" rss window=""
+    start="$(now_ns)"
+    start_program "$@"
+    if ! record="$(wait_for_first_frame)"; then
+        stop_pid "$program_pid"
+        program_pid=""
+        echo "- - - -"
+        return
+    fi
+    set -- $record
+    local presenter="$1"
+    first="$2"
+    startup="$(awk -v a="$start" -v b="$first" 'BEGIN { printf "%.0f", (b - a) / 1e6 }')"
+    case "$kind" in
+    bare)
+        sleep 1
+        rss="$(rss_mb "$presenter")"
+        ;;
+    replay)
+        sleep 1
+        idle="$(measure_fps "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')")"
+        rss="$(rss_mb "$presenter")"
+        ;;
+    *)
+        sleep 1
+        window="$(game_window)"
+        [[ -n "$window" ]] && timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1
+        idle="$(measure_fps "$seconds")"
+        rss="$(rss_mb "$presenter")"
+        # Walking with W held: the end tile is more than 11 s of walking away.
+        xdotool keydown w
+        sleep 0.5
+        walk="$(measure_fps "$seconds")"
+        xdotool keyup w
+        ;;
+    esac
+    close_program "$window"
+    echo "$startup $idle $walk $rss"
+}
+
+# The native OpenGL stream to replay: a trace of the game standing idle, once per size.
+sizes=("640 480" "1920 1080")
+for size in "${sizes[@]}"; do
+    set -- $size
+    write_settings "$bench/native" "$1" "$2"
+    (cd "$bench/native" && exec apitrace trace -o "$bench/trace.$1x$2.trace" "$release/game" \
+        >"$bench/trace.log" 2>&1 </dev/null) &
+    program_pid=$!
+    for ((i = 0; i < 300; i++)); do
+        [[ -n "$(game_window)" ]] && break
+        sleep 0.1
+    done
+    sleep $((seconds + 2))
+    close_program "$(game_window)"
+done
+
+kinds=(bare native)
+[[ -n "$wine_game" ]] && kinds+=(wine)
+kinds+=(replay)
+results="$bench/results.txt"
+: >"$results"
+for ((r = 1; r <= runs; r++)); do
+    for size in "${sizes[@]}"; do
+        set -- $size
+        for kind in "${kinds[@]}"; do
+            [[ "$kind" == replay && ! -f "$bench/trace.$1x$2.trace" ]] && continue
+            line="$(run "$kind" "$1" "$2")"
+            echo "$kind $1 $2 $line" >>"$results"
+            echo "run $r/$runs  $1 x $2  $kind: $line" >&2
+        done
+    done
+done
+
+# The table: median (min..max) per program and size, then the ratios of the medians.
+awk -v runs="$runs" -v seconds="$seconds" '
+function median(list,    n, v, i, j, t) {
+    n = split(list, v, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+    if (n == 0) return "-"
+    return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+function spread(list,    n, v, i, lo, hi) {
+    n = split(list, v, " ")
+    if (n == 0) return ""
+    lo = hi = v[1] + 0
+    for (i = 2; i <= n; i++) { if (v[i] + 0 < lo) lo = v[i] + 0; if (v[i] + 0 > hi) hi = v[i] + 0 }
+    return sprintf("%g..%g", lo, hi)
+}
+function cell(key,    m) {
+    if (!(key in values)) return sprintf("%-18s", "-")
+    return sprintf("%-18s", median(values[key]) " (" spread(values[key]) ")")
+}
+function ratio(a, b,    x, y) {
+    if (!(a in values) || !(b in values)) return "-"
+    x = median(values[a]); y = median(values[b])
+    return (y + 0 > 0) ? sprintf("%.2f", x / y) : "-"
+}
+{
+    size = $2 "x" $3; sizes[size] = 1; order[size] = $2 * $3
+    names[1] = "startup"; names[2] = "idle"; names[3] = "walk"; names[4] = "rss"
+    for (i = 1; i <= 4; i++) if ($(i + 3) != "-") values[$1 "," size "," names[i]] = values[$1 "," size "," names[i]] " " $(i + 3)
+}
+END {
+    printf "\n%d interleaved runs, %d s per phase; median (min..max)\n", runs, seconds
+    n = 0; for (s in sizes) list[++n] = s
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (order[list[j]] < order[list[i]]) { t = list[i]; list[i] = list[j]; list[j] = t }
+    for (i = 1; i <= n; i++) {
+        s = list[i]
+        printf "\n%s          %-18s %-18s %-18s %-18s\n", s, "start-up ms", "idle frames/s", "walking frames/s", "resident MB"
+        split("bare native wine replay", k, " ")
+        for (j = 1; j <= 4; j++) {
+            printf "  %-8s %s %s %s %s\n", k[j], cell(k[j] "," s ",startup"), cell(k[j] "," s ",idle"), cell(k[j] "," s ",walk"), cell(k[j] "," s ",rss")
+        }
+        printf "  start-up native / bare %s    frames native / wine: idle %s, walking %s    native / replay (idle) %s    memory native / wine %s\n",
+            ratio("native," s ",startup", "bare," s ",startup"),
+            ratio("native," s ",idle", "wine," s ",idle"), ratio("native," s ",walk", "wine," s ",walk"),
+            ratio("native," s ",idle", "replay," s ",idle"), ratio("native," s ",rss", "wine," s ",rss")
+    }
+    if (n >= 2) {
+        printf "\nfrom %s to %s: native idle frame time x%s, walking x%s; wine idle x%s\n", list[1], list[n],
+            ratio("native," list[1] ",idle", "native," list[n] ",idle"), ratio("native," list[1] ",walk", "native," list[n] ",walk"),
+            ratio("wine," list[1] ",idle", "wine," list[n] ",idle")
+    }
+}' "$results"

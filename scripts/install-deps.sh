@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
-# Uses sudo when not run as root.
+# Installs the Debian packages listed in scripts/packages.txt (and in the lists given as
+# arguments, e.g. scripts/benchmark-packages.txt) that are missing. Uses sudo when not run as root.
+#   scripts/install-deps.sh [extra-list...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -10,7 +11,7 @@ while read -r package; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
     fi
-done < "$here/packages.txt"
+done < <(cat "$here/packages.txt" "$@")
 
 if ((${#missing[@]} == 0)); then
     exit 0

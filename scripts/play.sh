@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it from the repository root.
+# Installs what is missing, builds the game optimised (Release, -O3; the folder the benchmark and screenshot scripts use too)
+# into build-release/ and starts it from the repository root. A Debug build for the debugger:
+# scripts/build.sh build, then build/game.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
+cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
+cmake --build "$root/build-release" --target game --parallel "$(nproc)"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat >&2 <<'MSG'
@@ -16,4 +19,4 @@ MSG
 fi
 
 cd "$root"
-exec "$root/build/game"
+exec "$root/build-release/game"
