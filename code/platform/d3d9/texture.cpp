@@ -69,8 +69,31 @@ Texture::~Texture()
         gl.DeleteTextures(1, &m_name);
 }
 
+// A level's CPU copy: zeros, or the source's rows copied once (no zero-fill first).
+void FillLevelBytes(UINT i_pitch, UINT i_rows, const TextureLevelSource* i_source, std::vector<BYTE>* o_bytes)
+{
+    const size_t size = static_cast<size_t>(i_pitch) * i_rows;
+    if (i_source == nullptr)
+    {
+        o_bytes->assign(size, 0);
+    }
+    else if (i_source->pitch == i_pitch)
+    {
+        o_bytes->assign(i_source->bytes, i_source->bytes + size);
+    }
+    else
+    {
+        o_bytes->assign(size, 0);
+        const size_t rowBytes = std::min(i_pitch, i_source->pitch);
+        for (UINT row = 0; row < i_rows; ++row)
+            std::copy_n(i_source->bytes + static_cast<size_t>(row) * i_source->pitch, rowBytes,
+                        o_bytes->data() + static_cast<size_t>(row) * i_pitch);
+    }
+}
+
 HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
-                        D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture)
+                        D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture,
+                        const TextureLevelSource* i_sources)
 {
     TextureFormatInfo info = {};
     if (!GetTextureFormatInfo(i_format, &info))
@@ -99,7 +122,8 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
             data.width = LevelSize(i_width, level);
             data.height = LevelSize(i_height, level);
             data.pitch = GetLevelPitch(info, data.width);
-            data.bytes.assign(static_cast<size_t>(data.pitch) * GetLevelRows(info, data.height), 0);
+            FillLevelBytes(data.pitch, GetLevelRows(info, data.height),
+                           i_sources != nullptr ? &i_sources[level] : nullptr, &data.bytes);
             data.isLocked = false;
             data.isReadOnlyLock = false;
         }

@@ -26,11 +26,19 @@ UINT GetFullMipChainLength(UINT i_width, UINT i_height);
 // Decode DXT levels on upload even when GL takes them compressed (tests).
 void SetCompressedTextureDecoding(bool i_decode);
 
+// The bytes a level starts with: `rows` rows `pitch` bytes apart.
+struct TextureLevelSource
+{
+    const BYTE* bytes;
+    UINT pitch;
+};
+
 class Texture final : public DeviceChild<IDirect3DTexture9>
 {
 public:
     static HRESULT Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
-                          D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture);
+                          D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture,
+                          const TextureLevelSource* i_sources = nullptr);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }

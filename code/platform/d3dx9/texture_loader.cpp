@@ -3,7 +3,8 @@
 // are rounded up to powers of two (the image resized by area, as D3DX's
 // triangle filter), and it gets a full mip chain (made levels box filtered,
 // as D3DX's default mip filter), in the file's own format. Each level is then
-// copied into a managed texture of the device.
+// copied once into a managed texture of the device and uploaded once.
+#include "d3d9/device.h"
 #include "d3d9/dxt_decoder.h"
 #include "dds_format.h"
 #include "dxt_encoder.h"
@@ -12,7 +13,6 @@
 #include <port_testing.h>
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -38,22 +38,6 @@ bool ReadWholeFile(const char* i_path, std::vector<BYTE>* o_bytes)
     }
     std::fclose(file);
     return isRead;
-}
-
-HRESULT FillLevel(IDirect3DTexture9* i_texture, UINT i_level, const DdsFormat::sLevel& i_description,
-                  const BYTE* i_bytes)
-{
-    D3DLOCKED_RECT locked;
-    const HRESULT lockResult = i_texture->LockRect(i_level, &locked, nullptr, 0);
-    if (FAILED(lockResult))
-        return lockResult;
-    BYTE* destination = static_cast<BYTE*>(locked.pBits);
-    for (UINT row = 0; row < i_description.rows; ++row)
-    {
-        std::memcpy(destination + static_cast<std::size_t>(row) * locked.Pitch,
-                    i_bytes + static_cast<std::size_t>(row) * i_description.pitch, i_description.pitch);
-    }
-    return i_texture->UnlockRect(i_level);
 }
 
 // A level's pixels, decoded when the file holds them compressed.
@@ -140,21 +124,18 @@ HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::si
     sLevels levels;
     CollectLevels(image, i_bytes, &levels);
 
+    std::vector<PortD3D9::TextureLevelSource> sources;
+    sources.reserve(levels.descriptions.size());
+    for (std::size_t index = 0; index < levels.descriptions.size(); ++index)
+        sources.push_back({levels.bytes[index], levels.descriptions[index].pitch});
+    // Every device is the port's own: the levels go into the texture with one copy each.
+    PortD3D9::Device* device = static_cast<PortD3D9::Device*>(i_device);
     const DdsFormat::sLevel& top = levels.descriptions[0];
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT created = i_device->CreateTexture(top.width, top.height, static_cast<UINT>(levels.descriptions.size()),
-                                                    0, image.format, D3DPOOL_MANAGED, &texture, nullptr);
+    const HRESULT created = device->CreateTextureFrom(top.width, top.height, static_cast<UINT>(sources.size()),
+                                                      image.format, D3DPOOL_MANAGED, sources.data(), &texture);
     if (FAILED(created))
         return created;
-    for (UINT index = 0; index < levels.descriptions.size(); ++index)
-    {
-        const HRESULT filled = FillLevel(texture, index, levels.descriptions[index], levels.bytes[index]);
-        if (FAILED(filled))
-        {
-            texture->Release();
-            return filled;
-        }
-    }
     *o_texture = texture;
     return D3D_OK;
 }
