@@ -202,6 +202,18 @@ TEST_F(PlaySound, TheLevelMusicStartsAtOnceAndKeepsPlaying)
     EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
+// The mixer opens at the rate of the sounds (every sound here is 22050 Hz), so
+// loading the level's song converts no sample rate.
+TEST_F(PlaySound, TheMixerRunsAtTheSoundsOwnRate)
+{
+    ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+    EXPECT_EQ(frequency, 22050);
+}
+
 TEST_F(PlaySound, ALoopingSoundRepeatsPastItsEnd)
 {
     ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_LOOP | SND_FILENAME));

@@ -70,7 +70,7 @@ Texture::~Texture()
 }
 
 // A level's CPU copy: zeros, or the source's rows copied once (no zero-fill first).
-void FillLevelBytes(UINT i_pitch, UINT i_rows, const TextureLevelSource* i_source, std::vector<BYTE>* o_bytes)
+static void FillLevelBytes(UINT i_pitch, UINT i_rows, const TextureLevelSource* i_source, std::vector<BYTE>* o_bytes)
 {
     const size_t size = static_cast<size_t>(i_pitch) * i_rows;
     if (i_source == nullptr)

@@ -14,7 +14,24 @@ bool s_isAudioOpen = false;
 Mix_Chunk* s_pChunk = nullptr;
 int s_channel = -1;
 
-bool OpenAudio()
+// The sample rate of a WAV file, or the mixer's default when it cannot be read.
+int SampleRateOf(const char* i_soundName)
+{
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(i_soundName, &spec, &samples, &length) == nullptr)
+    {
+        return MIX_DEFAULT_FREQUENCY;
+    }
+    SDL_FreeWAV(samples);
+    return spec.freq;
+}
+
+// The mixer runs at the first sound's own rate: converting a song's rate at
+// load takes a tenth of a second, while SDL converts for the device as the
+// sound plays.
+bool OpenAudio(const char* i_firstSoundName)
 {
     if (s_isAudioOpen)
     {
@@ -24,7 +41,7 @@ bool OpenAudio()
     {
         return false;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0)
+    if (Mix_OpenAudio(SampleRateOf(i_firstSoundName), MIX_DEFAULT_FORMAT, 2, 2048) != 0)
     {
         // No device: let a later call try again from scratch.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -71,7 +88,7 @@ BOOL WINAPI PlaySoundA(LPCSTR i_soundName, HMODULE /*i_module*/, DWORD i_flags)
     {
         return FALSE;
     }
-    if (!OpenAudio())
+    if (!OpenAudio(i_soundName))
     {
         return FALSE;
     }
