@@ -1,5 +1,5 @@
 // D3DXCreateTextureFromFileA for DDS files, with the defaults of
-// D3DXCreateTextureFromFileEx: the file is read whole and parsed, its sides
+// D3DXCreateTextureFromFileEx: the file is mapped whole and parsed, its sides
 // are rounded up to powers of two (the image resized by area, as D3DX's
 // triangle filter), and it gets a full mip chain (made levels box filtered,
 // as D3DX's default mip filter), in the file's own format. Each level is then
@@ -12,7 +12,10 @@
 
 #include <port_testing.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iterator>
 #include <vector>
 
@@ -21,24 +24,51 @@ namespace
 // Files larger than this are not textures this game would load.
 constexpr long maxFileSize = 256L * 1024 * 1024;
 
-bool ReadWholeFile(const char* i_path, std::vector<BYTE>* o_bytes)
+// A file's bytes mapped read-only: the levels are copied from the page cache
+// straight into the texture, with no buffer to fill and copy first.
+class MappedFile
 {
-    std::FILE* file = std::fopen(i_path, "rb");
-    if (!file)
-        return false;
-    bool isRead = false;
-    if (std::fseek(file, 0, SEEK_END) == 0)
+public:
+    explicit MappedFile(const char* i_path)
     {
-        const long size = std::ftell(file);
-        if (size >= 0 && size <= maxFileSize && std::fseek(file, 0, SEEK_SET) == 0)
+        const int file = open(i_path, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return;
+        struct stat status;
+        if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxFileSize)
         {
-            o_bytes->resize(static_cast<std::size_t>(size));
-            isRead = std::fread(o_bytes->data(), 1, o_bytes->size(), file) == o_bytes->size();
+            m_size = static_cast<std::size_t>(status.st_size);
+            if (m_size == 0)
+                m_isRead = true;
+            else
+            {
+                void* bytes = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file, 0);
+                if (bytes != MAP_FAILED)
+                {
+                    m_bytes = static_cast<const BYTE*>(bytes);
+                    m_isRead = true;
+                }
+            }
         }
+        close(file);
     }
-    std::fclose(file);
-    return isRead;
-}
+    ~MappedFile()
+    {
+        if (m_bytes != nullptr)
+            munmap(const_cast<BYTE*>(m_bytes), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool IsRead() const { return m_isRead; }
+    const BYTE* Bytes() const { return m_bytes; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    const BYTE* m_bytes = nullptr;
+    std::size_t m_size = 0;
+    bool m_isRead = false;
+};
 
 // A level's pixels, decoded when the file holds them compressed.
 MipChain::sPixels DecodeLevel(D3DFORMAT i_format, bool i_isCompressed, const DdsFormat::sLevel& i_level,
@@ -152,10 +182,11 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, I
         return D3DERR_INVALIDCALL;
 
     // A file that cannot be read is reported like one that holds no image.
-    std::vector<BYTE> bytes;
-    if (!ReadWholeFile(pSrcFile, &bytes))
+    const MappedFile file(pSrcFile);
+    if (!file.IsRead())
         return D3DXERR_INVALIDDATA;
-    return CreateFromBytes(pDevice, bytes.data(), bytes.size(), ppTexture);
+    static const BYTE noBytes[1] = {};
+    return CreateFromBytes(pDevice, file.Size() > 0 ? file.Bytes() : noBytes, file.Size(), ppTexture);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
