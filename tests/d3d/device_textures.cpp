@@ -334,6 +334,47 @@ TEST_F(TextureTest, LockingFollowsTheRules)
     ASSERT_EQ(compressed->UnlockRect(0), D3D_OK);
 }
 
+// A managed texture's levels read back what was written, whichever level and
+// format, in a later lock, and a fresh texture reads back as zeros.
+TEST_F(TextureTest, LockReadsBackWhatTheLevelHolds)
+{
+    struct Case
+    {
+        D3DFORMAT format;
+        UINT level;
+        const char* what;
+    };
+    const Case cases[] = {{D3DFMT_A8R8G8B8, 0, "A8R8G8B8 level 0"},
+                          {D3DFMT_A8R8G8B8, 2, "A8R8G8B8 level 2"},
+                          {D3DFMT_X8R8G8B8, 1, "X8R8G8B8 level 1, its unused byte too"},
+                          {D3DFMT_DXT1, 0, "DXT1 level 0"},
+                          {D3DFMT_DXT5, 3, "DXT5 level 3 (one block)"}};
+    for (const Case& c : cases)
+    {
+        IDirect3DTexture9* texture = MakeTexture(16, 16, 0, c.format);
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(texture->LockRect(c.level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK) << c.what;
+        D3DSURFACE_DESC desc = {};
+        ASSERT_EQ(texture->GetLevelDesc(c.level, &desc), D3D_OK);
+        const bool isCompressed = c.format == D3DFMT_DXT1 || c.format == D3DFMT_DXT5;
+        const UINT rows = isCompressed ? (desc.Height + 3) / 4 : desc.Height;
+        const size_t size = static_cast<size_t>(locked.Pitch) * rows;
+        const std::vector<BYTE> zeros(size, 0);
+        EXPECT_EQ(std::memcmp(locked.pBits, zeros.data(), size), 0) << c.what << ": a new texture holds zeros";
+        ASSERT_EQ(texture->UnlockRect(c.level), D3D_OK);
+
+        std::vector<BYTE> written(size);
+        for (size_t i = 0; i < size; ++i)
+            written[i] = static_cast<BYTE>(i * 7 + 3);
+        ASSERT_EQ(texture->LockRect(c.level, &locked, nullptr, 0), D3D_OK) << c.what;
+        std::memcpy(locked.pBits, written.data(), size);
+        ASSERT_EQ(texture->UnlockRect(c.level), D3D_OK);
+        ASSERT_EQ(texture->LockRect(c.level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK) << c.what;
+        EXPECT_EQ(std::memcmp(locked.pBits, written.data(), size), 0) << c.what;
+        ASSERT_EQ(texture->UnlockRect(c.level), D3D_OK);
+    }
+}
+
 TEST_F(TextureTest, ReleasingABoundTextureUnbindsIt)
 {
     IDirect3DTexture9* texture = nullptr;

@@ -113,6 +113,8 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
     Texture* texture = new Texture(i_pDevice, i_usage, i_format, i_pool);
     texture->m_formatInfo = info;
     texture->m_decodeOnUpload = info.isCompressed && (!gl.hasS3tc || s_alwaysDecode);
+    // X8R8G8B8 keeps its copy: GL would read its unused byte back as 0xFF.
+    texture->m_keepsCopies = i_pool != D3DPOOL_MANAGED || i_format == D3DFMT_X8R8G8B8 || texture->m_decodeOnUpload;
     try
     {
         texture->m_levels.resize(levelCount);
@@ -140,7 +142,10 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount - 1));
     for (UINT level = 0; level < levelCount; ++level)
+    {
         texture->Upload(level);
+        texture->DropCopy(level);
+    }
     *o_ppTexture = texture;
     return D3D_OK;
 }
@@ -171,6 +176,31 @@ void Texture::Upload(UINT i_level)
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_RGBA8, width, height, 0, GL_BGRA,
                       GL_UNSIGNED_BYTE, pixels.data());
     }
+}
+
+// Reads a level of a texture without a copy back from GL into its bytes.
+bool Texture::ReadBack(UINT i_level)
+{
+    Level& level = m_levels[i_level];
+    if (m_keepsCopies || !level.bytes.empty())
+        return true;
+    if (!m_pDevice->MakeCurrent())
+        return false;
+    level.bytes.resize(static_cast<size_t>(level.pitch) * GetLevelRows(m_formatInfo, level.height));
+    m_pDevice->BindTextureForUpload(m_name);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (m_formatInfo.isCompressed)
+        gl.GetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(i_level), level.bytes.data());
+    else
+        gl.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_BGRA, GL_UNSIGNED_BYTE, level.bytes.data());
+    return true;
+}
+
+void Texture::DropCopy(UINT i_level)
+{
+    if (!m_keepsCopies)
+        std::vector<BYTE>().swap(m_levels[i_level].bytes);
 }
 
 HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
@@ -220,6 +250,8 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* p
             offset = static_cast<size_t>(top) * level.pitch + static_cast<size_t>(left) * m_formatInfo.bytesPerUnit;
         }
     }
+    if (!ReadBack(Level))
+        return D3DERR_DEVICELOST;
     level.isLocked = true;
     level.isReadOnlyLock = (Flags & D3DLOCK_READONLY) != 0;
     pLockedRect->Pitch = static_cast<INT>(level.pitch);

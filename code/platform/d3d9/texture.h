@@ -1,5 +1,8 @@
 // 2-D textures with their mip chain: a CPU copy per level handed out by
-// LockRect and uploaded to the GL texture at UnlockRect.
+// LockRect and uploaded to the GL texture at UnlockRect. Managed textures that
+// GL holds exactly as written keep no copy until they are first locked: the
+// first LockRect of a level reads it back from GL, and the copy stays from
+// then on (the lock's address stays put, as Direct3D's system copy does).
 #ifndef PORT_D3D9_TEXTURE_H
 #define PORT_D3D9_TEXTURE_H
 
@@ -62,11 +65,14 @@ private:
     Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool);
     ~Texture() override;
     void Upload(UINT i_level);
+    bool ReadBack(UINT i_level);
+    void DropCopy(UINT i_level);
 
     std::vector<Level> m_levels;
     TextureFormatInfo m_formatInfo = {};
     GLuint m_name = 0;
     bool m_decodeOnUpload = false;  // DXT levels go to GL as decoded pixels
+    bool m_keepsCopies = true;      // false: GL holds a level's only copy until it is locked
     DWORD m_usage;
     D3DFORMAT m_format;
     D3DPOOL m_pool;
