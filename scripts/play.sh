@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game optimised (Release, -O3; the folder the benchmark and screenshot scripts use too)
-# into build-release/ and starts it from the repository root. A Debug build for the debugger:
-# scripts/build.sh build, then build/game.
+# Installs what is missing, builds the game optimised (Release, -O3, in the folder the benchmark
+# and screenshot scripts share: build-release/) and starts it from the repository root. A Debug
+# build for the debugger: scripts/build.sh build, then build/game.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
