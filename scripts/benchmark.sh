@@ -34,15 +34,18 @@ ln -s "$root/data" "$bench/native/data"
 # The Windows build, when it can be built; its Wine prefix is made as scripts/test-windows.sh does.
 windows="$root/build-windows"
 wine_game=""
+wine_prefix="$windows/wineprefix"
+# Only the Wine processes get the prefix in their environment: that is how cleanup finds them.
+wine_env=(env WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d")
 if [[ -x "$root/scripts/build-windows.sh" ]]; then
     echo "Building the Windows build (log: $bench/build-windows.log)"
     if "$root/scripts/build-windows.sh" "$windows" >"$bench/build-windows.log" 2>&1; then
-        export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d"
-        if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-            (unset DISPLAY; WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d" timeout 300 wineboot -i) \
-                >"$bench/wineboot.log" 2>&1
+        if [[ ! -f "$wine_prefix/system.reg" ]]; then
+            (unset DISPLAY; export WINEPREFIX="$wine_prefix" WINEDEBUG=-all
+                WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d" timeout 300 wineboot -i
+                timeout 60 wineserver -w) >"$bench/wineboot.log" 2>&1
         fi
-        if [[ -f "$WINEPREFIX/system.reg" ]] && unzip -q "$windows/BraxGame-windows.zip" -d "$bench/wine"; then
+        if [[ -f "$wine_prefix/system.reg" ]] && unzip -q "$windows/BraxGame-windows.zip" -d "$bench/wine"; then
             wine_game="$bench/wine/BraxGame"
         else
             echo "No Wine prefix or package: the Windows build is left out" >&2
@@ -76,7 +79,7 @@ stop_wine_processes() {
         pid="${environ#/proc/}"
         pid="${pid%/environ}"
         [[ "$pid" == "$$" ]] && continue
-        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$wine_prefix"; then
             kill -KILL "$pid" 2>/dev/null
         fi
     done
@@ -108,7 +111,7 @@ done
 if [[ -n "$wine_game" ]]; then
     # A wineserver kept for the whole benchmark: each Wine start finds it running, as a
     # second start of a Windows program on a desktop does.
-    wineserver -p -f >"$bench/wineserver.log" 2>&1 &
+    "${wine_env[@]}" wineserver -p -f >"$bench/wineserver.log" 2>&1 &
     wineserver_pid=$!
 fi
 export SDL_AUDIODRIVER=dummy
@@ -193,7 +196,7 @@ start_program() {
     wine)
         write_settings "$wine_game" "$2" "$3"
         (cd "$wine_game" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
-            exec wine game.exe >/dev/null 2>&1 </dev/null) &
+            exec "${wine_env[@]}" wine game.exe >/dev/null 2>&1 </dev/null) &
         ;;
     replay)
         FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
