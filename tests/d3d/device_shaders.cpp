@@ -270,3 +270,49 @@ TEST_F(DeviceTest, ReleasedShadersLeaveTheDeviceUsable)
     ExpectPixel(8, 40, 0xFFFF0000);
 }
 }
+
+namespace
+{
+// Shader objects made from the same tokens (each actor loads its own) draw with
+// the constants set for them, and releasing one leaves the other drawing.
+TEST_F(DeviceTest, ShadersFromTheSameTokensStayIndependent)
+{
+    using DeviceTesting::ColorVertex;
+    UseDeclaration(DeviceTesting::kColorVertexElements);
+    UseVertices(std::vector<ColorVertex>{{-1, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000},
+                                         {1, -1, 0.5f, 0xFFFF0000}, {1, -1, 0.5f, 0xFFFF0000},
+                                         {-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}});
+    const std::vector<DWORD> vertexTokens = Assemble(DeviceTesting::kColorVertexShader);
+    const std::vector<DWORD> pixelTokens = Assemble("ps_2_0\n"
+                                                    "mov oC0, c0\n");
+    IDirect3DVertexShader9* vertexShaders[2] = {};
+    IDirect3DPixelShader9* pixelShaders[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(m_device->CreateVertexShader(vertexTokens.data(), &vertexShaders[i]), D3D_OK);
+        ASSERT_EQ(m_device->CreatePixelShader(pixelTokens.data(), &pixelShaders[i]), D3D_OK);
+    }
+    Keep(vertexShaders[1]);
+    Keep(pixelShaders[1]);
+    const float green[4] = {0, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    ClearTo(0xFF000000);
+    ASSERT_EQ(m_device->SetVertexShader(vertexShaders[0]), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShader(pixelShaders[0]), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(0, green, 1), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ReadBack();
+    ExpectPixel(32, 24, 0xFF00FF00);
+
+    // The first pair goes while bound; the second, made from the same tokens, draws on.
+    EXPECT_EQ(vertexShaders[0]->Release(), 0u);
+    EXPECT_EQ(pixelShaders[0]->Release(), 0u);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_device->SetVertexShader(vertexShaders[1]), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShader(pixelShaders[1]), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(0, blue, 1), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ReadBack();
+    ExpectPixel(32, 24, 0xFF0000FF);
+}
+}

@@ -114,6 +114,11 @@ public:
     void OnDestroyed(IndexBuffer* i_pBuffer);
     void OnDestroyed(Texture* i_pTexture);
     void OnDestroyed(VertexDeclaration* i_pDeclaration);
+    // The GL shader for these tokens (translated on first use; the vertex
+    // stage with the y flip added), shared by every shader object made from
+    // them; null when MojoShader cannot translate them.
+    MOJOSHADER_glShader* AcquireGlShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens);
+    void ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader);
     void OnDestroyed(VertexShader* i_pShader);
     void OnDestroyed(PixelShader* i_pShader);
 
@@ -130,9 +135,17 @@ private:
     };
     struct LinkedProgram
     {
-        VertexShader* pVertexShader;
-        PixelShader* pPixelShader;
+        const MOJOSHADER_glShader* pVertexShader;
+        const MOJOSHADER_glShader* pPixelShader;
         MOJOSHADER_glProgram* pProgram;  // null when linking failed
+    };
+    // One GL shader for every shader object made from the same tokens.
+    struct SharedGlShader
+    {
+        ShaderStage stage;
+        std::vector<BYTE> tokens;
+        MOJOSHADER_glShader* pGlShader;
+        UINT users;
     };
 
     explicit Device(Direct3D9* i_pDirect3D);
@@ -156,7 +169,7 @@ private:
     // i_first..i_last (counted from the stream offset).
     bool StreamsHoldVertices(LONGLONG i_first, LONGLONG i_last) const;
     // Deletes the linked programs that use either shader.
-    void ForgetPrograms(const VertexShader* i_pVertexShader, const PixelShader* i_pPixelShader);
+    void ForgetPrograms(const MOJOSHADER_glShader* i_pGlShader);
 
     Direct3D9* m_pDirect3D;
     bool m_videoInitialized = false;
@@ -215,6 +228,7 @@ private:
 
     // Each vertex/pixel shader pair is linked once and kept.
     std::vector<LinkedProgram> m_programs;
+    std::vector<SharedGlShader> m_glShaders;
     MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
     MOJOSHADER_glProgram* m_pBoundProgram = nullptr;
     bool m_programDirty = true;

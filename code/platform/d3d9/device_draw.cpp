@@ -297,13 +297,16 @@ HRESULT Device::ApplyProgram()
         if (m_pVertexShader == nullptr || m_pPixelShader == nullptr)
             return D3DERR_INVALIDCALL;  // no fixed-function pipeline in the port
         auto found = std::find_if(m_programs.begin(), m_programs.end(), [&](const LinkedProgram& i_linked) {
-            return i_linked.pVertexShader == m_pVertexShader && i_linked.pPixelShader == m_pPixelShader;
+            return i_linked.pVertexShader == m_pVertexShader->GetGlShader() &&
+                   i_linked.pPixelShader == m_pPixelShader->GetGlShader();
         });
+        // Shader objects made from the same tokens share their GL shaders, and so
+        // their program.
         if (found == m_programs.end())
         {
             MOJOSHADER_glProgram* program =
                 MOJOSHADER_glLinkProgram(m_pVertexShader->GetGlShader(), m_pPixelShader->GetGlShader());
-            m_programs.push_back({m_pVertexShader, m_pPixelShader, program});
+            m_programs.push_back({m_pVertexShader->GetGlShader(), m_pPixelShader->GetGlShader(), program});
             found = m_programs.end() - 1;
         }
         m_pSelectedProgram = found->pProgram;

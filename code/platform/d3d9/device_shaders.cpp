@@ -2,6 +2,7 @@
 #include "d3d9/device.h"
 
 #include "d3d9/direct3d9.h"
+#include "d3d9/position_flip.h"
 
 #include <algorithm>
 #include <cstring>
@@ -247,7 +248,6 @@ void Device::OnDestroyed(VertexShader* i_pShader)
         m_pVertexShader = nullptr;
         m_programDirty = true;
     }
-    ForgetPrograms(i_pShader, nullptr);
 }
 
 void Device::OnDestroyed(PixelShader* i_pShader)
@@ -257,16 +257,50 @@ void Device::OnDestroyed(PixelShader* i_pShader)
         m_pPixelShader = nullptr;
         m_programDirty = true;
     }
-    ForgetPrograms(nullptr, i_pShader);
 }
 
-void Device::ForgetPrograms(const VertexShader* i_pVertexShader, const PixelShader* i_pPixelShader)
+MOJOSHADER_glShader* Device::AcquireGlShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens)
+{
+    for (SharedGlShader& shared : m_glShaders)
+    {
+        if (shared.stage == i_stage && shared.tokens == i_tokens)
+        {
+            ++shared.users;
+            return shared.pGlShader;
+        }
+    }
+    // GL runs the vertex shader with the y flip of the device's top-first
+    // rows added.
+    std::vector<DWORD> compiled(i_tokens.size() / 4);
+    std::memcpy(compiled.data(), i_tokens.data(), compiled.size() * 4);
+    if (i_stage == ShaderStage::Vertex)
+        compiled = WithPositionYNegated(compiled.data(), compiled.size());
+    MOJOSHADER_glShader* glShader = MOJOSHADER_glCompileShader(reinterpret_cast<const unsigned char*>(compiled.data()),
+                                                               static_cast<unsigned int>(compiled.size() * 4),
+                                                               nullptr, 0, nullptr, 0);
+    if (glShader != nullptr)
+        m_glShaders.push_back({i_stage, i_tokens, glShader, 1});
+    return glShader;
+}
+
+void Device::ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader)
+{
+    auto shared = std::find_if(m_glShaders.begin(), m_glShaders.end(),
+                               [&](const SharedGlShader& i_shared) { return i_shared.pGlShader == i_pGlShader; });
+    if (shared == m_glShaders.end() || --shared->users > 0)
+        return;
+    m_glShaders.erase(shared);
+    ForgetPrograms(i_pGlShader);
+    if (MakeCurrent())
+        MOJOSHADER_glDeleteShader(i_pGlShader);
+}
+
+void Device::ForgetPrograms(const MOJOSHADER_glShader* i_pGlShader)
 {
     const bool isCurrent = MakeCurrent();
     for (auto linked = m_programs.begin(); linked != m_programs.end();)
     {
-        const bool uses = (i_pVertexShader != nullptr && linked->pVertexShader == i_pVertexShader) ||
-                          (i_pPixelShader != nullptr && linked->pPixelShader == i_pPixelShader);
+        const bool uses = linked->pVertexShader == i_pGlShader || linked->pPixelShader == i_pGlShader;
         if (!uses)
         {
             ++linked;

@@ -1,7 +1,6 @@
 #include "d3d9/shaders.h"
 
 #include "d3d9/device.h"
-#include "d3d9/position_flip.h"
 
 #include <cstring>
 
@@ -16,8 +15,8 @@ template <class Interface, ShaderStage Stage>
 Shader<Interface, Stage>::~Shader()
 {
     this->m_pDevice->OnDestroyed(this);
-    if (m_pGlShader != nullptr && this->m_pDevice->MakeCurrent())
-        MOJOSHADER_glDeleteShader(m_pGlShader);
+    if (m_pGlShader != nullptr)
+        this->m_pDevice->ReleaseGlShader(m_pGlShader);
 }
 
 template <class Interface, ShaderStage Stage>
@@ -33,15 +32,8 @@ HRESULT Shader<Interface, Stage>::Create(Device* i_pDevice, const DWORD* i_token
     Shader* shader = new Shader(i_pDevice);
     const BYTE* bytes = reinterpret_cast<const BYTE*>(i_tokens);
     shader->m_tokens.assign(bytes, bytes + streamBytes);
-    // GetFunction hands back the tokens as given; GL runs the vertex shader
-    // with the y flip of the device's top-first rows added.
-    std::vector<DWORD> compiled(streamBytes / 4);
-    std::memcpy(compiled.data(), bytes, streamBytes);
-    if (Stage == ShaderStage::Vertex)
-        compiled = WithPositionYNegated(compiled.data(), compiled.size());
-    shader->m_pGlShader = MOJOSHADER_glCompileShader(reinterpret_cast<const unsigned char*>(compiled.data()),
-                                                     static_cast<unsigned int>(compiled.size() * 4), nullptr, 0,
-                                                     nullptr, 0);
+    // GetFunction hands back the tokens as given.
+    shader->m_pGlShader = i_pDevice->AcquireGlShader(Stage, shader->m_tokens);
     if (shader->m_pGlShader == nullptr)
     {
         shader->Release();
