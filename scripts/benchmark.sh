@@ -297,8 +297,8 @@ function spread(list,    n, v, i, lo, hi) {
     return sprintf("%g..%g", lo, hi)
 }
 function cell(key,    m) {
-    if (!(key in values)) return sprintf("%-18s", "-")
-    return sprintf("%-18s", median(values[key]) " (" spread(values[key]) ")")
+    if (!(key in values)) return sprintf("%-22s", "-")
+    return sprintf("%-22s", median(values[key]) " (" spread(values[key]) ")")
 }
 function ratio(a, b,    x, y) {
     if (!(a in values) || !(b in values)) return "-"
@@ -316,7 +316,7 @@ END {
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (order[list[j]] < order[list[i]]) { t = list[i]; list[i] = list[j]; list[j] = t }
     for (i = 1; i <= n; i++) {
         s = list[i]
-        printf "\n%s          %-18s %-18s %-18s %-18s\n", s, "start-up ms", "idle frames/s", "walking frames/s", "resident MB"
+        printf "\n%s          %-22s %-22s %-22s %-22s\n", s, "start-up ms", "idle frames/s", "walking frames/s", "resident MB"
         split("bare native wine replay", k, " ")
         for (j = 1; j <= 4; j++) {
             printf "  %-8s %s %s %s %s\n", k[j], cell(k[j] "," s ",startup"), cell(k[j] "," s ",idle"), cell(k[j] "," s ",walk"), cell(k[j] "," s ",rss")
