@@ -2,6 +2,7 @@
 // Wine (Wine's X windows are larger than the client areas inside them, and its message boxes
 // are drawn by Wine, so X tools cannot tell their sizes or texts).
 //   window_info.exe client-size TITLE   prints "WIDTH HEIGHT" of the client area (GetClientRect)
+//   window_info.exe client-origin TITLE prints "X Y", the client area's top-left on the screen
 //   window_info.exe text TITLE          prints the text of each static control, one a line
 // Exit status 0 when the window was found, 1 when not, 2 on wrong arguments.
 #include <windows.h>
@@ -26,9 +27,11 @@ BOOL CALLBACK PrintStaticText(HWND i_child, LPARAM)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "client-size") != 0 && std::strcmp(argv[1], "text") != 0))
+    const char* command = argc == 3 ? argv[1] : "";
+    if (std::strcmp(command, "client-size") != 0 && std::strcmp(command, "client-origin") != 0
+        && std::strcmp(command, "text") != 0)
     {
-        std::fprintf(stderr, "usage: window_info.exe client-size|text TITLE\n");
+        std::fprintf(stderr, "usage: window_info.exe client-size|client-origin|text TITLE\n");
         return 2;
     }
     HWND window = FindWindowA(nullptr, argv[2]);
@@ -37,9 +40,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no window titled \"%s\"\n", argv[2]);
         return 1;
     }
-    if (std::strcmp(argv[1], "text") == 0)
+    if (std::strcmp(command, "text") == 0)
     {
         EnumChildWindows(window, PrintStaticText, 0);
+        return 0;
+    }
+    if (std::strcmp(command, "client-origin") == 0)
+    {
+        POINT origin = {0, 0};
+        if (!ClientToScreen(window, &origin))
+        {
+            std::fprintf(stderr, "ClientToScreen failed on \"%s\"\n", argv[2]);
+            return 1;
+        }
+        std::printf("%ld %ld\n", origin.x, origin.y);
         return 0;
     }
     RECT client = {};
