@@ -30,13 +30,17 @@ command -v dpkg-source >/dev/null || fail "dpkg-source is missing (scripts/insta
 # Prints one "deb-src" line per "deb" entry of the machine's sources: the one-line format of
 # sources.list and *.list files, and the deb822 format of *.sources files. Options other than
 # signed-by (arch=, trusted=, ...) are left out: they do not apply to sources or weaken checks.
+# The files are where apt itself looks (apt-config): /etc/apt/sources.list and
+# /etc/apt/sources.list.d/ unless the machine's configuration says otherwise.
 machine_source_entries() {
+    local SOURCELIST="" SOURCEPARTS=""
+    eval "$(apt-config shell SOURCELIST Dir::Etc::SourceList/f SOURCEPARTS Dir::Etc::SourceParts/d)"
     local list_files=() deb822_files=() file
-    [[ -f /etc/apt/sources.list ]] && list_files+=(/etc/apt/sources.list)
-    for file in /etc/apt/sources.list.d/*.list; do
+    [[ -f "$SOURCELIST" ]] && list_files+=("$SOURCELIST")
+    for file in "${SOURCEPARTS%/}"/*.list; do
         [[ -f "$file" ]] && list_files+=("$file")
     done
-    for file in /etc/apt/sources.list.d/*.sources; do
+    for file in "${SOURCEPARTS%/}"/*.sources; do
         [[ -f "$file" ]] && deb822_files+=("$file")
     done
     if ((${#list_files[@]})); then
@@ -115,7 +119,7 @@ rm -rf "$apt"
 mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/keys"
 machine_source_entries | sort -u >"$apt/sources.list"
 [[ -s "$apt/sources.list" ]] ||
-    fail "cannot fetch Debian's lua5.2 source: the machine's apt configuration (/etc/apt/sources.list, /etc/apt/sources.list.d/) names no deb entries to take deb-src entries from"
+    fail "cannot fetch Debian's lua5.2 source: the machine's apt sources ($(apt-config shell X Dir::Etc::SourceList/f | cut -d"'" -f2), $(apt-config shell X Dir::Etc::SourceParts/d | cut -d"'" -f2)) name no deb entries to make deb-src entries from"
 echo "Fetching Debian's lua5.2 source with these entries:"
 sed 's/^/    /' "$apt/sources.list"
 
