@@ -11,7 +11,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-windows"
-cd "$root"
+cd "$root" || exit 1
 
 failed=()
 part() {
@@ -51,9 +51,9 @@ required_dlls=(d3d9.dll d3dx9_43.dll winmm.dll)
 
 imports_are_windows_own() {
     local imports dll ok=0
-    imports="$(x86_64-w64-mingw32-objdump -p "$build/game/game.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')"
+    imports="$(x86_64-w64-mingw32-objdump -p "$build/game/game.exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')"
     [[ -n "$imports" ]] || { echo "objdump lists no imports of game.exe" >&2; return 1; }
-    echo "game.exe imports: $(echo $imports)"
+    echo "game.exe imports: $(tr '\n' ' ' <<<"$imports")"
     for dll in "${required_dlls[@]}"; do
         grep -qx "$dll" <<<"$imports" || { echo "game.exe does not import $dll" >&2; ok=1; }
     done

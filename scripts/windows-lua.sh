@@ -66,7 +66,6 @@ machine_source_entries() {
                 print line
             }' "${list_files[@]}"
     fi
-    local stanza_file
     for file in "${deb822_files[@]}"; do
         # One stanza per paragraph; continuation lines (an inline key) start with a space.
         awk -v keydir="$apt/keys" -v source="$(basename "$file")" '
