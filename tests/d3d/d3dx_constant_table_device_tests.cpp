@@ -1,5 +1,5 @@
 // ID3DXConstantTable writing a real device's shader constants: matrices by
-// rows and by columns, short float arrays, defaults, the vertex or pixel
+// rows and by columns, float arrays by whole elements, defaults, the vertex or pixel
 // register file. Values are read back with Get*ShaderConstantF.
 #include "d3dx_ctab_builder.h"
 #include "d3dx_device_fixture.h"
@@ -29,6 +29,9 @@ std::vector<CtabBuilder::sConstant> SampleConstants()
     // A float4x4 given only two registers: writes stop there.
     CtabBuilder::sConstant narrow = MatrixConstant("g_narrow", 14, D3DXPC_MATRIX_COLUMNS);
     narrow.registerCount = 2;
+    CtabBuilder::sConstant pairOfVectors = Float4Constant("g_pairOfVectors", 21, 4);
+    pairOfVectors.elements = 2;
+    pairOfVectors.registerCount = 2;
     return {
         MatrixConstant("g_rows", 0, D3DXPC_MATRIX_ROWS),
         MatrixConstant("g_columns", 4, D3DXPC_MATRIX_COLUMNS),
@@ -38,6 +41,8 @@ std::vector<CtabBuilder::sConstant> SampleConstants()
         array,
         narrow,
         MatrixConstant("g_float4x3", 16, D3DXPC_MATRIX_COLUMNS, 4, 3),
+        Float4Constant("g_pair", 20, 2),
+        pairOfVectors,
         CtabBuilder::SamplerConstant("g_sampler", 1),
     };
 }
@@ -137,9 +142,9 @@ TEST_F(D3DXConstantTableDevice, SetMatrixWritesNoMoreThanTheConstantsRegisters)
     EXPECT_EQ(VertexRegister(19), unchanged);
 }
 
-TEST_F(D3DXConstantTableDevice, SetFloatArrayWritesWhatIsGivenAndPadsTheLastRegister)
+TEST_F(D3DXConstantTableDevice, SetFloatArrayWritesWholeElementsOnly)
 {
-    const float values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    const float values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     const struct
     {
         const char* what;
@@ -147,14 +152,27 @@ TEST_F(D3DXConstantTableDevice, SetFloatArrayWritesWhatIsGivenAndPadsTheLastRegi
         UINT count;
         std::vector<std::pair<UINT, Register>> expected;
     } cases[] = {
-        {"three floats into a float4", "g_vector", 3, {{8, {1, 2, 3, 0}}, {9, unchanged}}},
+        {"two floats into a float3", "g_color", 2, {{9, unchanged}}},
         {"three floats into a float3", "g_color", 3, {{9, {1, 2, 3, 0}}, {10, unchanged}}},
         {"more floats than a float3 holds", "g_color", 14, {{9, {1, 2, 3, 0}}, {10, unchanged}}},
-        {"six floats into a float4[3]", "g_array", 6,
-         {{11, {1, 2, 3, 4}}, {12, {5, 6, 0, 0}}, {13, unchanged}}},
+        {"three floats into a float4", "g_vector", 3, {{8, unchanged}}},
+        {"four floats into a float4", "g_vector", 4, {{8, {1, 2, 3, 4}}, {9, unchanged}}},
+        {"one float into a float", "g_scalar", 1, {{10, {1, 0, 0, 0}}, {11, unchanged}}},
+        {"three floats into a float", "g_scalar", 3, {{10, {1, 0, 0, 0}}, {11, unchanged}}},
+        {"one float into a float2", "g_pair", 1, {{20, unchanged}}},
+        {"three floats into a float2", "g_pair", 3, {{20, {1, 2, 0, 0}}, {21, unchanged}}},
+        {"two floats into a float4[2]", "g_pairOfVectors", 2, {{21, unchanged}, {22, unchanged}}},
+        {"three floats into a float4[2]", "g_pairOfVectors", 3, {{21, unchanged}, {22, unchanged}}},
+        {"six floats into a float4[2]", "g_pairOfVectors", 6, {{21, {1, 2, 3, 4}}, {22, unchanged}}},
+        {"eight floats into a float4[2]", "g_pairOfVectors", 8,
+         {{21, {1, 2, 3, 4}}, {22, {5, 6, 7, 8}}, {23, unchanged}}},
         {"fourteen floats into a float4[3]", "g_array", 14,
          {{11, {1, 2, 3, 4}}, {12, {5, 6, 7, 8}}, {13, {9, 10, 11, 12}}, {14, unchanged}}},
-        {"six floats into a matrix by rows", "g_rows", 6, {{0, {1, 2, 3, 4}}, {1, {5, 6, 0, 0}}, {2, unchanged}}},
+        {"six floats into a matrix by rows", "g_rows", 6, {{0, unchanged}, {1, unchanged}}},
+        {"seventeen floats into a matrix by rows", "g_rows", 17,
+         {{0, {1, 2, 3, 4}}, {3, {13, 14, 15, 16}}, {4, unchanged}}},
+        {"twelve floats into a float4x3 by columns", "g_float4x3", 12,
+         {{16, {1, 4, 7, 10}}, {18, {3, 6, 9, 12}}, {19, unchanged}}},
         {"nothing", "g_vector", 0, {{8, unchanged}}},
     };
     for (const auto& c : cases)
@@ -171,6 +189,9 @@ TEST_F(D3DXConstantTableDevice, SetFloatAndSetVectorFillTheFirstElement)
 {
     ASSERT_EQ(m_pTable->SetFloat(m_pDevice, Handle("g_scalar"), 2.5f), D3D_OK);
     EXPECT_EQ(VertexRegister(10), (Register{2.5f, 0, 0, 0}));
+    // One float is not a whole float3, yet SetFloat still sets its first component.
+    ASSERT_EQ(m_pTable->SetFloat(m_pDevice, Handle("g_color"), 4.5f), D3D_OK);
+    EXPECT_EQ(VertexRegister(9), (Register{4.5f, 0, 0, 0}));
 
     const D3DXVECTOR4 vector(1, 2, 3, 4);
     ASSERT_EQ(m_pTable->SetVector(m_pDevice, Handle("g_color"), &vector), D3D_OK);

@@ -36,8 +36,8 @@ protected:
         EngineDeviceTest::TearDown();
     }
 
-    // A 256 x 192 texture of one colour, like the logo.
-    std::string MakeTexture(DWORD i_argb, UINT i_width = 256, UINT i_height = 192)
+    // A 256 x 128 texture of one colour, like the logo.
+    std::string MakeTexture(DWORD i_argb, UINT i_width = 256, UINT i_height = 128)
     {
         // Per process: CTest runs the sprite tests side by side.
         const std::string path =
@@ -90,12 +90,13 @@ struct sPlacement
 };
 
 const sPlacement placements[] = {
-    // 256 x 192 texels at 640 x 480 span 128 x 96 pixels from the top-left corner.
-    {"WholeTextureTopLeft", -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, -0.6f, 0.6f},
+    // 256 x 128 texels at 640 x 480 span 128 x 64 pixels from the top-left
+    // corner: 0.4 across and 64 / 240 down.
+    {"WholeTextureTopLeft", -1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, -0.6f, 1.0f - 64.0f / 240.0f},
     // Half the texture across halves the width; the height is unchanged.
-    {"LeftHalfOfTheTexture", -1.0f, 1.0f, 0.0f, 0.5f, 0.0f, 1.0f, -0.8f, 0.6f},
-    {"LowerHalfOfTheTexture", -1.0f, 1.0f, 0.0f, 1.0f, 0.5f, 1.0f, -0.6f, 0.6f},
-    {"AnchoredAtTheCentre", 0.0f, 0.0f, 0.25f, 0.75f, 0.0f, 1.0f, 0.2f, -0.4f},
+    {"LeftHalfOfTheTexture", -1.0f, 1.0f, 0.0f, 0.5f, 0.0f, 1.0f, -0.8f, 1.0f - 64.0f / 240.0f},
+    {"LowerHalfOfTheTexture", -1.0f, 1.0f, 0.0f, 1.0f, 0.5f, 1.0f, -0.6f, 1.0f - 64.0f / 240.0f},
+    {"AnchoredAtTheCentre", 0.0f, 0.0f, 0.25f, 0.75f, 0.0f, 1.0f, 0.2f, -64.0f / 240.0f},
 };
 
 class SpritePlacementTest : public SpriteTest, public testing::WithParamInterface<sPlacement>
@@ -149,15 +150,16 @@ TEST_F(SpriteTest, DrawsItsTextureOverTheTopLeftCorner)
     const DWORD background = 0xFF0000FF;
     ExpectPixel(1, 1, sprite_color);
     ExpectPixel(64, 48, sprite_color);
-    ExpectPixel(126, 94, sprite_color);
+    ExpectPixel(126, 62, sprite_color);
     ExpectPixel(130, 48, background);
-    ExpectPixel(64, 98, background);
+    ExpectPixel(64, 66, background);
     ExpectPixel(320, 240, background);
 }
 
 TEST_F(SpriteTest, ALaterSpriteBlendsOverAnEarlierOne)
 {
-    // The second, half-transparent white sprite starts at the first one's centre.
+    // The first covers pixels (0..127, 0..63); the second, half-transparent
+    // white, (64..191, 48..111).
     Graphics::Sprite first(MakeTexture(0xFFFF0000).c_str(), Graphics::sRectangle(-1.0f, 0.0f, 1.0f, 0.0f),
         Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f));
     Graphics::Sprite second(MakeTexture(0x80FFFFFF).c_str(), Graphics::sRectangle(-0.8f, 0.0f, 0.8f, 0.0f),
@@ -171,8 +173,8 @@ TEST_F(SpriteTest, ALaterSpriteBlendsOverAnEarlierOne)
     EndFrameAndReadBack();
 
     ExpectPixel(20, 20, 0xFFFF0000);      // the first only
-    ExpectPixel(100, 70, 0xFFFF8080);     // both: white at half alpha over red
-    ExpectPixel(160, 120, 0xFF808080);    // the second only, over black
+    ExpectPixel(100, 56, 0xFFFF8080);     // both: white at half alpha over red
+    ExpectPixel(160, 100, 0xFF808080);    // the second only, over black
 }
 
 TEST_F(SpriteTest, KeepsTheWindowSizeItWasBuiltWith)
@@ -195,7 +197,7 @@ TEST_F(SpriteTest, KeepsTheWindowSizeItWasBuiltWith)
 
     sprite.Load(m_device, m_window.Get());
     EXPECT_FLOAT_EQ(sprite.GetScreenRectangle().right, -0.6f);
-    EXPECT_FLOAT_EQ(sprite.GetScreenRectangle().bottom, 0.6f);
+    EXPECT_FLOAT_EQ(sprite.GetScreenRectangle().bottom, 1.0f - 64.0f / 240.0f);
 }
 
 TEST_F(SpriteTest, AMissingTextureShowsNothingAndIsNeverBound)

@@ -159,7 +159,7 @@ TEST_F(MaterialShaders, ModelToWorldMovesTheMesh)
 TEST_F(DataDeviceTest, SpriteShadersShowTheLogoTexelsAndBlendByTheirAlpha)
 {
     // One logo texel per pixel.
-    CreateDevice(256, 192);
+    CreateDevice(256, 128);
     ID3DXConstantTable* vertexTable = nullptr;
     ID3DXConstantTable* pixelTable = nullptr;
     UseShaders("data/vertexShaderSprite.shd", "data/fragmentShaderSprite.shd", &vertexTable, &pixelTable);
@@ -177,7 +177,7 @@ TEST_F(DataDeviceTest, SpriteShadersShowTheLogoTexelsAndBlendByTheirAlpha)
     Clear(0xFFFFFFFF);
     ASSERT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     // The left stroke of the "B": the letters' warm yellow-orange.
-    const DWORD letter = Pixel(18, 60);
+    const DWORD letter = Pixel(39, 40);
     EXPECT_GT(Red(letter), 240) << std::hex << letter;
     EXPECT_GT(Green(letter), 110) << std::hex << letter;
     EXPECT_LT(Blue(letter), 150) << std::hex << letter;
@@ -188,7 +188,7 @@ TEST_F(DataDeviceTest, SpriteShadersShowTheLogoTexelsAndBlendByTheirAlpha)
     Clear(0xFFFFFFFF);
     ASSERT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     EXPECT_EQ(Pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);  // clear corner: the white behind shows
-    const DWORD panel = Pixel(128, 112);           // the translucent panel darkens the white
+    const DWORD panel = Pixel(128, 77);            // the translucent panel darkens the white
     EXPECT_LT(Red(panel), 100) << std::hex << panel;
     EXPECT_GT(Red(panel), 20) << std::hex << panel;
 }

@@ -120,7 +120,7 @@ const TextureFileCase s_textureFiles[] = {
     {"data/greenBrick.dds", 256, 256}, {"data/greenBrickActive.dds", 256, 256},
     {"data/greyBrick.dds", 256, 256},  {"data/greyBrickActive.dds", 256, 256},
     {"data/character.dds", 256, 256},  {"data/brickNormal.dds", 256, 256},
-    {"data/characterNormal.dds", 256, 256}, {"data/logo.dds", 256, 192},
+    {"data/characterNormal.dds", 256, 256}, {"data/logo.dds", 256, 128},
 };
 }
 
@@ -188,7 +188,7 @@ TEST(TextureFiles, LogoIsClearOutsideItsPanelAndOpaqueOnItsLetters)
     ASSERT_TRUE(ReadDds(bytes, &levels));
     const DdsLevel& top = levels[0];
     EXPECT_EQ(top.Channel(0, 0, 3), 0);      // rounded corner
-    EXPECT_EQ(top.Channel(255, 191, 3), 0);  // rounded corner
+    EXPECT_EQ(top.Channel(255, 127, 3), 0);  // rounded corner
     std::size_t opaque = 0, translucent = 0;
     for (unsigned y = 0; y < top.height; ++y)
     {
@@ -200,7 +200,7 @@ TEST(TextureFiles, LogoIsClearOutsideItsPanelAndOpaqueOnItsLetters)
         }
     }
     EXPECT_GT(opaque, 5000u);       // letters, outlines and border
-    EXPECT_GT(translucent, 20000u); // the panel behind them
+    EXPECT_GT(translucent, 15000u); // the panel behind them
 }
 
 TEST(TextureTool, MipLevelsAverageTheLevelAbove)

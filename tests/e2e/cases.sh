@@ -45,8 +45,9 @@ case_escape_yes_quits() {
     e2e_expect_exit 1
 }
 
-# Escape in the box picks No: the game keeps running, and keys that are neither Escape nor game
-# controls do not ask anything. The close request then still ends it normally.
+# The quit question is a Yes/No box: Escape does not answer it, as on Windows. No keeps the game
+# running, and keys that are neither Escape nor game controls do not ask anything. The close
+# request then still ends it normally.
 case_escape_no_keeps_running() {
     e2e_start_game
     e2e_wait_for_game_window
@@ -54,7 +55,10 @@ case_escape_no_keeps_running() {
     e2e_key Escape
     e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
     e2e_key Escape
-    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    if e2e_poll 1 e2e_active_window_not_named "$E2E_QUIT_BOX_CAPTION"; then
+        e2e_fail "Escape closed the Yes/No box \"$E2E_QUIT_BOX_CAPTION\""
+    fi
+    e2e_answer_quit_box_no
     e2e_expect_running_for 1
     e2e_focus_game_window
     e2e_key x Return space BackSpace
@@ -121,9 +125,7 @@ case_walk_to_end_tile() {
     # The window shows before the level loads, and the first frame time spans the loading, so
     # wait until the loop turns: only the loop answers Escape with the question.
     e2e_key Escape
-    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
-    e2e_key Escape
-    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_answer_quit_box_no
     e2e_focus_game_window
     local start_ms
     start_ms=$(e2e_now_ms)
@@ -152,7 +154,7 @@ case_missing_data_reported() {
 # The level as the player first sees it. The camera stands 2.5 units above and 10 behind the
 # player and looks along +z, so a world point (x, y, z) lands at screen x = 320 + 415.7 x / d,
 # y = 240 + 415.7 (2.5 - y) / d, with d = z + 10 and 415.7 = 240 / tan 30 degrees. Above the
-# horizon (the middle row) only the logo is drawn, in the top-left 256 x 192 pixels, and the
+# horizon (the middle row) only the logo is drawn, in the top-left 128 x 64 pixels, and the
 # nearest tiles begin 7.5 units ahead, so the bottom rows stay black. Tiles are probed at their
 # centres, away from the player (x within 298..342, y within 261..348), by their mean colour:
 # red "slow" at (-5, 0, 0), grey "normal" at (5, 0, 0), green "fast" at (1.8, 0, 5). A frame

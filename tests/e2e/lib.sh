@@ -317,6 +317,73 @@ e2e_wait_for_active_window_not_named() {
         e2e_fail "the window \"$1\" stayed active"
 }
 
+# e2e_box_button_center FILE INDEX: prints "X Y", the centre of the INDEX-th button (0 = the
+# leftmost) in a screenshot of a message box. Buttons are the wide runs of pixels unlike the
+# box's background (its corner pixel) along one row: text lines break into letters, buttons
+# do not. The row chosen is the middle one of the rows that cross the most buttons.
+e2e_box_button_center() {
+    convert "$1" -depth 8 txt:- 2>/dev/null | awk -v index_wanted="$2" '
+        NR == 1 { next }
+        {
+            split($1, xy, "[,:]")
+            x = xy[1] + 0; y = xy[2] + 0
+            color[y, x] = $3
+            if (x + 1 > width) width = x + 1
+            if (y + 1 > height) height = y + 1
+        }
+        END {
+            background = color[0, 0]
+            best = 0
+            for (y = 0; y < height; y++) {
+                count = 0; run = 0; line = ""
+                for (x = 0; x <= width; x++) {
+                    if (x < width && color[y, x] != background) { run++; continue }
+                    if (run >= 30) { count++; line = line " " (x - run) ":" (x - 1) }
+                    run = 0
+                }
+                runs[y] = line; counts[y] = count
+                if (count > best) best = count
+            }
+            if (best <= index_wanted) exit 1
+            first = -1
+            for (y = 0; y < height; y++) if (counts[y] == best) { if (first < 0) first = y; last = y }
+            middle = int((first + last) / 2)
+            while (counts[middle] != best) middle++
+            split(runs[middle], buttons, " ")
+            split(buttons[index_wanted + 1], ends, ":")
+            print int((ends[1] + ends[2]) / 2), middle
+        }'
+}
+
+# e2e_click_box_button INDEX: clicks a button of the message box that has the focus (0 = the
+# leftmost), as a user answers a box that Escape does not close (Yes/No). The box may still be
+# drawing when it takes the focus, so it is looked at until its buttons show.
+e2e_click_box_button() {
+    local box shot="$E2E_TMP/box.png" center=""
+    box="$(e2e_active_window)"
+    [[ -n "$box" ]] || e2e_fail "no message box has the focus"
+    local deadline=$(($(e2e_now_ms) + E2E_WAIT_SECONDS * 1000))
+    while [[ -z "$center" ]]; do
+        if import -window "$box" "png:$shot" 2>/dev/null; then
+            center="$(e2e_box_button_center "$shot" "$1")"
+        fi
+        if [[ -z "$center" ]]; then
+            (($(e2e_now_ms) < deadline)) || { e2e_keep_artifact "$shot"; e2e_fail "no button $1 in box $box"; }
+            sleep 0.1
+        fi
+    done
+    local x="${center% *}" y="${center#* }"
+    xdotool mousemove --window "$box" "$x" "$y" click 1 || e2e_fail "xdotool could not click box $box"
+    e2e_log "clicked button $1 of box $box at ($x, $y)"
+}
+
+# Answers "Exit Program?" with No (its second button), and waits for the box to go.
+e2e_answer_quit_box_no() {
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_click_box_button 1
+    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+}
+
 # Asks the window manager to close the game's window (the title bar's close button).
 e2e_request_close() {
     wmctrl -i -c "$E2E_WINDOW" || e2e_fail "wmctrl could not ask window $E2E_WINDOW to close"
@@ -556,9 +623,10 @@ E2E_BOXES_ANSWERED=0    # error boxes answered by e2e_wait_until_running
 E2E_BOX_CAPTIONS=""     # their captions, one a line
 
 # Answers every box the game shows while it starts (Return: OK) until its main loop turns, which
-# shows when Escape brings up the quit question (answered No). An Escape typed while the game
-# was still loading stays queued and asks again later, so boxes are answered until none has come
-# for 2 s. Boxes are told apart by window and frame, since several may share one caption.
+# shows when Escape brings up the quit question (answered No with a click). An Escape typed
+# while the game was still loading stays queued and asks again later, so boxes are answered
+# until none has come for 2 s. Boxes are told apart by window and frame, since several may
+# share one caption.
 # Needs E2E_WINDOW.
 e2e_wait_until_running() {
     local limit="${1:-200}" running=0 active name instance
@@ -577,7 +645,7 @@ e2e_wait_until_running() {
         name="$(xdotool getwindowname "$active" 2>/dev/null)"
         if [[ "$name" == "$E2E_QUIT_BOX_CAPTION" ]]; then
             running=1
-            e2e_key Escape
+            e2e_click_box_button 1
         elif [[ "$active" == "$E2E_WINDOW" ]]; then
             e2e_key Escape
         else

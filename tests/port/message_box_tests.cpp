@@ -1,5 +1,7 @@
-// MessageBoxA under script: what it records, what it answers.
+// MessageBoxA under script: what it records, what it answers; and the
+// buttons SDL's box gets for each type, with what Escape and closing answer.
 #include "port_fixture.h"
+#include "../../code/platform/win32/message_box_buttons.h"
 
 #include <cstdlib>
 #include <string>
@@ -129,4 +131,47 @@ TEST_F(MessageBoxTest, WithoutADisplayTheTextGoesToStandardErrorAndTheFirstButto
     EXPECT_EQ(answer, IDYES);
     EXPECT_NE(output.find("No Vertex Buffer"), std::string::npos) << output;
     EXPECT_NE(output.find("DirectX failed to create a vertex buffer"), std::string::npos) << output;
+}
+
+TEST(MessageBoxButtons, EscapeAndClosingAnswerOnlyThroughCancelOrALoneOk)
+{
+    const struct
+    {
+        const char* what;
+        UINT type;
+        std::vector<int> buttons;  // left to right; the first is the Return default
+        std::vector<const char*> labels;
+        int escapeAnswer;          // 0: Escape does nothing and closing asks again
+    } cases[] = {
+        {"OK", MB_OK, {IDOK}, {"OK"}, IDOK},
+        {"OK/Cancel", MB_OKCANCEL, {IDOK, IDCANCEL}, {"OK", "Cancel"}, IDCANCEL},
+        {"Yes/No", MB_YESNO, {IDYES, IDNO}, {"Yes", "No"}, 0},
+        {"Yes/No/Cancel", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, {"Yes", "No", "Cancel"}, IDCANCEL},
+        {"Retry/Cancel", MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, {"Retry", "Cancel"}, IDCANCEL},
+        {"Abort/Retry/Ignore", MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, {"Abort", "Retry", "Ignore"}, 0},
+        {"Yes/No with an icon", MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, {"Yes", "No"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<SDL_MessageBoxButtonData> buttons = PortWin32::SdlButtonsOfType(c.type);
+        ASSERT_EQ(buttons.size(), c.buttons.size());
+        int escapeButtons = 0;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            EXPECT_EQ(buttons[i].buttonid, c.buttons[i]);
+            EXPECT_STREQ(buttons[i].text, c.labels[i]);
+            EXPECT_EQ((buttons[i].flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) != 0, i == 0) << "button " << i;
+            if (buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)
+            {
+                ++escapeButtons;
+                EXPECT_EQ(buttons[i].buttonid, c.escapeAnswer) << "Escape's button";
+            }
+        }
+        EXPECT_EQ(escapeButtons, c.escapeAnswer != 0 ? 1 : 0);
+        // SDL reports a box closed without a button as -1.
+        EXPECT_EQ(PortWin32::AnswerOfSdlBox(buttons, -1), c.escapeAnswer);
+        EXPECT_EQ(PortWin32::AnswerOfSdlBox(buttons, c.buttons.back()), c.buttons.back());
+    }
+    EXPECT_TRUE(PortWin32::SdlButtonsOfType(0x0000000F).empty());
 }

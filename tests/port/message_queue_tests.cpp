@@ -168,16 +168,48 @@ Uint32 SdlIdOf(HWND i_window)
     return SDL_GetWindowID(PortWin32::GetSdlWindow(i_window));
 }
 
-void PushKey(HWND i_window, Uint32 i_type, SDL_Scancode i_scancode)
+// i_keycode is what the layout types with the key; the machine's own layout by default.
+void PushKey(HWND i_window, Uint32 i_type, SDL_Scancode i_scancode, SDL_Keycode i_keycode = SDLK_UNKNOWN)
 {
     SDL_Event event = {};
     event.type = i_type;
     event.key.windowID = SdlIdOf(i_window);
     event.key.state = i_type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = i_scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(i_scancode);
+    event.key.keysym.sym = i_keycode != SDLK_UNKNOWN ? i_keycode : SDL_GetKeyFromScancode(i_scancode);
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
+}
+
+TEST_F(MessageQueueTest, KeyMessagesFollowTheLayoutsLetters)
+{
+    // A French keyboard: the key at the US Q types A, the one at the US A types Q.
+    const struct
+    {
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        WPARAM virtualKey;
+        WPARAM character;
+    } cases[] = {
+        {SDL_SCANCODE_Q, SDLK_a, 'A', 'a'},
+        {SDL_SCANCODE_A, SDLK_q, 'Q', 'q'},
+        {SDL_SCANCODE_SEMICOLON, SDLK_m, 'M', 'm'},
+    };
+    const HWND window = CreateTestWindow();
+    ASSERT_NE(window, nullptr);
+    for (const auto& c : cases)
+    {
+        PushKey(window, SDL_KEYDOWN, c.scancode, c.keycode);
+        MSG message = {};
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, WM_KEYDOWN + 0u);
+        EXPECT_EQ(message.wParam, c.virtualKey) << SDL_GetScancodeName(c.scancode);
+        TranslateMessage(&message);
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, WM_CHAR + 0u);
+        EXPECT_EQ(message.wParam, c.character) << SDL_GetScancodeName(c.scancode);
+        EXPECT_TRUE(DrainMessages().empty());
+    }
 }
 
 TEST_F(MessageQueueTest, SdlKeyEventsBecomeKeyMessagesWithVirtualKeyCodes)

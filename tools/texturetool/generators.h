@@ -52,7 +52,7 @@ struct LogoLine
 struct LogoParameters
 {
     unsigned width = 256;
-    unsigned height = 192;
+    unsigned height = 128;
     unsigned cornerRadius = 24;
     unsigned borderWidth = 3;
     Color panelTop{0.1f, 0.15f, 0.35f, 0.85f};

@@ -28,6 +28,9 @@ Device* s_pCurrentDevice = nullptr;
 constexpr UINT kMaxBackBufferSize = 16384;
 // The hidden window the device makes for itself is never seen: keep it small.
 constexpr UINT kMaxOwnWindowSize = 1024;
+// One step of the rasteriser's sub-pixel grid (8 bits, as Direct3D 10 class
+// hardware and Mesa's rasterisers have): the shift of lines off the centres.
+constexpr float kLineTieStep = 1.0f / 256.0f;
 
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
@@ -265,9 +268,18 @@ void Device::SetDefaultStates()
 
     m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
 
-    // Depth 0..1 as in Direct3D; samplers are separate objects, one per unit.
+    // Depth 0..1 as in Direct3D. The back buffer's rows are kept top first,
+    // as Direct3D numbers them, and every vertex shader negates its y (see
+    // position_flip.h): GL then breaks ties on pixel centres the way
+    // Direct3D does. Flipping the image through glClipControl's origin
+    // would not, since the driver flips its tie rule with the origin. The
+    // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
+    // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
+    // which D3DCULL_CCW culls as GL_FRONT.
     if (gl.hasClipControl)
         gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    gl.FrontFace(GL_CW);
+    // Samplers are separate objects, one per unit.
     gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
     for (UINT unit = 0; unit < kMaxSamplers; ++unit)
         gl.BindSampler(unit, m_samplerObjects[unit]);
@@ -454,7 +466,6 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
                                   viewportTop + static_cast<LONG>(m_viewport.Height)};
     const D3DRECT* rects = Count == 0 ? &viewportRect : pRects;
     const DWORD rectCount = Count == 0 ? 1 : Count;
-    const LONG backBufferHeight = static_cast<LONG>(m_presentParameters.BackBufferHeight);
     SetScissorTest(true);
     for (DWORD i = 0; i < rectCount; ++i)
     {
@@ -464,7 +475,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         const LONG bottom = std::min(rects[i].y2, viewportRect.y2);
         if (left >= right || top >= bottom)
             continue;
-        gl.Scissor(left, backBufferHeight - bottom, right - left, bottom - top);
+        gl.Scissor(left, top, right - left, bottom - top);
         gl.Clear(mask);
     }
     return D3D_OK;
@@ -495,22 +506,31 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport)
     return D3D_OK;
 }
 
-void Device::ApplyViewport()
+void Device::ApplyViewport(bool i_forLines)
 {
-    if (m_viewportApplied && std::memcmp(&m_viewport, &m_appliedViewport, sizeof(m_viewport)) == 0)
+    if (m_viewportApplied && m_viewportAppliedForLines == i_forLines &&
+        std::memcmp(&m_viewport, &m_appliedViewport, sizeof(m_viewport)) == 0)
         return;
-    const float y = static_cast<float>(m_presentParameters.BackBufferHeight) -
-                    static_cast<float>(m_viewport.Y + m_viewport.Height);
+    // Direct3D 9 puts pixel centres at integer coordinates: move the
+    // viewport half a pixel right and half a pixel down (rows are top first).
+    float offset = 0.5f;
+    // A line whose end lies exactly on a pixel centre is a tie GL's line
+    // setup breaks unevenly: a line heading up the frame loses its first
+    // pixel. Direct3D keeps the first pixel and leaves out the last. Lines
+    // are drawn a sub-pixel step up and to the left, so that no end lies
+    // on a centre and a tie between two rows or columns goes to the upper
+    // or left one, as Direct3D's top-left rule does.
+    if (i_forLines)
+        offset -= kLineTieStep;
     if (gl.hasViewportArray)
     {
-        // Direct3D 9 puts pixel centres at integer coordinates: move the
-        // viewport half a pixel right and, with GL's y up, half a pixel down.
-        gl.ViewportIndexedf(0, static_cast<float>(m_viewport.X) + 0.5f, y - 0.5f,
+        gl.ViewportIndexedf(0, static_cast<float>(m_viewport.X) + offset, static_cast<float>(m_viewport.Y) + offset,
                             static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height));
     }
     gl.DepthRange(m_viewport.MinZ, m_viewport.MaxZ);
     m_appliedViewport = m_viewport;
     m_viewportApplied = true;
+    m_viewportAppliedForLines = i_forLines;
 }
 
 void Device::SetScissorTest(bool i_enabled)
@@ -552,7 +572,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     {
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const GLenum filter = windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR;
-        gl.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, filter);
+        gl.BlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT, filter);
         SDL_GL_SwapWindow(m_pWindow);
         gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     }
@@ -565,18 +585,13 @@ bool Device::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o
         return false;
     const UINT width = m_presentParameters.BackBufferWidth;
     const UINT height = m_presentParameters.BackBufferHeight;
-    std::vector<DWORD> bottomUp(static_cast<size_t>(width) * height);
+    o_pixels->resize(static_cast<size_t>(width) * height);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    // Little-endian 0xAARRGGBB words are the bytes B, G, R, A.
+    // The rows are stored top first, as Direct3D numbers them. Little-endian
+    // 0xAARRGGBB words are the bytes B, G, R, A.
     gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
-                  GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
-    o_pixels->resize(bottomUp.size());
-    for (UINT row = 0; row < height; ++row)
-    {
-        std::memcpy(o_pixels->data() + static_cast<size_t>(row) * width,
-                    bottomUp.data() + static_cast<size_t>(height - 1 - row) * width, width * sizeof(DWORD));
-    }
+                  GL_UNSIGNED_INT_8_8_8_8_REV, o_pixels->data());
     *o_width = width;
     *o_height = height;
     return true;

@@ -138,13 +138,13 @@ private:
     bool IsWindowAlive() const;
     void MoveToHiddenWindow();
 
-    HRESULT PrepareDraw();
+    HRESULT PrepareDraw(GLenum i_mode);
     HRESULT ApplyProgram();
     void ApplyVertexLayout();
     void ApplyRenderStates();
     void ApplyTextures();
     void ApplySamplerStates(UINT i_sampler);
-    void ApplyViewport();
+    void ApplyViewport(bool i_forLines);
     void SetScissorTest(bool i_enabled);
     void SetActiveTextureUnit(UINT i_unit);
     // True when every stream the declaration reads holds vertices
@@ -190,6 +190,7 @@ private:
     D3DVIEWPORT9 m_viewport = {};
     D3DVIEWPORT9 m_appliedViewport = {};
     bool m_viewportApplied = false;
+    bool m_viewportAppliedForLines = false;
     bool m_scissorEnabled = false;
     GLuint m_boundArrayBuffer = 0;
     GLuint m_boundElementBuffer = 0;

@@ -212,7 +212,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
         !StreamsHoldVertices(StartVertex, static_cast<LONGLONG>(StartVertex) + static_cast<LONGLONG>(vertexCount) - 1))
         return D3DERR_INVALIDCALL;
 
-    const HRESULT prepared = PrepareDraw();
+    const HRESULT prepared = PrepareDraw(mode);
     if (FAILED(prepared))
         return prepared;
     gl.DrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertexCount));
@@ -248,7 +248,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
             return D3DERR_INVALIDCALL;
     }
 
-    const HRESULT prepared = PrepareDraw();
+    const HRESULT prepared = PrepareDraw(mode);
     if (FAILED(prepared))
         return prepared;
     BindElementBuffer(m_pIndices->GetName());
@@ -258,7 +258,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     return D3D_OK;
 }
 
-HRESULT Device::PrepareDraw()
+HRESULT Device::PrepareDraw(GLenum i_mode)
 {
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
@@ -268,7 +268,7 @@ HRESULT Device::PrepareDraw()
     ApplyVertexLayout();
     ApplyRenderStates();
     ApplyTextures();
-    ApplyViewport();
+    ApplyViewport(i_mode == GL_LINES || i_mode == GL_LINE_STRIP);
     SetScissorTest(false);
     // Constants written since the last draw reach GL here, once.
     MOJOSHADER_glProgramReady();

@@ -1,6 +1,7 @@
 #include "d3d9/shaders.h"
 
 #include "d3d9/device.h"
+#include "d3d9/position_flip.h"
 
 #include <cstring>
 
@@ -32,8 +33,15 @@ HRESULT Shader<Interface, Stage>::Create(Device* i_pDevice, const DWORD* i_token
     Shader* shader = new Shader(i_pDevice);
     const BYTE* bytes = reinterpret_cast<const BYTE*>(i_tokens);
     shader->m_tokens.assign(bytes, bytes + streamBytes);
-    shader->m_pGlShader = MOJOSHADER_glCompileShader(shader->m_tokens.data(), static_cast<unsigned int>(streamBytes),
-                                                     nullptr, 0, nullptr, 0);
+    // GetFunction hands back the tokens as given; GL runs the vertex shader
+    // with the y flip of the device's top-first rows added.
+    std::vector<DWORD> compiled(streamBytes / 4);
+    std::memcpy(compiled.data(), bytes, streamBytes);
+    if (Stage == ShaderStage::Vertex)
+        compiled = WithPositionYNegated(compiled.data(), compiled.size());
+    shader->m_pGlShader = MOJOSHADER_glCompileShader(reinterpret_cast<const unsigned char*>(compiled.data()),
+                                                     static_cast<unsigned int>(compiled.size() * 4), nullptr, 0,
+                                                     nullptr, 0);
     if (shader->m_pGlShader == nullptr)
     {
         shader->Release();

@@ -20,6 +20,30 @@ UINT ConstantLayout::ColumnsOf(const ConstantTableFormat::sTypeInfo& i_type)
     return ClampToRegister(i_type.columns);
 }
 
+UINT ConstantLayout::ValuesPerElement(const ConstantTableFormat::sTypeInfo& i_type)
+{
+    switch (i_type.parameterClass)
+    {
+    case D3DXPC_SCALAR:
+    case D3DXPC_VECTOR:
+        // One row of values per element.
+        return ColumnsOf(i_type);
+    case D3DXPC_MATRIX_ROWS:
+    case D3DXPC_MATRIX_COLUMNS:
+        return RowsOf(i_type) * ColumnsOf(i_type);
+    default:
+        return 0;
+    }
+}
+
+UINT ConstantLayout::WholeElementCount(const ConstantTableFormat::sTypeInfo& i_type, UINT i_count)
+{
+    const UINT valuesPerElement = ValuesPerElement(i_type);
+    if (valuesPerElement == 0)
+        return i_count;
+    return i_count - i_count % valuesPerElement;
+}
+
 bool ConstantLayout::PlaceFloats(const ConstantTableFormat::sConstant& i_constant, const float* i_values,
                                  UINT i_count, std::vector<float>* o_registers, UINT* o_registerCount)
 {
@@ -27,25 +51,12 @@ bool ConstantLayout::PlaceFloats(const ConstantTableFormat::sConstant& i_constan
     const UINT rows = RowsOf(type);
     const UINT columns = ColumnsOf(type);
     const UINT elements = std::max<UINT>(type.elements, 1u);
-
-    UINT registersPerElement = 0;
-    switch (type.parameterClass)
-    {
-    case D3DXPC_SCALAR:
-    case D3DXPC_VECTOR:
-        registersPerElement = 1;
-        break;
-    case D3DXPC_MATRIX_ROWS:
-        registersPerElement = rows;
-        break;
-    case D3DXPC_MATRIX_COLUMNS:
-        registersPerElement = columns;
-        break;
-    default:
+    const UINT valuesPerElement = ValuesPerElement(type);
+    if (valuesPerElement == 0)
         return false;
-    }
-    // Scalars and vectors hold one row of values per element.
-    const UINT valuesPerElement = (registersPerElement == 1) ? columns : rows * columns;
+    const UINT registersPerElement = (type.parameterClass == D3DXPC_MATRIX_ROWS)      ? rows
+                                     : (type.parameterClass == D3DXPC_MATRIX_COLUMNS) ? columns
+                                                                                      : 1;
 
     o_registers->assign(static_cast<std::size_t>(i_constant.registerCount) * 4, 0.0f);
     *o_registerCount = 0;

@@ -14,6 +14,13 @@ namespace ConstantLayout
 UINT RowsOf(const ConstantTableFormat::sTypeInfo& i_type);
 UINT ColumnsOf(const ConstantTableFormat::sTypeInfo& i_type);
 
+// Floats in one element: a scalar's or vector's columns, a matrix's rows x
+// columns; 0 for classes that hold no numbers.
+UINT ValuesPerElement(const ConstantTableFormat::sTypeInfo& i_type);
+
+// i_count rounded down to whole elements (objects and structs keep i_count).
+UINT WholeElementCount(const ConstantTableFormat::sTypeInfo& i_type, UINT i_count);
+
 // Lays out the first i_count floats (fewer when the constant is smaller) in
 // registers: o_registers gets 4 floats per register, o_registerCount how many
 // registers the values reach, at most the constant's register count. The

@@ -126,17 +126,22 @@ public:
 
     HRESULT SetValue(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, LPCVOID pData, UINT Bytes) override
     {
-        if (!pData)
+        const sConstant* constant = Find(hConstant);
+        if (!pDevice || !constant || !pData)
             return D3DERR_INVALIDCALL;
         std::vector<float> values(Bytes / sizeof(float));
         if (!values.empty())
             std::memcpy(values.data(), pData, values.size() * sizeof(float));
-        return SetFloatArray(pDevice, hConstant, values.data(), static_cast<UINT>(values.size()));
+        return WriteFloats(pDevice, *constant, values.data(), static_cast<UINT>(values.size()));
     }
 
+    // One float: the first component of the first element.
     HRESULT SetFloat(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, FLOAT f) override
     {
-        return SetFloatArray(pDevice, hConstant, &f, 1);
+        const sConstant* constant = Find(hConstant);
+        if (!pDevice || !constant)
+            return D3DERR_INVALIDCALL;
+        return WriteFloats(pDevice, *constant, &f, 1);
     }
 
     HRESULT SetFloatArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const FLOAT* pf, UINT Count) override
@@ -144,7 +149,9 @@ public:
         const sConstant* constant = Find(hConstant);
         if (!pDevice || !constant || (!pf && Count > 0))
             return D3DERR_INVALIDCALL;
-        return WriteFloats(pDevice, *constant, pf, Count);
+        // An array of floats sets whole elements only: the floats left over
+        // after the last whole element are dropped, as D3DX drops them.
+        return WriteFloats(pDevice, *constant, pf, ConstantLayout::WholeElementCount(constant->type, Count));
     }
 
     HRESULT SetVector(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector) override

@@ -1,6 +1,7 @@
 #include "mip_chain.h"
 
 #include <algorithm>
+#include <cstdint>
 
 std::vector<BYTE> MipChain::HalveImage(const BYTE* i_pixels, UINT i_width, UINT i_height)
 {
@@ -30,23 +31,88 @@ std::vector<BYTE> MipChain::HalveImage(const BYTE* i_pixels, UINT i_width, UINT 
     return halved;
 }
 
-void MipChain::Generate(D3DFORMAT i_format, const DdsFormat::sLevel& i_top, const BYTE* i_topPixels,
-                        std::vector<DdsFormat::sLevel>* io_levels, std::vector<std::vector<BYTE>>* o_pixels)
+std::vector<MipChain::sPixels> MipChain::LevelsBelow(const sPixels& i_top)
 {
-    const UINT levelCount = DdsFormat::FullChainLength(i_top.width, i_top.height);
-    o_pixels->reserve(levelCount - 1);
-    const BYTE* source = i_topPixels;
-    UINT width = i_top.width;
-    UINT height = i_top.height;
-    for (UINT index = 1; index < levelCount; ++index)
+    std::vector<sPixels> levels;
+    const sPixels* above = &i_top;
+    while (above->width > 1 || above->height > 1)
     {
-        o_pixels->push_back(HalveImage(source, width, height));
-        source = o_pixels->back().data();
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        DdsFormat::sLevel level;
-        DdsFormat::DescribeLevel(i_format, width, height, &level);
-        level.offset = 0;
-        io_levels->push_back(level);
+        sPixels level;
+        level.width = std::max(1u, above->width / 2);
+        level.height = std::max(1u, above->height / 2);
+        level.bytes = HalveImage(above->bytes.data(), above->width, above->height);
+        levels.push_back(std::move(level));
+        above = &levels.back();
     }
+    return levels;
+}
+
+UINT MipChain::RoundUpToPowerOfTwo(UINT i_size)
+{
+    UINT size = 1;
+    while (size < i_size)
+        size *= 2;
+    return size;
+}
+
+namespace
+{
+// How much of each old pixel along one axis a new pixel covers. Lengths are
+// counted in 1/(new size) of an old pixel, so the new pixel i spans
+// [i * oldSize, (i + 1) * oldSize) and the old pixel j [j * newSize, (j + 1) * newSize);
+// the weights of one new pixel add up to oldSize.
+struct sShare
+{
+    UINT first;
+    std::vector<UINT> weights;
+};
+
+std::vector<sShare> SharesAlongAxis(UINT i_oldSize, UINT i_newSize)
+{
+    std::vector<sShare> shares(i_newSize);
+    for (UINT i = 0; i < i_newSize; ++i)
+    {
+        const std::uint64_t start = std::uint64_t(i) * i_oldSize;
+        const std::uint64_t end = start + i_oldSize;
+        shares[i].first = static_cast<UINT>(start / i_newSize);
+        for (UINT j = shares[i].first; std::uint64_t(j) * i_newSize < end; ++j)
+        {
+            const std::uint64_t oldStart = std::uint64_t(j) * i_newSize;
+            const std::uint64_t oldEnd = oldStart + i_newSize;
+            shares[i].weights.push_back(static_cast<UINT>(std::min(end, oldEnd) - std::max(start, oldStart)));
+        }
+    }
+    return shares;
+}
+}
+
+MipChain::sPixels MipChain::Resize(const sPixels& i_source, UINT i_width, UINT i_height)
+{
+    const std::vector<sShare> columns = SharesAlongAxis(i_source.width, i_width);
+    const std::vector<sShare> rows = SharesAlongAxis(i_source.height, i_height);
+    const std::uint64_t total = std::uint64_t(i_source.width) * i_source.height;
+    sPixels resized{i_width, i_height, std::vector<BYTE>(std::size_t(i_width) * i_height * 4)};
+    for (UINT y = 0; y < i_height; ++y)
+    {
+        for (UINT x = 0; x < i_width; ++x)
+        {
+            std::uint64_t sums[4] = {0, 0, 0, 0};
+            for (std::size_t row = 0; row < rows[y].weights.size(); ++row)
+            {
+                const BYTE* line =
+                    i_source.bytes.data() + (std::size_t(rows[y].first + row) * i_source.width) * 4;
+                for (std::size_t column = 0; column < columns[x].weights.size(); ++column)
+                {
+                    const std::uint64_t weight = std::uint64_t(rows[y].weights[row]) * columns[x].weights[column];
+                    const BYTE* pixel = line + std::size_t(columns[x].first + column) * 4;
+                    for (int channel = 0; channel < 4; ++channel)
+                        sums[channel] += weight * pixel[channel];
+                }
+            }
+            BYTE* out = resized.bytes.data() + (std::size_t(y) * i_width + x) * 4;
+            for (int channel = 0; channel < 4; ++channel)
+                out[channel] = static_cast<BYTE>((sums[channel] + total / 2) / total);
+        }
+    }
+    return resized;
 }

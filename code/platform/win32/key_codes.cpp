@@ -10,7 +10,7 @@ struct sKeyMapping
     int virtualKey;
 };
 
-// Keys outside the letter, digit and function-key ranges.
+// Keys outside the letter, digit and function-key ranges, by position.
 const sKeyMapping s_keyMappings[] = {
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
     {SDL_SCANCODE_RETURN, VK_RETURN},
@@ -67,13 +67,15 @@ int GenericVirtualKey(int i_virtualKey)
     }
 }
 
-// The exact (side-specific) virtual key of a scancode; 0 when unmapped.
-int ExactVirtualKey(SDL_Scancode i_scancode)
+bool IsLetterScancode(SDL_Scancode i_scancode)
 {
-    if (i_scancode >= SDL_SCANCODE_A && i_scancode <= SDL_SCANCODE_Z)
-    {
-        return 'A' + (i_scancode - SDL_SCANCODE_A);
-    }
+    return i_scancode >= SDL_SCANCODE_A && i_scancode <= SDL_SCANCODE_Z;
+}
+
+// The digit row by position: layouts that type symbols there unshifted (French)
+// still give these keys the digit codes, on Windows as in SDL.
+int DigitRowVirtualKey(SDL_Scancode i_scancode)
+{
     if (i_scancode >= SDL_SCANCODE_1 && i_scancode <= SDL_SCANCODE_9)
     {
         return '1' + (i_scancode - SDL_SCANCODE_1);
@@ -82,6 +84,13 @@ int ExactVirtualKey(SDL_Scancode i_scancode)
     {
         return '0';
     }
+    return 0;
+}
+
+// The exact (side-specific) virtual key of a key; 0 when unmapped.
+int ExactVirtualKey(SDL_Scancode i_scancode, SDL_Keycode i_keycode)
+{
+    // Keys that type no character, and the keypad, stay where they are.
     if (i_scancode >= SDL_SCANCODE_F1 && i_scancode <= SDL_SCANCODE_F12)
     {
         return VK_F1 + (i_scancode - SDL_SCANCODE_F1);
@@ -93,28 +102,48 @@ int ExactVirtualKey(SDL_Scancode i_scancode)
             return mapping.virtualKey;
         }
     }
+    // A letter is the key that types it in the user's layout, wherever it is.
+    if (i_keycode >= SDLK_a && i_keycode <= SDLK_z)
+    {
+        return 'A' + (i_keycode - SDLK_a);
+    }
+    if (const int digit = DigitRowVirtualKey(i_scancode))
+    {
+        return digit;
+    }
+    if (IsLetterScancode(i_scancode))
+    {
+        // A letter position that types punctuation here (the French M key
+        // types a comma) is not a letter key. Layouts of other alphabets
+        // (keycodes past ASCII) keep the Latin letters by position, as
+        // Windows gives them.
+        const bool typesAscii = i_keycode > 0 && i_keycode < 0x80;
+        return typesAscii ? 0 : 'A' + (i_scancode - SDL_SCANCODE_A);
+    }
     return 0;
 }
 }
 
-int PortWin32::VirtualKeyOfScancode(SDL_Scancode i_scancode)
+int PortWin32::VirtualKeyOfKey(SDL_Scancode i_scancode, SDL_Keycode i_keycode)
 {
-    return GenericVirtualKey(ExactVirtualKey(i_scancode));
+    return GenericVirtualKey(ExactVirtualKey(i_scancode, i_keycode));
 }
 
-bool PortWin32::IsVirtualKeyDown(int i_virtualKey, const Uint8* i_keyboardState, int i_keyCount)
+bool PortWin32::IsVirtualKeyDown(int i_virtualKey, const Uint8* i_keyboardState, int i_keyCount,
+                                 KeycodeOfScancode i_layout)
 {
-    if (!i_keyboardState || i_virtualKey <= 0)
+    if (!i_keyboardState || !i_layout || i_virtualKey <= 0)
     {
         return false;
     }
-    for (int scancode = 0; scancode < i_keyCount; ++scancode)
+    for (int index = 0; index < i_keyCount; ++index)
     {
-        if (!i_keyboardState[scancode])
+        if (!i_keyboardState[index])
         {
             continue;
         }
-        const int exact = ExactVirtualKey(static_cast<SDL_Scancode>(scancode));
+        const SDL_Scancode scancode = static_cast<SDL_Scancode>(index);
+        const int exact = ExactVirtualKey(scancode, i_layout(scancode));
         if (exact != 0 && (exact == i_virtualKey || GenericVirtualKey(exact) == i_virtualKey))
         {
             return true;

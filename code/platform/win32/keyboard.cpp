@@ -53,5 +53,5 @@ SHORT WINAPI GetAsyncKeyState(int vKey)
     }
     int keyCount = 0;
     const Uint8* keyboardState = SDL_GetKeyboardState(&keyCount);
-    return PortWin32::IsVirtualKeyDown(vKey, keyboardState, keyCount) ? s_keyIsDown : 0;
+    return PortWin32::IsVirtualKeyDown(vKey, keyboardState, keyCount, SDL_GetKeyFromScancode) ? s_keyIsDown : 0;
 }

@@ -84,7 +84,7 @@ WPARAM ButtonFlagsOfSdlState(Uint32 i_state)
 void QueueKeyEvent(const SDL_KeyboardEvent& i_event)
 {
     const HWND window = PortWin32::FindWindowOfSdlId(i_event.windowID);
-    const int virtualKey = PortWin32::VirtualKeyOfScancode(i_event.keysym.scancode);
+    const int virtualKey = PortWin32::VirtualKeyOfKey(i_event.keysym.scancode, i_event.keysym.sym);
     if (!window || virtualKey == 0)
     {
         return;

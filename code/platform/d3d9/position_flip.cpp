@@ -1,0 +1,99 @@
+#include "d3d9/position_flip.h"
+
+namespace PortD3D9
+{
+namespace
+{
+constexpr DWORD kEndToken = 0x0000FFFF;
+constexpr DWORD kCommentOpcode = 0xFFFE;
+constexpr DWORD kMovOpcode = 1;
+constexpr DWORD kRetOpcode = 28;
+constexpr DWORD kLabelOpcode = 30;
+constexpr DWORD kDclOpcode = 31;
+
+constexpr DWORD kRastOutRegister = 4;  // index 0 is the position of 2_x shaders
+constexpr DWORD kOutputRegister = 6;   // 3_0 outputs, the position among them
+constexpr DWORD kPositionUsage = 0;
+
+constexpr DWORD kParameterBit = 0x80000000u;
+constexpr DWORD kMaskY = 0x2u << 16;
+constexpr DWORD kMaskXYZW = 0xFu << 16;
+constexpr DWORD kSwizzleXYZW = 0xE4u << 16;
+constexpr DWORD kNegate = 1u << 24;
+
+// The type's low three bits sit at 28-30, its high two at 11-12.
+DWORD RegisterType(DWORD i_token)
+{
+    return ((i_token >> 28) & 0x7) | ((i_token >> 8) & 0x18);
+}
+
+DWORD EncodeRegister(DWORD i_type, DWORD i_number)
+{
+    return ((i_type & 0x7) << 28) | ((i_type & 0x18) << 8) | (i_number & 0x7FF);
+}
+
+bool IsComment(DWORD i_token)
+{
+    return (i_token & 0xFFFF) == kCommentOpcode;
+}
+}
+
+std::vector<DWORD> WithPositionYNegated(const DWORD* i_tokens, std::size_t i_tokenCount)
+{
+    std::vector<DWORD> tokens(i_tokens, i_tokens + i_tokenCount);
+    const bool isShaderModel3 = ((i_tokens[0] >> 8) & 0xFF) == 3;
+    bool hasPosition = !isShaderModel3;
+    DWORD position = EncodeRegister(kRastOutRegister, 0);
+
+    // The main program ends at END, or at the ret before the first
+    // subroutine's label.
+    std::size_t mainEnd = 0;
+    std::size_t previousInstruction = 0;
+    for (std::size_t index = 1; index < i_tokenCount && mainEnd == 0;)
+    {
+        const DWORD token = i_tokens[index];
+        const DWORD opcode = token & 0xFFFF;
+        const std::size_t length = IsComment(token) ? (token >> 16) & 0x7FFF : (token >> 24) & 0x0F;
+        if (token == kEndToken)
+        {
+            mainEnd = index;
+        }
+        else if (opcode == kLabelOpcode && !IsComment(token))
+        {
+            const bool afterRet = previousInstruction != 0 && (i_tokens[previousInstruction] & 0xFFFF) == kRetOpcode;
+            mainEnd = afterRet ? previousInstruction : index;
+        }
+        else if (!IsComment(token))
+        {
+            // dcl_position oN names the position output of a 3_0 shader.
+            if (opcode == kDclOpcode && length == 2 && isShaderModel3)
+            {
+                const DWORD usage = i_tokens[index + 1];
+                const DWORD output = i_tokens[index + 2];
+                if ((usage & 0x1F) == kPositionUsage && ((usage >> 16) & 0xF) == 0 &&
+                    RegisterType(output) == kOutputRegister)
+                {
+                    hasPosition = true;
+                    position = EncodeRegister(kOutputRegister, output & 0x7FF);
+                }
+            }
+            previousInstruction = index;
+        }
+        index += 1 + length;
+    }
+    if (!hasPosition || mainEnd == 0)
+        return tokens;
+
+    // mov position.y, -position: Direct3D's bytecode never reads an output,
+    // but the GLSL MojoShader makes of it reads gl_Position back. Then
+    // mov position, position, which changes nothing: MojoShader names the
+    // function of a label that follows with the write mask of the last
+    // instruction, and only a full mask leaves the name alone.
+    const DWORD epilogue[] = {kMovOpcode | (2u << 24), kParameterBit | position | kMaskY,
+                              kParameterBit | position | kSwizzleXYZW | kNegate,
+                              kMovOpcode | (2u << 24), kParameterBit | position | kMaskXYZW,
+                              kParameterBit | position | kSwizzleXYZW};
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(mainEnd), std::begin(epilogue), std::end(epilogue));
+    return tokens;
+}
+}
