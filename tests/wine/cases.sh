@@ -88,7 +88,7 @@ fullscreen = false'
     e2e_expect_exit 0
 }
 
-# Escape asks "Exit Program?"; Return presses the box's default button, Yes: exit status 1.
+# Escape asks "Exit Program?"; a click on its Yes button ends the game with exit status 1.
 case_escape_yes_quits() {
     e2e_start_game
     e2e_wait_for_game_window
@@ -97,7 +97,7 @@ case_escape_yes_quits() {
     e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
     [[ "$(wine_window_info text "$E2E_QUIT_BOX_CAPTION")" == *"Are you sure you want to quit?"* ]] ||
         e2e_fail "the quit box says \"$(wine_window_info text "$E2E_QUIT_BOX_CAPTION")\""
-    e2e_key Return
+    e2e_click_box_button 0
     e2e_expect_exit 1
 }
 
@@ -110,15 +110,13 @@ case_close_request() {
 
 # Holding W walks the player onto the end tile, which ends the game by itself with the wParam
 # of W's key-down (87) or its character (119), no sooner than 11 s of walking (see the native
-# case walk_to_end_tile). The quit question, answered No (its N button), shows the loop turns.
+# case walk_to_end_tile). The quit question, answered No with a click, shows the loop turns.
 case_walk_to_end_tile() {
     e2e_start_game
     e2e_wait_for_game_window
     e2e_focus_game_window
     e2e_key Escape
-    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
-    e2e_key n
-    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_answer_quit_box_no
     e2e_focus_game_window
     local start_ms
     start_ms=$(e2e_now_ms)
@@ -212,13 +210,16 @@ frame_take() {
     e2e_expect_exit 0
 }
 
-# Pixels of the two frames that may still differ by more than 1 in a channel, each area with its
-# cause and the most pixels it may hold: "NAME X Y WIDTH HEIGHT MOST CAUSE". Every other pixel
-# must be within 1 in every channel.
-FRAME_DIFFERENCE_CAUSES=(
-    "logo 0 0 128 128 15305 the logo texture is 256 x 192; D3DX rounds it up to 256 x 256, so the sprite shows it 128 x 128 instead of 128 x 96"
-    "floor 0 260 640 125 58 fill-rule ties: pixels centred on an edge shared by two floor triangles, or on the floor's outline, go to the other side"
+# What may still differ between the two frames; every other pixel must be within 1 in every
+# channel. Areas, each with its cause and the most pixels in it that may differ by more than 1:
+# "NAME X Y WIDTH HEIGHT MOST CAUSE".
+FRAME_DIFFERENCE_AREAS=(
+    "floor_left_side 0 335 40 12 12 the outer edge of the nearest tiles runs 3 pixels a row through pixel centres, to within rounding; Wine's Direct3D draws one pixel a row more than the port"
+    "floor_right_side 600 335 40 12 12 the same edge on the floor's right side, one pixel a row wider too"
 )
+# Elsewhere, pixels one channel of which is off by exactly 2, and the cause of that.
+FRAME_OFF_BY_TWO_MOST=16
+FRAME_OFF_BY_TWO_CAUSE="the floor's shading rounds differently: the same shaders run as MojoShader's GLSL on Linux and as Wine's on Windows"
 
 # frame_count MASK [X Y WIDTH HEIGHT]: the white pixels of a black and white mask (in an area).
 frame_count() {
@@ -227,36 +228,48 @@ frame_count() {
     convert "$1" "${crop[@]}" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
+# frame_mask DIFFERENCE MORE_THAN FILE: white where the difference exceeds MORE_THAN (0..254).
+frame_mask() {
+    convert "$1" -threshold "$(awk -v n="$2" 'BEGIN { printf "%.4f%%", (n + 0.5) * 100 / 255 }')" "png:$3"
+}
+
 # frame_compare A B: compares two frames pixel by pixel. Writes frame-max.png (the largest
 # channel difference of each pixel) and, when pixels differ by more than 1, frame-diff.png (them
 # in red over a dimmed A) to the artifacts. Fails when an area holds more such pixels than its
-# cause explains, or when one lies outside every area.
+# cause explains, or pixels elsewhere differ by more than 2, or more than the known few by 2.
 frame_compare() {
-    local a="$1" b="$2" max="$E2E_TMP/frame-max.png" mask="$E2E_TMP/frame-mask.png"
+    local a="$1" b="$2" max="$E2E_TMP/frame-max.png"
     convert "$a" "$b" -compose Difference -composite -separate -evaluate-sequence Max "png:$max" ||
         e2e_fail "cannot compute the difference of $a and $b"
-    # White where a channel differs by 2 or more (1.5 / 255 = 0.59%).
-    convert "$max" -threshold 0.59% "png:$mask"
-    local total differing largest
-    total="$(frame_count "$mask")"
-    differing="$(convert "$max" -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info:)"
+    frame_mask "$max" 0 "$E2E_TMP/frame-any.png"
+    frame_mask "$max" 1 "$E2E_TMP/frame-over1.png"
+    frame_mask "$max" 2 "$E2E_TMP/frame-over2.png"
+    local any over1 largest
+    any="$(frame_count "$E2E_TMP/frame-any.png")"
+    over1="$(frame_count "$E2E_TMP/frame-over1.png")"
     largest="$(convert "$max" -format '%[fx:int(maxima*255+0.5)]' info:)"
-    e2e_log "frames compared: $differing pixels differ at all, $total by more than 1, by at most $largest"
-    local failures=() cause name x y width height most reason count outside="$mask"
-    for cause in "${FRAME_DIFFERENCE_CAUSES[@]}"; do
-        read -r name x y width height most reason <<<"$cause"
-        count="$(frame_count "$mask" "$x" "$y" "$width" "$height")"
-        e2e_log "  $name: $count pixels (at most $most): $reason"
+    e2e_log "frames compared: $any pixels differ, $((any - over1)) by 1, $over1 by more, the most by $largest"
+    local failures=() area name x y width height most reason count covered=()
+    for area in "${FRAME_DIFFERENCE_AREAS[@]}"; do
+        read -r name x y width height most reason <<<"$area"
+        count="$(frame_count "$E2E_TMP/frame-over1.png" "$x" "$y" "$width" "$height")"
+        e2e_log "  $name: $count pixels by more than 1 (at most $most): $reason"
         ((count <= most)) || failures+=("$name: $count pixels differ by more than 1, at most $most may ($reason)")
-        convert "$outside" -fill black -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" \
-            "png:$E2E_TMP/frame-outside.png"
-        outside="$E2E_TMP/frame-outside.png"
+        covered+=(-draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))")
     done
-    count="$(frame_count "$outside")"
-    e2e_log "  elsewhere: $count pixels (none may)"
-    ((count == 0)) || failures+=("$count pixels outside the known areas differ by more than 1")
-    if ((total > 0)); then
-        convert "$a" -fill black -colorize 60% \( "$mask" -fill red -opaque white -transparent black \) \
+    convert "$E2E_TMP/frame-over1.png" -fill black "${covered[@]}" "png:$E2E_TMP/frame-over1-elsewhere.png"
+    convert "$E2E_TMP/frame-over2.png" -fill black "${covered[@]}" "png:$E2E_TMP/frame-over2-elsewhere.png"
+    local over2 by2
+    over2="$(frame_count "$E2E_TMP/frame-over2-elsewhere.png")"
+    by2=$(($(frame_count "$E2E_TMP/frame-over1-elsewhere.png") - over2))
+    e2e_log "  elsewhere: $by2 pixels by 2 (at most $FRAME_OFF_BY_TWO_MOST): $FRAME_OFF_BY_TWO_CAUSE"
+    e2e_log "  elsewhere: $over2 pixels by more than 2 (none may)"
+    ((by2 <= FRAME_OFF_BY_TWO_MOST)) ||
+        failures+=("$by2 pixels differ by 2, at most $FRAME_OFF_BY_TWO_MOST may ($FRAME_OFF_BY_TWO_CAUSE)")
+    ((over2 == 0)) || failures+=("$over2 pixels outside the known areas differ by more than 2")
+    if ((over1 > 0)); then
+        convert "$a" -fill black -colorize 60% \
+            \( "$E2E_TMP/frame-over1.png" -fill red -opaque white -transparent black \) \
             -compose Over -composite "png:$E2E_TMP/frame-diff.png"
         e2e_keep_artifact "$E2E_TMP/frame-diff.png"
         e2e_keep_artifact "$max"
