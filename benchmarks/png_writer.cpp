@@ -1,105 +1,29 @@
 #include "png_writer.h"
 
-#include <algorithm>
+#include "png_encoder.h"
+
 #include <cstdio>
-
-namespace
-{
-std::uint32_t Crc32(const std::uint8_t* i_bytes, std::size_t i_count, std::uint32_t i_crc = 0)
-{
-    std::uint32_t crc = ~i_crc;
-    for (std::size_t i = 0; i < i_count; ++i)
-    {
-        crc ^= i_bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-        {
-            crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-        }
-    }
-    return ~crc;
-}
-
-void AppendBigEndian(std::vector<std::uint8_t>* o_bytes, std::uint32_t i_value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        o_bytes->push_back(static_cast<std::uint8_t>(i_value >> shift));
-    }
-}
-
-// Length, type, data and the CRC of type and data.
-void AppendChunk(std::vector<std::uint8_t>* o_file, const char* i_type, const std::vector<std::uint8_t>& i_data)
-{
-    AppendBigEndian(o_file, static_cast<std::uint32_t>(i_data.size()));
-    std::vector<std::uint8_t> typeAndData(i_type, i_type + 4);
-    typeAndData.insert(typeAndData.end(), i_data.begin(), i_data.end());
-    o_file->insert(o_file->end(), typeAndData.begin(), typeAndData.end());
-    AppendBigEndian(o_file, Crc32(typeAndData.data(), typeAndData.size()));
-}
-
-// A zlib stream of stored blocks (at most 65535 bytes each) and the Adler-32
-// of the raw data.
-std::vector<std::uint8_t> StoreInZlib(const std::vector<std::uint8_t>& i_raw)
-{
-    std::vector<std::uint8_t> stream = {0x78, 0x01};
-    std::size_t offset = 0;
-    do
-    {
-        const std::size_t length = std::min<std::size_t>(65535, i_raw.size() - offset);
-        const bool isLast = offset + length == i_raw.size();
-        stream.push_back(isLast ? 1 : 0);
-        stream.push_back(static_cast<std::uint8_t>(length));
-        stream.push_back(static_cast<std::uint8_t>(length >> 8));
-        stream.push_back(static_cast<std::uint8_t>(~length));
-        stream.push_back(static_cast<std::uint8_t>(~length >> 8));
-        stream.insert(stream.end(), i_raw.begin() + offset, i_raw.begin() + offset + length);
-        offset += length;
-    } while (offset < i_raw.size());
-
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t byte : i_raw)
-    {
-        a = (a + byte) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    AppendBigEndian(&stream, (b << 16) | a);
-    return stream;
-}
-}
 
 bool PngWriter::WriteRgb(const std::string& i_path, std::uint32_t i_width, std::uint32_t i_height,
     const std::vector<std::uint32_t>& i_pixels)
 {
-    if (i_width == 0 || i_height == 0 || i_pixels.size() != static_cast<std::size_t>(i_width) * i_height)
+    if (i_pixels.size() != static_cast<std::size_t>(i_width) * i_height)
     {
         return false;
     }
-    // Each row: filter type 0 (none), then R, G, B per pixel.
-    std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(i_height) * (1 + 3 * static_cast<std::size_t>(i_width)));
-    for (std::uint32_t y = 0; y < i_height; ++y)
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(i_pixels.size() * 3);
+    for (const std::uint32_t pixel : i_pixels)
     {
-        raw.push_back(0);
-        for (std::uint32_t x = 0; x < i_width; ++x)
-        {
-            const std::uint32_t pixel = i_pixels[static_cast<std::size_t>(y) * i_width + x];
-            raw.push_back(static_cast<std::uint8_t>(pixel >> 16));
-            raw.push_back(static_cast<std::uint8_t>(pixel >> 8));
-            raw.push_back(static_cast<std::uint8_t>(pixel));
-        }
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(pixel));
     }
-
-    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    AppendBigEndian(&header, i_width);
-    AppendBigEndian(&header, i_height);
-    // Bit depth 8, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
-    header.insert(header.end(), {8, 2, 0, 0, 0});
-    AppendChunk(&file, "IHDR", header);
-    AppendChunk(&file, "IDAT", StoreInZlib(raw));
-    AppendChunk(&file, "IEND", {});
-
+    const std::vector<std::uint8_t> file = PngEncoder::Encode(i_width, i_height, 3, rgb);
+    if (file.empty())
+    {
+        return false;
+    }
     std::FILE* output = std::fopen(i_path.c_str(), "wb");
     if (output == nullptr)
     {

@@ -1,5 +1,4 @@
-// A tiny PNG writer: 8-bit RGB, no filtering, the image data in zlib "stored"
-// (uncompressed) blocks, so it needs no compression library.
+// Writes screenshots as 8-bit RGB PNG files (tools/common/png_encoder.h).
 #ifndef BENCHMARKS_PNG_WRITER_H
 #define BENCHMARKS_PNG_WRITER_H
 

@@ -10,6 +10,7 @@
 # Left out, each for its reason:
 #   windows.compile_check  compiles with MinGW-w64 for Windows and runs nothing
 #                          of ours; there is nothing to sanitize.
+#   e2e.package            builds and runs the Release package, not this build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$root/build-sanitize"
@@ -39,7 +40,7 @@ export UBSAN_OPTIONS="exitcode=66:halt_on_error=1:print_stacktrace=1:log_path=$r
 
 cd "$build_dir"
 status=0
-ctest --output-on-failure --timeout 600 -j2 -E '^windows\.compile_check$' "$@" || status=$?
+ctest --output-on-failure --timeout 600 -j2 -E '^(windows\.compile_check|e2e\.package)$' "$@" || status=$?
 
 # A short soak of the real level: many turns with every key and toggle, under
 # the same sanitizers. Resident memory is judged by scripts/soak.sh, not here:

@@ -9,7 +9,7 @@
 #      run under Wine from the unzipped package, its first frame compared with the Linux one.
 #
 #   scripts/test.sh            everything (about half an hour on two cores)
-#   scripts/test.sh --quick    only step 1
+#   scripts/test.sh --quick    only step 1, without the Debian package's test
 # Every step runs even when an earlier one failed; the summary at the end
 # names the failed steps and the exit status is non-zero if any failed.
 set -euo pipefail
@@ -41,8 +41,11 @@ step() {
 }
 
 suite() {
+    # The package's test builds the game again in Release: only the full run has it.
+    local filter=()
+    ((quick == 0)) || filter=(-LE package)
     "$root/scripts/build.sh" "$root/build" &&
-        (cd "$root/build" && ctest --output-on-failure --timeout 300 -j "$(nproc)")
+        (cd "$root/build" && ctest --output-on-failure --timeout 300 -j "$(nproc)" "${filter[@]}")
 }
 
 step "test suite" suite

@@ -116,8 +116,12 @@ game_window_visible_or_settings_box_shown() {
 # Holding W walks the player from the start along +z onto the "endLevel" tile, which ends the
 # game by itself. The tile at z = 30 is reached at z > 27.5; at the speed of inactive tiles, 2.5
 # units per second, that takes 11 s of game time, and game time cannot outrun the clock, so an
-# earlier end means the frame time or the tile rules are wrong. The exit status is the wParam of
-# the last message the loop took: W's key-down (87) or its character (119), auto-repeated.
+# earlier end means the frame time or the tile rules are wrong. Game time keeps up with the clock
+# however slowly the frames come (each frame moves the player by the time it took), so a late end
+# is only the frame that crosses the line, the shutdown and the harness's polling: 16.5 s (1.5
+# times the walk) leaves seconds for those on a loaded machine, and a player at half speed (22 s)
+# still fails. The exit status is the wParam of the last message the loop took: W's key-down (87)
+# or its character (119), auto-repeated.
 case_walk_to_end_tile() {
     e2e_start_game
     e2e_wait_for_game_window
@@ -135,17 +139,56 @@ case_walk_to_end_tile() {
     e2e_key_up w
     ((walk_ms >= 10000)) ||
         e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s"
+    ((walk_ms <= 16500)) ||
+        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s, not over 16.5 s"
     e2e_log "walked to the end tile in $walk_ms ms"
 }
 
-# Started without data/, every asset that cannot be loaded is reported in a box and loading
-# goes on; the game then runs without them and ends normally, without crashing.
+# Started without data/, every asset that cannot be loaded is reported and loading goes on; the
+# game then runs without them and ends normally, without crashing. Each actor's material file is
+# missing, so Lua's own message for it goes to stderr, nothing appended; the material then has no
+# shader paths, and its fragment shader and vertex shader fail with their boxes, then the mesh with
+# its own: the first box is the player's fragment shader, whose text is checked against a picture
+# of it (the box's text cannot be read from X). 22 actors, the logo and the debug lines make 70
+# boxes; the harness may take two quick boxes for one, so their count is only bounded. Setting
+# E2E_UPDATE_REFERENCE writes the picture anew from this run.
+missing_data_box_reference="$(dirname "${BASH_SOURCE[0]}")/reference/missing_data_first_box.png"
+
 case_missing_data_reported() {
     rm "$E2E_GAME_DIR/data"
     e2e_start_game
     e2e_wait_for_game_window
+    e2e_wait_for_active_window_named "No Fragment Shader"
+    import -window "$(e2e_active_window)" "png:$E2E_TMP/box.png" 2>"$E2E_TMP/import.err" ||
+        e2e_fail "import could not save the box: $(cat "$E2E_TMP/import.err")"
+    if [[ -n "${E2E_UPDATE_REFERENCE:-}" ]]; then
+        cp "$E2E_TMP/box.png" "$missing_data_box_reference"
+        e2e_log "wrote $missing_data_box_reference"
+    fi
+    e2e_expect_image_matches "$E2E_TMP/box.png" "$missing_data_box_reference" 10 0
     e2e_wait_until_running
-    ((E2E_BOXES_ANSWERED > 0)) || e2e_fail "nothing reported that the assets are missing"
+    ((E2E_BOXES_ANSWERED >= 60 && E2E_BOXES_ANSWERED <= 70)) ||
+        e2e_fail "$E2E_BOXES_ANSWERED boxes answered; expected 70"
+    local caption
+    while read -r caption; do
+        [[ -z "$caption" || "$caption" == "No Fragment Shader" || "$caption" == "No Vertex Shader" ||
+            "$caption" == "No Mesh" ]] || e2e_fail "unexpected box \"$caption\""
+    done <<<"$E2E_BOX_CAPTIONS"
+    local materials=(character) kind
+    for kind in slow fast normal slow fast fast slow normal fast slow slow fast fast fast fast slow fast slow slow \
+        endLevel slow; do
+        case "$kind" in
+        slow) materials+=(redBrick) ;;
+        fast) materials+=(greenBrick) ;;
+        *) materials+=(greyBrick) ;;
+        esac
+    done
+    local expected="" material
+    for material in "${materials[@]}"; do
+        expected+="cannot open data/$material.material: No such file or directory"
+    done
+    grep -qF "$expected" "$E2E_TMP/game.err" ||
+        e2e_fail "the missing materials were not reported as expected; stderr: $(cat "$E2E_TMP/game.err")"
     e2e_expect_running_for 1
     e2e_request_close
     e2e_expect_exit 0

@@ -1,5 +1,9 @@
 #include "engine/application.h"
 
+#include "engine/collision.h"
+#include "engine/graphics.h"
+#include "game.h"
+
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -112,19 +117,116 @@ TEST_F(ApplicationTest, ExitCodeTellsHowTheLoopEnded)
     }
 }
 
-TEST_F(ApplicationTest, FailedWindowShutDownKeepsTheExitCode)
+TEST_F(ApplicationTest, ShutDownReleasesTheGameFirstAndTheDeviceOnlyAfterTheWindow)
 {
-    EXPECT_EXIT(
-        {
-            if (!Application::Initialize(m_instance, SW_SHOWNORMAL))
+    struct
+    {
+        const char* failingCall;  // null: the window shuts down cleanly
+        const char* expected;
+    } const cases[] = {
+        {nullptr, "window gone, device released"},
+        // The window is destroyed but its class stays: the device is left alone.
+        {"UnregisterClassA", "window gone, device kept"},
+        {"DestroyWindow", "window kept, device kept"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.failingCall != nullptr ? c.failingCall : "no failure");
+        EXPECT_EXIT(
             {
-                std::exit(100);
-            }
-            PortTest::QueueMessageBoxAnswer(IDYES);
-            PostMessageA(MainWindow::GetHandle(), WM_CHAR, 27, 0);
-            Application::Run();
-            PortTest::FailNextCall("UnregisterClassA", ERROR_CLASS_HAS_WINDOWS);
-            std::exit(Application::ShutDown(m_instance));
-        },
-        testing::ExitedWithCode(1), "");
+                if (!Application::Initialize(m_instance, SW_SHOWNORMAL))
+                {
+                    std::exit(100);
+                }
+                PortTest::QueueMessageBoxAnswer(IDYES);
+                PostMessageA(MainWindow::GetHandle(), WM_CHAR, 27, 0);
+                Application::Run();
+                if (c.failingCall != nullptr)
+                {
+                    PortTest::FailNextCall(c.failingCall, ERROR_ACCESS_DENIED);
+                }
+                const int exitCode = Application::ShutDown(m_instance);
+                // The game's and the collision module's references go whatever the window does.
+                if (!Game::GetActors().empty() || !Game::GetSprites().empty() || Game::GetCamera() != nullptr ||
+                    !Collision::GetRegisteredActors().empty())
+                {
+                    std::fprintf(stderr, "the game or the collision module kept its objects\n");
+                    std::exit(101);
+                }
+                std::fprintf(stderr, "window %s, device %s\n", MainWindow::GetHandle() == NULL ? "gone" : "kept",
+                    Graphics::GetDevice() == nullptr ? "released" : "kept");
+                std::exit(exitCode);
+            },
+            testing::ExitedWithCode(1), c.expected);
+    }
+}
+
+// The level ends by itself in the first turn: the player stands on the last
+// tile. W is held and a second of the clock passes before the loop starts.
+TEST_F(ApplicationTest, ATurnUpdatesThenRendersThenHandlesOneMessage)
+{
+    struct
+    {
+        const char* name;
+        std::vector<WPARAM> queued;
+        int exitCode;
+    } const cases[] = {
+        // The exit code is the wParam of the one message the turn took.
+        {"three messages queued", {11, 12, 13}, 11},
+        // Nothing retrieved: the message record stays zero.
+        {"no message queued", {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                PortTest::SetPerformanceFrequency(1000);
+                PortTest::SetPerformanceCounter(0);
+                if (!Application::Initialize(m_instance, SW_SHOWNORMAL))
+                {
+                    std::exit(100);
+                }
+                // What the start-up left in the queue is not this test's.
+                MSG message;
+                while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE) != FALSE)
+                {
+                }
+                for (WPARAM wParam : c.queued)
+                {
+                    PostMessageA(MainWindow::GetHandle(), WM_USER, wParam, 0);
+                }
+                Engine::Actor& player = *Game::GetActors()[0];
+                player.SetPosition(D3DXVECTOR3(0.0f, 0.0f, 28.0f));
+                PortTest::SetKeyDown('W', true);
+                PortTest::StepPerformanceCounter(1000);
+
+                Application::Run();
+
+                // The first update reads no frame time yet: the player has not moved.
+                MSG left;
+                int leftInQueue = 0;
+                while (PeekMessageA(&left, NULL, WM_USER, WM_USER, PM_REMOVE) != FALSE)
+                {
+                    ++leftInQueue;
+                }
+                std::fprintf(stderr, "player at z = %.2f, %d left in the queue\n", player.GetPosition().z,
+                    leftInQueue);
+                std::exit(Application::ShutDown(m_instance));
+            },
+            testing::ExitedWithCode(c.exitCode),
+            "player at z = 28\\.00, " + std::to_string(c.queued.empty() ? 0 : c.queued.size() - 1) +
+                " left in the queue");
+    }
+}
+
+TEST_F(ApplicationTest, WinMainReturnsMinusOneWhenTheWindowCannotBeMade)
+{
+    PortTest::FailNextCall("CreateWindowExA", ERROR_ACCESS_DENIED);
+    char commandLine[] = "";
+    EXPECT_EQ(WinMain(m_instance, NULL, commandLine, SW_SHOWNORMAL), -1);
+    // Nothing after the window was started.
+    EXPECT_EQ(Graphics::GetDevice(), nullptr);
+    EXPECT_TRUE(Game::GetActors().empty());
+    EXPECT_TRUE(Collision::GetRegisteredActors().empty());
 }

@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include "controllers.h"
+
 #include "engine/collision.h"
 #include "engine/graphics.h"
 #include "engine/time.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 // The level is built once for the whole suite, as the game does once per
 // process; each test puts the player and the tiles where it needs them.
@@ -27,6 +31,9 @@ protected:
         ASSERT_TRUE(Graphics::Initialize(NULL));
         Collision::Initialize();
         Game::Initialize();
+        // Each test's set-up puts the player back; these are the level's own values.
+        s_playerAngleAtStart = Player().GetRotationAngle();
+        s_playerSpeedAtStart = Player().GetSpeed();
     }
     static void TearDownTestSuite()
     {
@@ -67,8 +74,36 @@ protected:
         return quit;
     }
 
+    // F1 held until the game's debug toggle is on (one or two updates), then released.
+    static void TurnDebugLinesOn()
+    {
+        PortTest::SetKeyDown(VK_F1, true);
+        Update();
+        if (!Game::IsDrawingDebugLines())
+        {
+            Update();
+        }
+        ASSERT_TRUE(Game::IsDrawingDebugLines());
+        PortTest::SetKeyDown(VK_F1, false);
+    }
+
+    // One more update with only F1 held and no time passing: the toggle goes off again.
+    static void TurnDebugLinesOff()
+    {
+        PortTest::ReleaseScriptedInput();
+        PortTest::SetKeyDown(VK_F1, true);
+        SetFrameSeconds(0.0);
+        Update();
+        EXPECT_FALSE(Game::IsDrawingDebugLines());
+    }
+
     static constexpr LONGLONG countsPerSecond = 1000000;
+    static float s_playerAngleAtStart;
+    static float s_playerSpeedAtStart;
 };
+
+float GameTest::s_playerAngleAtStart = 0.0f;
+float GameTest::s_playerSpeedAtStart = 0.0f;
 
 namespace
 {
@@ -77,6 +112,21 @@ void ExpectVector(D3DXVECTOR3 i_actual, D3DXVECTOR3 i_expected, float i_toleranc
     EXPECT_NEAR(i_actual.x, i_expected.x, i_tolerance);
     EXPECT_NEAR(i_actual.y, i_expected.y, i_tolerance);
     EXPECT_NEAR(i_actual.z, i_expected.z, i_tolerance);
+}
+
+// The newest queued line: white, 4 units above the player's position, from
+// x + speed to x - speed.
+void ExpectLastDebugLine(D3DXVECTOR3 i_playerPosition, float i_speed)
+{
+    const auto& vertices = Game::GetDebugLines()->GetQueuedVertices();
+    ASSERT_GE(vertices.size(), 2u);
+    const auto& start = vertices[vertices.size() - 2];
+    const auto& end = vertices[vertices.size() - 1];
+    const D3DXVECTOR3 above = i_playerPosition + D3DXVECTOR3(0.0f, 4.0f, 0.0f);
+    ExpectVector(D3DXVECTOR3(start.x, start.y, start.z), above + D3DXVECTOR3(i_speed, 0.0f, 0.0f));
+    ExpectVector(D3DXVECTOR3(end.x, end.y, end.z), above - D3DXVECTOR3(i_speed, 0.0f, 0.0f));
+    EXPECT_EQ(start.color, 0xFFFFFFFFu);
+    EXPECT_EQ(end.color, 0xFFFFFFFFu);
 }
 }
 
@@ -112,22 +162,42 @@ TEST_F(GameTest, TheLevelHasThePlayerAndTwentyOneTilesInOrder)
         {"fast", 0, 25}, {"slow", 5, 25}, {"slow", -5, 30},
         {"endLevel", 0, 30}, {"slow", 5, 30},
     };
+    // A tile's material follows from its kind.
+    const std::map<std::string, std::string> tileMaterials = {
+        {"slow", "data/redBrick.material"},
+        {"fast", "data/greenBrick.material"},
+        {"normal", "data/greyBrick.material"},
+        {"endLevel", "data/greyBrick.material"},
+    };
     const auto& actors = Game::GetActors();
     ASSERT_EQ(actors.size(), 22u);
+    EXPECT_EQ(s_playerAngleAtStart, 180.0f);
+    EXPECT_EQ(s_playerSpeedAtStart, 2.5f);
+    EXPECT_STREQ(actors[0]->GetMaterialPath(), "data/character.material");
+    EXPECT_STREQ(actors[0]->GetMeshPath(), "data/character.mesh.bin");
+    EXPECT_NE(dynamic_cast<PlayerController*>(actors[0]->GetController()), nullptr);
+    // One controller object serves every tile.
+    Engine::ActorController* const tileController = actors[1]->GetController();
+    EXPECT_NE(dynamic_cast<StaticObjectController*>(tileController), nullptr);
     for (size_t i = 0; i < actors.size(); ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_STREQ(actors[i]->GetTypeName(), expected[i].typeName);
         ExpectVector(actors[i]->GetPosition(), D3DXVECTOR3(expected[i].x, 0.0f, expected[i].z));
+        ExpectVector(actors[i]->GetDirection(), D3DXVECTOR3(0.0f, 0.0f, -1.0f));
         // The game's list, the draw list and the collision registry each hold one reference.
         EXPECT_EQ(actors[i].GetReferenceCount(), 3u);
         EXPECT_EQ(Collision::GetRegisteredActors()[i].Get(), actors[i].Get());
         EXPECT_EQ(actors[i]->GetMaterial().GetVertexShaderPath(), "data/vertexShader.shd");
+        EXPECT_EQ(actors[i]->GetMaterial().GetFragmentShaderPath(), "data/fragmentShader.shd");
         if (i > 0)
         {
+            EXPECT_EQ(actors[i]->GetMaterialPath(), tileMaterials.at(expected[i].typeName));
+            EXPECT_STREQ(actors[i]->GetMeshPath(), "data/plane.mesh.bin");
+            EXPECT_EQ(actors[i]->GetController(), tileController);
             EXPECT_EQ(actors[i]->GetSpeed(), 1.0f);
             EXPECT_EQ(actors[i]->GetRotationAngle(), 0.0f);
-            // Each tile material lists its normal texture and its active texture.
+            // Each tile material lists its inactive texture and its active texture.
             EXPECT_EQ(actors[i]->GetMaterial().GetTextures().size(), 2u);
         }
     }
@@ -291,32 +361,48 @@ TEST_F(GameTest, F1TogglesTheDebugLineOncePerUpdate)
 
 TEST_F(GameTest, TheDebugLineRunsAcrossThePlayerFourUnitsUp)
 {
-    PortTest::SetKeyDown(VK_F1, true);
-    Update();
-    if (!Game::IsDrawingDebugLines())
-    {
-        Update();
-    }
-    ASSERT_TRUE(Game::IsDrawingDebugLines());
-    PortTest::SetKeyDown(VK_F1, false);
+    TurnDebugLinesOn();
     Player().SetPosition(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     Player().SetSpeed(2.5f);
 
     Update();
 
-    const auto& vertices = Game::GetDebugLines()->GetQueuedVertices();
-    ASSERT_GE(vertices.size(), 2u);
-    const auto& start = vertices[vertices.size() - 2];
-    const auto& end = vertices[vertices.size() - 1];
-    ExpectVector(D3DXVECTOR3(start.x, start.y, start.z), D3DXVECTOR3(2.5f, 4.0f, 0.0f));
-    ExpectVector(D3DXVECTOR3(end.x, end.y, end.z), D3DXVECTOR3(-2.5f, 4.0f, 0.0f));
-    EXPECT_EQ(start.color, 0xFFFFFFFFu);
-    EXPECT_EQ(end.color, 0xFFFFFFFFu);
+    ExpectLastDebugLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), 2.5f);
+    TurnDebugLinesOff();
+}
 
-    // Back off for the tests that follow.
-    PortTest::SetKeyDown(VK_F1, true);
-    Update();
-    EXPECT_FALSE(Game::IsDrawingDebugLines());
+TEST_F(GameTest, TheLineShowsTheStateBeforeTheMoveAndTheTileUnderTheMoveSetsTheNextSpeed)
+{
+    TurnDebugLinesOn();
+    for (size_t i = 1; i < Game::GetActors().size(); ++i)
+    {
+        Game::GetActors()[i]->SetActive(true);
+    }
+
+    // From the "normal" tile at the origin onto the "fast" tile at z = 5.
+    Player().SetPosition(D3DXVECTOR3(0.0f, 0.0f, 2.0f));
+    Player().SetSpeed(2.5f);
+    PortTest::SetKeyDown('W', true);
+    SetFrameSeconds(1.0);
+    struct
+    {
+        float lineZ;
+        float lineHalfLength;
+        float zAfter;
+        float speedAfter;
+    } const updates[] = {
+        // The move uses the speed the previous update left; the tile reached sets the next one.
+        {2.0f, 2.5f, 4.5f, 5.0f},
+        {4.5f, 5.0f, 9.5f, 5.0f},
+    };
+    for (const auto& u : updates)
+    {
+        Update();
+        ExpectLastDebugLine(D3DXVECTOR3(0.0f, 0.0f, u.lineZ), u.lineHalfLength);
+        ExpectVector(Player().GetPosition(), D3DXVECTOR3(0.0f, 0.0f, u.zAfter));
+        EXPECT_EQ(Player().GetSpeed(), u.speedAfter);
+    }
+    TurnDebugLinesOff();
 }
 
 TEST_F(GameTest, ZzShutDownEmptiesOnlyTheGamesLists)

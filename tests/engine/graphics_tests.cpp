@@ -176,9 +176,11 @@ TEST_F(GraphicsTest, FullScreenSettingMakesAFullScreenBackBufferOfTheSettingsSiz
         const char* settings;
         UINT width;
         UINT height;
+        BOOL windowed;
     } const cases[] = {
-        {nullptr, 640, 480},
-        {"width = 320 height = 200 fullscreen = true", 320, 200},
+        {nullptr, 640, 480, TRUE},
+        {"width = 320 height = 200 fullscreen = true", 320, 200, FALSE},
+        {"width = 320 height = 200 fullscreen = false", 320, 200, TRUE},
     };
     for (const auto& c : cases)
     {
@@ -201,6 +203,23 @@ TEST_F(GraphicsTest, FullScreenSettingMakesAFullScreenBackBufferOfTheSettingsSiz
         ASSERT_EQ(chdir(previous), 0);
         rmdir(folderTemplate);
         ASSERT_TRUE(made);
+
+        D3DPRESENT_PARAMETERS parameters = {};
+        ASSERT_TRUE(PortTest::GetPresentParameters(Graphics::GetDevice(), &parameters));
+        EXPECT_EQ(parameters.Windowed, c.windowed);
+        EXPECT_EQ(parameters.BackBufferWidth, c.width);
+        EXPECT_EQ(parameters.BackBufferHeight, c.height);
+        EXPECT_EQ(parameters.BackBufferFormat, D3DFMT_X8R8G8B8);
+        EXPECT_EQ(parameters.BackBufferCount, 1u);
+        EXPECT_EQ(parameters.MultiSampleType, D3DMULTISAMPLE_NONE);
+        EXPECT_EQ(parameters.MultiSampleQuality, 0u);
+        EXPECT_EQ(parameters.SwapEffect, D3DSWAPEFFECT_DISCARD);
+        EXPECT_EQ(parameters.hDeviceWindow, m_window);
+        EXPECT_EQ(parameters.EnableAutoDepthStencil, TRUE);
+        EXPECT_EQ(parameters.AutoDepthStencilFormat, D3DFMT_D16);
+        EXPECT_EQ(parameters.Flags, 0u);
+        EXPECT_EQ(parameters.FullScreen_RefreshRateInHz, 0u);
+        EXPECT_EQ(parameters.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_DEFAULT));
 
         Graphics::Render();
         UINT width = 0;
@@ -333,30 +352,70 @@ TEST_F(GraphicsTest, ContentLoadsActorByActorThenSpritesThenDebugLines)
 TEST_F(GraphicsTest, ContentOutlivesShutDownSafely)
 {
     ASSERT_TRUE(Graphics::Initialize(m_window));
-    Graphics::SetDebugLines(SharedPointer<Graphics::DebugLines>(new Graphics::DebugLines));
-    Graphics::AddActor(MakeActor("data/plane.mesh.bin"));
-    Graphics::AddSprite(SharedPointer<Graphics::Sprite>(new Graphics::Sprite("data/logo.dds",
-        Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f))));
+    const SharedPointer<Graphics::DebugLines> lines(new Graphics::DebugLines);
+    const SharedPointer<Engine::Actor> actor = MakeActor("data/plane.mesh.bin");
+    const SharedPointer<Graphics::Sprite> sprite(new Graphics::Sprite("data/logo.dds",
+        Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
+    Graphics::SetDebugLines(lines);
+    Graphics::AddActor(actor);
+    Graphics::AddSprite(sprite);
     Graphics::LoadContent();
     Graphics::Render();
     EXPECT_TRUE(ShownBoxes().empty());
+    IDirect3DTexture9* texture = actor->GetMaterial().GetColorTexture();
+    ASSERT_NE(texture, nullptr);
 
     // The window goes first, then the device, and the content last of all,
     // as at the end of the game.
     m_pWindow.reset();
     EXPECT_TRUE(Graphics::ShutDown());
+    EXPECT_EQ(Graphics::GetDevice(), nullptr);
+
+    // The draw lists still hold the content, and its resources still work:
+    // they keep what they need of the device.
+    EXPECT_EQ(actor.GetReferenceCount(), 2u);
+    EXPECT_EQ(sprite.GetReferenceCount(), 2u);
+    EXPECT_EQ(lines.GetReferenceCount(), 2u);
+    D3DSURFACE_DESC description = {};
+    EXPECT_EQ(texture->GetLevelDesc(0, &description), D3D_OK);
+    EXPECT_GT(description.Width, 0u);
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(texture->GetDevice(&device), D3D_OK);
+    ASSERT_NE(device, nullptr);
+    DWORD zFunction = 0;
+    EXPECT_EQ(device->GetRenderState(D3DRS_ZFUNC, &zFunction), D3D_OK);
+    EXPECT_EQ(zFunction, static_cast<DWORD>(D3DCMP_LESSEQUAL));
+    device->Release();
+
     Graphics::ResetForTests();
+    EXPECT_EQ(actor.GetReferenceCount(), 1u);
 }
 
 TEST_F(GraphicsTest, AFrameAfterTheWindowIsGoneIsSkipped)
 {
     // The main loop turns once more after the window is closed.
+    PortTest::SetPerformanceFrequency(1000);
+    PortTest::SetPerformanceCounter(0);
     ASSERT_TRUE(Graphics::Initialize(m_window));
     Graphics::AddActor(MakeActor("data/plane.mesh.bin"));
     Graphics::LoadContent();
     Graphics::Render();
     m_pWindow.reset();
+    // A colour no frame draws: a frame that went ahead would clear it.
+    ASSERT_EQ(Graphics::GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF20A040, 1.0f, 0), D3D_OK);
+    PortTest::SetPerformanceCounter(40);
     Graphics::Render();
+
+    const std::vector<DWORD> pixels = ReadFrame();
+    ASSERT_FALSE(pixels.empty());
+    std::size_t changed = 0;
+    for (DWORD pixel : pixels)
+    {
+        changed += (pixel & 0x00FFFFFF) != 0x0020A040 ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0u);
+    // The frame still counts for the timer.
+    EXPECT_FLOAT_EQ(Time::GetFrameSeconds(), 0.04f);
     EXPECT_TRUE(Graphics::ShutDown());
 }
 

@@ -46,7 +46,17 @@ TEST_F(InputTest, OnlyTheHeldKeysAreDown)
 
 TEST_F(InputTest, PressAndReleaseBetweenPollsIsNotSeen)
 {
-    PortTest::SetKeyDown('E', true);
-    PortTest::SetKeyDown('E', false);
-    EXPECT_FALSE(Input::IsKeyDown('E'));
+    // GetAsyncKeyState still tells of the press in its lowest bit; only the
+    // key's state now counts.
+    const int keys[] = {'E', VK_F1, VK_LBUTTON};
+    for (int key : keys)
+    {
+        SCOPED_TRACE(key);
+        PortTest::SetKeyDown(key, true);
+        PortTest::SetKeyDown(key, false);
+        EXPECT_FALSE(Input::IsKeyDown(key));
+        PortTest::SetKeyDown(key, true);
+        PortTest::SetKeyDown(key, false);
+        EXPECT_FALSE(Input::IsMouseButtonDown(key));
+    }
 }

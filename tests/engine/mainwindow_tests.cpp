@@ -231,29 +231,34 @@ TEST_F(MainWindowTest, ShutDownFailuresShowTheirBoxAndGoOn)
     EXPECT_TRUE(MainWindow::UnregisterWindowClass(m_instance));
 }
 
-TEST_F(MainWindowTest, OddSizesEitherMakeTheWindowOrFailCleanly)
+TEST_F(MainWindowTest, OddSizesStillMakeTheWindow)
 {
-    const char* const settings[] = {
-        "width = -1 height = -1 fullscreen = false",
-        "width = 100000 height = 100000 fullscreen = false",
-        "width = 1 height = 1 fullscreen = false",
-    };
-    for (const char* text : settings)
+    // No range check: MoveWindow takes any size, and the window gets what the
+    // system allows. A negative setting is held as a huge unsigned size, which
+    // is negative again as the int MoveWindow takes: the smallest window.
+    struct
     {
-        SCOPED_TRACE(text);
+        const char* settings;
+        LONG clientWidth;
+        LONG clientHeight;
+    } const cases[] = {
+        {"width = -1 height = -1 fullscreen = false", 1, 1},
+        {"width = 100000 height = 100000 fullscreen = false", 100000, 100000},
+        {"width = 1 height = 1 fullscreen = false", 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
         UserSettings::ResetForTests();
         PortTest::ClearShownMessageBoxes();
-        m_folder.WriteFile("settings.ini", text);
-        if (MainWindow::Initialize(m_instance, SW_SHOWNORMAL))
-        {
-            EXPECT_TRUE(MainWindow::ShutDown(m_instance));
-        }
-        else
-        {
-            const auto& boxes = PortTest::GetShownMessageBoxes();
-            ASSERT_FALSE(boxes.empty());
-            EXPECT_EQ(boxes[0].text.rfind(movePrefix, 0), 0u) << boxes[0].text;
-        }
+        m_folder.WriteFile("settings.ini", c.settings);
+        ASSERT_TRUE(MainWindow::Initialize(m_instance, SW_SHOWNORMAL));
+        EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(MainWindow::GetHandle(), &client));
+        EXPECT_EQ(client.right, c.clientWidth);
+        EXPECT_EQ(client.bottom, c.clientHeight);
+        EXPECT_TRUE(MainWindow::ShutDown(m_instance));
         EXPECT_EQ(MainWindow::GetHandle(), nullptr);
         EXPECT_TRUE(ClassIsUnregistered());
         TakeMessages();

@@ -19,6 +19,8 @@ TEST_F(InputTest, ScriptedKeysAreDownAndEveryOtherKeyIsUp)
     PortTest::SetKeyDown(VK_LBUTTON, true);
     PortTest::SetKeyDown(VK_F1, true);
 
+    // Down now, and pressed since the previous query; the second query only down.
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('W')), 0x8001u);
     EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('W')), 0x8000u);
     EXPECT_TRUE(IsDown(VK_LBUTTON));
     EXPECT_TRUE(IsDown(VK_F1));
@@ -33,6 +35,20 @@ TEST_F(InputTest, ScriptedKeysAreDownAndEveryOtherKeyIsUp)
 
     PortTest::ReleaseScriptedInput();
     EXPECT_FALSE(IsDown(VK_F1)) << "back to the real keyboard, where nothing is pressed";
+}
+
+TEST_F(InputTest, APressBetweenQueriesSetsOnlyTheLowestBitOnce)
+{
+    PortTest::SetKeyDown('E', true);
+    PortTest::SetKeyDown('E', false);
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('E')), 0x0001u);
+    EXPECT_EQ(GetAsyncKeyState('E'), 0);
+
+    // Held across queries: the press counts once.
+    PortTest::SetKeyDown('E', true);
+    PortTest::SetKeyDown('E', true);
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('E')), 0x8001u);
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('E')), 0x8000u);
 }
 
 TEST_F(InputTest, TheRealKeyboardAndMouseAreUpHeadless)

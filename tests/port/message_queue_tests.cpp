@@ -9,17 +9,6 @@ using MessageQueueTest = WindowTest;
 
 namespace
 {
-std::vector<MSG> DrainMessages()
-{
-    std::vector<MSG> messages;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        messages.push_back(message);
-    }
-    return messages;
-}
-
 std::vector<UINT> MessageIds(const std::vector<MSG>& i_messages)
 {
     std::vector<UINT> ids;

@@ -11,6 +11,18 @@
 
 #include <vector>
 
+// Takes every queued message, in order.
+inline std::vector<MSG> DrainMessages()
+{
+    std::vector<MSG> messages;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        messages.push_back(message);
+    }
+    return messages;
+}
+
 class PortFixture : public ::testing::Test
 {
 protected:

@@ -1,6 +1,10 @@
 #include "icon_builder.h"
 
+#include "png_encoder.h"
 #include "tool_files.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -194,4 +198,41 @@ bool IconBuild::BuildIconFile(const std::string& i_sourcePath, const std::string
     Icon::Design design;
     return Icon::ReadDesign(i_sourcePath, &design, o_error) &&
            ToolFiles::WriteFileAtomically(i_outputPath, EncodeIcon(design, GameIconFormats()), o_error);
+}
+
+bool IconBuild::BuildThemeIcons(
+    const std::string& i_sourcePath, const std::string& i_themeFolder, const std::string& i_name, std::string* o_error)
+{
+    Icon::Design design;
+    if (!Icon::ReadDesign(i_sourcePath, &design, o_error))
+    {
+        return false;
+    }
+    for (const ImageFormat& format : GameIconFormats())
+    {
+        if (format.bitsPerPixel != 32)
+        {
+            continue;
+        }
+        const std::string sizeName = std::to_string(format.size) + "x" + std::to_string(format.size);
+        const std::filesystem::path folder = std::filesystem::path(i_themeFolder) / sizeName / "apps";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+        {
+            *o_error = "cannot make " + folder.string() + ": " + error.message();
+            return false;
+        }
+        std::vector<std::uint8_t> rgba;
+        for (const Icon::Rgba& pixel : Icon::Render(design, format.size))
+        {
+            rgba.insert(rgba.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+        }
+        const std::vector<std::uint8_t> png = PngEncoder::Encode(format.size, format.size, 4, rgba);
+        if (!ToolFiles::WriteFileAtomically((folder / (i_name + ".png")).string(), png, o_error))
+        {
+            return false;
+        }
+    }
+    return true;
 }

@@ -26,6 +26,11 @@ std::vector<std::uint8_t> EncodeIcon(const Icon::Design& i_design, const std::ve
 
 // Design file -> .ico file; on any failure no output file is written.
 bool BuildIconFile(const std::string& i_sourcePath, const std::string& i_outputPath, std::string* o_error);
+
+// Design file -> the 32-bit images of the icon file as PNGs in an icon theme:
+// <theme folder>/<N>x<N>/apps/<name>.png, the same pixels as in the .ico.
+bool BuildThemeIcons(
+    const std::string& i_sourcePath, const std::string& i_themeFolder, const std::string& i_name, std::string* o_error);
 }
 
 #endif

@@ -74,6 +74,9 @@ public:
     void SetSpareFlag(bool i_flag) { m_spareFlag = i_flag; }
 
     const Material& GetMaterial() const { return m_material; }
+    const char* GetMaterialPath() const { return m_materialPath; }
+    const char* GetMeshPath() const { return m_meshPath; }
+    ActorController* GetController() const { return m_pController; }
 
 private:
     void UpdateOrientation();

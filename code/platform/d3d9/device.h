@@ -115,6 +115,7 @@ public:
 
     // The back buffer as 0xAARRGGBB pixels, top row first.
     bool ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels);
+    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_presentParameters; }
 
 private:
     struct StreamSource

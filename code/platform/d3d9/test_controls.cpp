@@ -12,6 +12,14 @@ bool PortTest::ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o
     return static_cast<PortD3D9::Device*>(i_device)->ReadBackBuffer(o_width, o_height, o_pixels);
 }
 
+bool PortTest::GetPresentParameters(IDirect3DDevice9* i_device, D3DPRESENT_PARAMETERS* o_parameters)
+{
+    if (i_device == nullptr || o_parameters == nullptr)
+        return false;
+    *o_parameters = static_cast<PortD3D9::Device*>(i_device)->GetPresentParameters();
+    return true;
+}
+
 bool PortTest::CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPixelShader,
                                  std::size_t* o_streamBytes)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct IDirect3DDevice9;
+struct D3DPRESENT_PARAMETERS;
 
 namespace PortTest
 {
@@ -55,7 +56,9 @@ void ClearShownMessageBoxes();
 
 // --- Keyboard and mouse --------------------------------------------------------
 // Once a state is set, GetAsyncKeyState answers from the scripted states only
-// (every other key is up) until ReleaseScriptedInput.
+// (every other key is up) until ReleaseScriptedInput. As on Windows, the
+// answer's lowest bit is set once after a key goes down, also when it is up
+// again by the time of the query.
 void SetKeyDown(int i_virtualKey, bool i_isDown);
 void ReleaseScriptedInput();
 
@@ -68,6 +71,9 @@ void StepPerformanceCounter(LONGLONG i_counts);
 void UseRealPerformanceCounter();
 
 // --- Direct3D ------------------------------------------------------------------
+// The presentation parameters the device was made with, as CreateDevice
+// returned them.
+bool GetPresentParameters(IDirect3DDevice9* i_device, D3DPRESENT_PARAMETERS* o_parameters);
 // The device's back buffer as 0xAARRGGBB pixels, top row first.
 bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels);
 // The token check CreateVertexShader/CreatePixelShader make, on exactly

@@ -17,6 +17,9 @@ std::vector<PortTest::MessageBoxRecord> s_shownBoxes;
 
 bool s_isInputScripted = false;
 std::set<int> s_keysDown;
+// Keys pressed since GetAsyncKeyState last asked about them: the answer's
+// lowest bit, as Windows reports it.
+std::set<int> s_keysPressedSinceQuery;
 
 bool s_isCounterControlled = false;
 LONGLONG s_counter = 0;
@@ -60,7 +63,10 @@ void PortTest::SetKeyDown(int i_virtualKey, bool i_isDown)
     s_isInputScripted = true;
     if (i_isDown)
     {
-        s_keysDown.insert(i_virtualKey);
+        if (s_keysDown.insert(i_virtualKey).second)
+        {
+            s_keysPressedSinceQuery.insert(i_virtualKey);
+        }
     }
     else
     {
@@ -72,6 +78,7 @@ void PortTest::ReleaseScriptedInput()
 {
     s_isInputScripted = false;
     s_keysDown.clear();
+    s_keysPressedSinceQuery.clear();
 }
 
 void PortTest::SetPerformanceFrequency(LONGLONG i_countsPerSecond)
@@ -116,6 +123,11 @@ bool PortWin32::IsInputScripted()
 bool PortWin32::IsScriptedKeyDown(int i_virtualKey)
 {
     return s_keysDown.count(i_virtualKey) != 0;
+}
+
+bool PortWin32::TakeScriptedKeyPress(int i_virtualKey)
+{
+    return s_keysPressedSinceQuery.erase(i_virtualKey) != 0;
 }
 
 bool PortWin32::AreMessageBoxesScripted()

@@ -9,6 +9,7 @@
 namespace
 {
 const SHORT s_keyIsDown = static_cast<SHORT>(0x8000);
+const SHORT s_pressedSinceLastQuery = 0x0001;
 
 bool IsMouseButtonDown(int i_virtualKey)
 {
@@ -39,7 +40,8 @@ SHORT WINAPI GetAsyncKeyState(int vKey)
     }
     if (PortWin32::IsInputScripted())
     {
-        return PortWin32::IsScriptedKeyDown(vKey) ? s_keyIsDown : 0;
+        const SHORT state = PortWin32::IsScriptedKeyDown(vKey) ? s_keyIsDown : 0;
+        return PortWin32::TakeScriptedKeyPress(vKey) ? static_cast<SHORT>(state | s_pressedSinceLastQuery) : state;
     }
     if (!PortWin32::IsSdlVideoStarted())
     {

@@ -1,5 +1,6 @@
 // The thread's message queue: messages posted by the program and the SDL
 // events of the port's windows, turned into Win32 messages.
+#include "win32/close_signals.h"
 #include "win32/key_codes.h"
 #include "win32/message_queue.h"
 #include "win32/port_state.h"
@@ -172,7 +173,8 @@ void QueueEvent(const SDL_Event& i_event)
         }
         break;
     default:
-        // SDL_QUIT and the rest have no message: closing goes through WM_CLOSE.
+        // SDL_QUIT and the rest have no message: closing goes through WM_CLOSE,
+        // and SIGINT and SIGTERM through QueueCloseOfSignal.
         break;
     }
 }
@@ -187,6 +189,16 @@ void PumpSdlEvents()
     while (SDL_PollEvent(&event))
     {
         QueueEvent(event);
+    }
+}
+
+// A close signal waits until the program has a window to close.
+void QueueCloseOfSignal()
+{
+    const HWND mainWindow = PortWin32::FindMainWindow();
+    if (mainWindow && PortWin32::TakeCloseSignal())
+    {
+        s_queue.push_back(MakeMessage(mainWindow, WM_CLOSE, 0, 0));
     }
 }
 
@@ -222,6 +234,7 @@ void PortWin32::RemoveMessagesOf(HWND i_window)
 void PortWin32::DiscardAllMessages()
 {
     s_queue.clear();
+    PortWin32::ForgetCloseSignal();
     s_isQuitPosted = false;
     s_quitCode = 0;
 }
@@ -237,6 +250,7 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         return PortWin32::Fail<BOOL>(ERROR_NOACCESS, FALSE);
     }
     PumpSdlEvents();
+    QueueCloseOfSignal();
     const bool removes = (wRemoveMsg & PM_REMOVE) != 0;
     for (auto message = s_queue.begin(); message != s_queue.end(); ++message)
     {

@@ -10,6 +10,8 @@ namespace PortWin32
 {
 bool IsInputScripted();
 bool IsScriptedKeyDown(int i_virtualKey);
+// True once after the key was scripted down: it was pressed since the last query.
+bool TakeScriptedKeyPress(int i_virtualKey);
 
 bool AreMessageBoxesScripted();
 // The next queued answer; false when none is queued.

@@ -1,4 +1,5 @@
 // Window classes and windows on SDL windows.
+#include "win32/close_signals.h"
 #include "win32/icons.h"
 #include "win32/message_queue.h"
 #include "win32/port_state.h"
@@ -92,6 +93,19 @@ PortWin32::WindowRecord* PortWin32::FindWindowRecord(HWND i_window)
 {
     auto found = s_windows.find(i_window);
     return found == s_windows.end() ? nullptr : &found->second;
+}
+
+HWND PortWin32::FindMainWindow()
+{
+    // Handles grow with each window, so the map holds the oldest first.
+    for (const auto& entry : s_windows)
+    {
+        if (!entry.second.isBeingDestroyed)
+        {
+            return entry.first;
+        }
+    }
+    return nullptr;
 }
 
 HWND PortWin32::FindWindowOfSdlId(std::uint32_t i_sdlWindowId)
