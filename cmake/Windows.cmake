@@ -20,3 +20,11 @@ if(MSVC)
 else()
     string(APPEND CMAKE_RC_FLAGS " -I${CMAKE_SOURCE_DIR}/data")
 endif()
+
+# The C and C++ runtimes are linked in, so game.exe needs no DLL beside it: it imports only
+# Windows' own DLLs, Direct3D 9, D3DX 9 and winmm. (Lua must be built with the same runtime.)
+if(MSVC)
+    set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+else()
+    add_link_options(-static -static-libgcc -static-libstdc++)
+endif()

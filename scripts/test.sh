@@ -4,7 +4,9 @@
 #   2. the same suite, and a short soak of the level, under AddressSanitizer,
 #      LeakSanitizer and UndefinedBehaviorSanitizer in build-sanitize/;
 #   3. a bounded libFuzzer run of every file reader in build-fuzz/;
-#   4. the long soak of the level under LeakSanitizer in build-soak/.
+#   4. the long soak of the level under LeakSanitizer in build-soak/;
+#   5. the Windows build in build-windows/: game.exe built with MinGW-w64 and packed into a zip,
+#      run under Wine from the unzipped package, its first frame compared with the Linux one.
 #
 #   scripts/test.sh            everything (about half an hour on two cores)
 #   scripts/test.sh --quick    only step 1, without the Debian package's test
@@ -51,6 +53,7 @@ if ((quick == 0)); then
     step "sanitizers" "$root/scripts/sanitize.sh"
     step "fuzzing" "$root/scripts/fuzz.sh"
     step "soak" "$root/scripts/soak.sh"
+    step "windows" "$root/scripts/test-windows.sh"
 fi
 
 echo
