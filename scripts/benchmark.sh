@@ -87,8 +87,8 @@ stop_wine_processes() {
 
 cleanup() {
     stop_pid "$program_pid"
-    stop_wine_processes
     stop_pid "$wineserver_pid"
+    stop_wine_processes
     stop_pid "$wm_pid"
     stop_pid "$xvfb_pid"
 }
