@@ -709,3 +709,34 @@ e2e_expect_area_kind() {
         e2e_fail "around ($x, $y) $(basename "$file") is $actual ($color); expected $kind"
     fi
 }
+
+# Holding W walks the player from the start along +z onto the "endLevel" tile, which ends the
+# game by itself. The tile at z = 30 is reached at z > 27.5; at the speed of inactive tiles, 2.5
+# units per second, that takes 11 s of game time, and game time cannot outrun the clock, so an
+# earlier end means the frame time or the tile rules are wrong. Game time keeps up with the clock
+# however slowly the frames come (each frame moves the player by the time it took), so a late end
+# is only the frame that crosses the line, the shutdown and the harness's polling: 16.5 s (1.5
+# times the walk) leaves seconds for those on a loaded machine, and a player at half speed (22 s)
+# still fails. The exit status is the wParam of the last message the loop took: W's key-down (87)
+# or its character (119), auto-repeated.
+e2e_walk_to_end_tile() {
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    # The window shows before the level loads, and the first frame time spans the loading, so
+    # wait until the loop turns: only the loop answers Escape with the question.
+    e2e_key Escape
+    e2e_answer_quit_box_no
+    e2e_focus_game_window
+    local start_ms
+    start_ms=$(e2e_now_ms)
+    e2e_key_down w
+    e2e_expect_exit 87 119
+    local walk_ms=$(($(e2e_now_ms) - start_ms))
+    e2e_key_up w
+    ((walk_ms >= 10000)) ||
+        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s"
+    ((walk_ms <= 16500)) ||
+        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s, not over 16.5 s"
+    e2e_log "walked to the end tile in $walk_ms ms"
+}

@@ -108,25 +108,9 @@ case_close_request() {
     e2e_expect_exit 0
 }
 
-# Holding W walks the player onto the end tile, which ends the game by itself with the wParam
-# of W's key-down (87) or its character (119), no sooner than 11 s of walking (see the native
-# case walk_to_end_tile). The quit question, answered No with a click, shows the loop turns.
+# Holding W walks the player onto the end tile within the same bounds as natively.
 case_walk_to_end_tile() {
-    e2e_start_game
-    e2e_wait_for_game_window
-    e2e_focus_game_window
-    e2e_key Escape
-    e2e_answer_quit_box_no
-    e2e_focus_game_window
-    local start_ms
-    start_ms=$(e2e_now_ms)
-    e2e_key_down w
-    e2e_expect_exit 87 119
-    local walk_ms=$(($(e2e_now_ms) - start_ms))
-    e2e_key_up w
-    ((walk_ms >= 10000)) ||
-        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s"
-    e2e_log "walked to the end tile in $walk_ms ms"
+    e2e_walk_to_end_tile
 }
 
 # Without the player's mesh file, loading reports it in one "No Mesh" box owned by the main
