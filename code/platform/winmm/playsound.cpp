@@ -17,15 +17,15 @@ int s_channel = -1;
 // The sample rate of a WAV file, or the mixer's default when it cannot be read.
 int SampleRateOf(const char* i_soundName)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(i_soundName, &spec, &samples, &length) == nullptr)
+    if (SDL_LoadWAV(i_soundName, &format, &samples, &length) == nullptr)
     {
         return MIX_DEFAULT_FREQUENCY;
     }
     SDL_FreeWAV(samples);
-    return spec.freq;
+    return format.freq;
 }
 
 // The mixer runs at the first sound's own rate: converting a song's rate at
