@@ -129,6 +129,16 @@ Bytes MakeDds(D3DFORMAT i_format, UINT i_width, UINT i_height, UINT i_levels)
     return file;
 }
 
+// The format and size one level of a loaded texture reports.
+void ExpectLevelDesc(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, UINT i_width, UINT i_height)
+{
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(i_texture->GetLevelDesc(i_level, &desc), D3D_OK);
+    EXPECT_EQ(desc.Format, i_format);
+    EXPECT_EQ(desc.Width, i_width);
+    EXPECT_EQ(desc.Height, i_height);
+}
+
 // The bytes of one level as the texture holds them, row by row.
 Bytes ReadLevel(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format)
 {
@@ -205,11 +215,7 @@ TEST_F(D3DXDdsTexture, LoadsEachFormatWithTheFilesMipChain)
             for (UINT level = 0; level < c.levels; ++level)
             {
                 SCOPED_TRACE(::testing::Message() << "level " << level);
-                D3DSURFACE_DESC desc;
-                ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
-                EXPECT_EQ(desc.Format, c.format);
-                EXPECT_EQ(desc.Width, width);
-                EXPECT_EQ(desc.Height, height);
+                ASSERT_NO_FATAL_FAILURE(ExpectLevelDesc(texture, level, c.format, width, height));
                 EXPECT_EQ(ReadLevel(texture, level, c.format), LevelBytes(c.format, width, height, level));
                 width = std::max(1u, width / 2);
                 height = std::max(1u, height / 2);
@@ -350,11 +356,7 @@ TEST_F(D3DXDdsTexture, GetsAFullChainInItsFormatWithSidesRoundedUpToPowersOfTwo)
         for (UINT level = 0; level < c.levels; ++level)
         {
             SCOPED_TRACE(::testing::Message() << "level " << level);
-            D3DSURFACE_DESC desc;
-            ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
-            EXPECT_EQ(desc.Format, c.format);
-            EXPECT_EQ(desc.Width, width);
-            EXPECT_EQ(desc.Height, height);
+            ASSERT_NO_FATAL_FAILURE(ExpectLevelDesc(texture, level, c.format, width, height));
             if (keepsFileLevels && level < std::max(c.fileLevels, 1u))
             {
                 EXPECT_EQ(ReadLevel(texture, level, c.format), LevelBytes(c.format, width, height, level));
