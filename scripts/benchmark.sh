@@ -13,10 +13,13 @@
 # Every program counts its frames the same way: benchmarks/frame_counter.cpp is preloaded and
 # stamps each glXSwapBuffers, the call every one of them presents with.
 # Prints medians and spreads (min..max) and the ratios. A benchmark, not a test.
+# BENCH_PROGRAMS picks some of them, for example BENCH_PROGRAMS="bare native" while working on start-up.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-3}"
 seconds="${BENCH_SECONDS:-4}"
+programs=" ${BENCH_PROGRAMS:-bare native wine replay} "
+wanted() { [[ "$programs" == *" $1 "* ]]; }
 title="Brax's ZOV1180 Game"
 
 "$root/scripts/install-deps.sh" "$root/scripts/benchmark-packages.txt" || exit 1
@@ -37,7 +40,7 @@ wine_game=""
 wine_prefix="$windows/wineprefix"
 # Only the Wine processes get the prefix in their environment: that is how cleanup finds them.
 wine_env=(env WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d")
-if [[ -x "$root/scripts/build-windows.sh" ]]; then
+if wanted wine && [[ -x "$root/scripts/build-windows.sh" ]]; then
     echo "Building the Windows build (log: $bench/build-windows.log)"
     if "$root/scripts/build-windows.sh" "$windows" >"$bench/build-windows.log" 2>&1; then
         if [[ ! -f "$wine_prefix/system.reg" ]]; then
@@ -251,6 +254,7 @@ run() {
 # The native OpenGL stream to replay: a trace of the game standing idle, once per size.
 sizes=("640 480" "1920 1080")
 for size in "${sizes[@]}"; do
+    wanted replay || break
     set -- $size
     write_settings "$bench/native" "$1" "$2"
     (cd "$bench/native" && exec apitrace trace -o "$bench/trace.$1x$2.trace" "$release/game" \
@@ -264,9 +268,10 @@ for size in "${sizes[@]}"; do
     close_program "$(game_window)"
 done
 
-kinds=(bare native)
-[[ -n "$wine_game" ]] && kinds+=(wine)
-kinds+=(replay)
+kinds=()
+for kind in bare native wine replay; do
+    wanted "$kind" && [[ "$kind" != wine || -n "$wine_game" ]] && kinds+=("$kind")
+done
 results="$bench/results.txt"
 : >"$results"
 for ((r = 1; r <= runs; r++)); do

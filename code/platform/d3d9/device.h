@@ -10,6 +10,7 @@
 #include "d3d9/gl_api.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
+#include "d3d9/texture_contents.h"
 #include "d3d9/vertex_declaration.h"
 
 #include <SDL2/SDL.h>
@@ -113,6 +114,8 @@ public:
     void OnDestroyed(VertexBuffer* i_pBuffer);
     void OnDestroyed(IndexBuffer* i_pBuffer);
     void OnDestroyed(Texture* i_pTexture);
+    void OnTextureDeleted(GLuint i_name);
+    TextureContentsCache& GetTextureContents() { return m_textureContents; }
     void OnDestroyed(VertexDeclaration* i_pDeclaration);
     // The GL shader for these tokens (translated on first use; the vertex
     // stage with the y flip added), shared by every shader object made from
@@ -203,6 +206,7 @@ private:
     bool m_samplerDirty[kMaxSamplers] = {};
     GLuint m_samplerObjects[kMaxSamplers] = {};
     Texture* m_textures[kMaxSamplers] = {};
+    TextureContentsCache m_textureContents;
     GLuint m_appliedTextures[kMaxSamplers] = {};
     UINT m_activeTextureUnit = 0;
     D3DVIEWPORT9 m_viewport = {};

@@ -377,7 +377,16 @@ void Device::OnDestroyed(Texture* i_pTexture)
     {
         if (m_textures[unit] == i_pTexture)
             m_textures[unit] = nullptr;
-        if (m_appliedTextures[unit] == i_pTexture->GetName())
+    }
+    OnTextureDeleted(i_pTexture->GetName());
+}
+
+// GL reuses the names of deleted textures: a unit must not look bound to a new one.
+void Device::OnTextureDeleted(GLuint i_name)
+{
+    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
+    {
+        if (m_appliedTextures[unit] == i_name)
             m_appliedTextures[unit] = 0;
     }
 }

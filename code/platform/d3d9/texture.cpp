@@ -124,10 +124,19 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
             data.width = LevelSize(i_width, level);
             data.height = LevelSize(i_height, level);
             data.pitch = GetLevelPitch(info, data.width);
-            FillLevelBytes(data.pitch, GetLevelRows(info, data.height),
-                           i_sources != nullptr ? &i_sources[level] : nullptr, &data.bytes);
             data.isLocked = false;
             data.isReadOnlyLock = false;
+        }
+        if (!texture->m_keepsCopies && i_sources != nullptr && texture->ShareContents(i_sources))
+        {
+            *o_ppTexture = texture;
+            return D3D_OK;
+        }
+        for (UINT level = 0; level < levelCount; ++level)
+        {
+            Level& data = texture->m_levels[level];
+            FillLevelBytes(data.pitch, GetLevelRows(info, data.height),
+                           i_sources != nullptr ? &i_sources[level] : nullptr, &data.bytes);
         }
     }
     catch (const std::bad_alloc&)
@@ -136,43 +145,106 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
         return E_OUTOFMEMORY;
     }
 
-    gl.GenTextures(1, &texture->m_name);
-    i_pDevice->BindTextureForUpload(texture->m_name);
-    // Only the levels that exist: the texture is complete with any filter.
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount - 1));
+    texture->MakeGlTexture(&texture->m_name);
     for (UINT level = 0; level < levelCount; ++level)
     {
-        texture->Upload(level);
+        texture->Upload(level, texture->m_name, texture->m_levels[level].bytes.data());
         texture->DropCopy(level);
     }
     *o_ppTexture = texture;
     return D3D_OK;
 }
 
-void Texture::Upload(UINT i_level)
+void Texture::MakeGlTexture(GLuint* o_name)
+{
+    gl.GenTextures(1, o_name);
+    PrepareGlTexture(*o_name);
+}
+
+// Only the levels that exist: the texture is complete with any filter.
+void Texture::PrepareGlTexture(GLuint i_name)
+{
+    m_pDevice->BindTextureForUpload(i_name);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_levels.size() - 1));
+}
+
+size_t Texture::LevelSizeInBytes(UINT i_level) const
+{
+    const Level& level = m_levels[i_level];
+    return static_cast<size_t>(level.pitch) * GetLevelRows(m_formatInfo, level.height);
+}
+
+// Shares the GL texture of the same levels, uploading them when this texture is
+// the first made of them. False when a source's rows are laid out otherwise.
+bool Texture::ShareContents(const TextureLevelSource* i_sources)
+{
+    TextureShape shape = {m_format, m_levels[0].width, m_levels[0].height, {}};
+    for (UINT level = 0; level < m_levels.size(); ++level)
+    {
+        if (i_sources[level].pitch != m_levels[level].pitch)
+            return false;
+        shape.levelSizes.push_back(LevelSizeInBytes(level));
+    }
+    bool isNew = false;
+    m_pShared = m_pDevice->GetTextureContents().Share(m_pDevice, shape, i_sources, &isNew);
+    if (isNew)
+    {
+        PrepareGlTexture(m_pShared->GetName());
+        for (UINT level = 0; level < m_levels.size(); ++level)
+            Upload(level, m_pShared->GetName(), m_pShared->GetLevelBytes(level).data());
+    }
+    return true;
+}
+
+// Before a lock: the texture gets its own copy of every level and its own GL texture.
+HRESULT Texture::StopSharing()
+{
+    if (!m_pShared)
+        return D3D_OK;
+    if (!m_pDevice->MakeCurrent())
+        return D3DERR_DEVICELOST;
+    try
+    {
+        for (UINT level = 0; level < m_levels.size(); ++level)
+            m_levels[level].bytes = m_pShared->GetLevelBytes(level);
+    }
+    catch (const std::bad_alloc&)
+    {
+        for (Level& level : m_levels)
+            std::vector<BYTE>().swap(level.bytes);
+        return E_OUTOFMEMORY;
+    }
+    MakeGlTexture(&m_name);
+    for (UINT level = 0; level < m_levels.size(); ++level)
+        Upload(level, m_name, m_levels[level].bytes.data());
+    m_pShared.reset();
+    return D3D_OK;
+}
+
+void Texture::Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes)
 {
     const Level& level = m_levels[i_level];
     const GLsizei width = static_cast<GLsizei>(level.width);
     const GLsizei height = static_cast<GLsizei>(level.height);
-    m_pDevice->BindTextureForUpload(m_name);
+    m_pDevice->BindTextureForUpload(i_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (!m_formatInfo.isCompressed)
     {
         // 0xAARRGGBB words are the bytes B, G, R, A.
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), static_cast<GLint>(m_formatInfo.internalFormat), width,
-                      height, 0, GL_BGRA, GL_UNSIGNED_BYTE, level.bytes.data());
+                      height, 0, GL_BGRA, GL_UNSIGNED_BYTE, i_bytes);
     }
     else if (!m_decodeOnUpload)
     {
         gl.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), m_formatInfo.internalFormat, width, height,
-                                0, static_cast<GLsizei>(level.bytes.size()), level.bytes.data());
+                                0, static_cast<GLsizei>(LevelSizeInBytes(i_level)), i_bytes);
     }
     else
     {
         std::vector<BYTE> pixels(static_cast<size_t>(level.width) * level.height * 4);
-        DecodeDxt(m_format, level.bytes.data(), level.width, level.height, pixels.data());
+        DecodeDxt(m_format, i_bytes, level.width, level.height, pixels.data());
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_RGBA8, width, height, 0, GL_BGRA,
                       GL_UNSIGNED_BYTE, pixels.data());
     }
@@ -186,7 +258,7 @@ bool Texture::ReadBack(UINT i_level)
         return true;
     if (!m_pDevice->MakeCurrent())
         return false;
-    level.bytes.resize(static_cast<size_t>(level.pitch) * GetLevelRows(m_formatInfo, level.height));
+    level.bytes.resize(LevelSizeInBytes(i_level));
     m_pDevice->BindTextureForUpload(m_name);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -250,6 +322,9 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* p
             offset = static_cast<size_t>(top) * level.pitch + static_cast<size_t>(left) * m_formatInfo.bytesPerUnit;
         }
     }
+    const HRESULT unshared = StopSharing();
+    if (FAILED(unshared))
+        return unshared;
     if (!ReadBack(Level))
         return D3DERR_DEVICELOST;
     level.isLocked = true;
@@ -268,7 +343,7 @@ HRESULT Texture::UnlockRect(UINT Level)
         return D3DERR_INVALIDCALL;
     m_levels[Level].isLocked = false;
     if (!m_levels[Level].isReadOnlyLock && m_pDevice->MakeCurrent())
-        Upload(Level);
+        Upload(Level, m_name, m_levels[Level].bytes.data());
     return D3D_OK;
 }
 }

@@ -3,12 +3,16 @@
 // GL holds exactly as written keep no copy until they are first locked: the
 // first LockRect of a level reads it back from GL, and the copy stays from
 // then on (the lock's address stays put, as Direct3D's system copy does).
+// Such textures made from given levels share their GL texture with every
+// other one made from the same bytes, until they are first locked.
 #ifndef PORT_D3D9_TEXTURE_H
 #define PORT_D3D9_TEXTURE_H
 
 #include "d3d9/com_object.h"
 #include "d3d9/gl_api.h"
+#include "d3d9/texture_contents.h"
 
+#include <memory>
 #include <vector>
 
 namespace PortD3D9
@@ -49,7 +53,7 @@ public:
     HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
     HRESULT UnlockRect(UINT Level) override;
 
-    GLuint GetName() const { return m_name; }
+    GLuint GetName() const { return m_pShared ? m_pShared->GetName() : m_name; }
 
 private:
     struct Level
@@ -64,13 +68,19 @@ private:
 
     Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool);
     ~Texture() override;
-    void Upload(UINT i_level);
+    void MakeGlTexture(GLuint* o_name);
+    void PrepareGlTexture(GLuint i_name);
+    void Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes);
     bool ReadBack(UINT i_level);
     void DropCopy(UINT i_level);
+    size_t LevelSizeInBytes(UINT i_level) const;
+    bool ShareContents(const TextureLevelSource* i_sources);
+    HRESULT StopSharing();
 
     std::vector<Level> m_levels;
     TextureFormatInfo m_formatInfo = {};
-    GLuint m_name = 0;
+    GLuint m_name = 0;                          // the texture's own GL texture, while not shared
+    std::shared_ptr<TextureContents> m_pShared;  // the GL texture and levels it shares
     bool m_decodeOnUpload = false;  // DXT levels go to GL as decoded pixels
     bool m_keepsCopies = true;      // false: GL holds a level's only copy until it is locked
     DWORD m_usage;
