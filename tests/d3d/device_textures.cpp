@@ -2,6 +2,8 @@
 // sampler states that choose texels.
 #include "device_fixture.h"
 
+#include <d3dx9.h>
+
 namespace
 {
 using DeviceTesting::DeviceTest;
@@ -88,6 +90,28 @@ DWORD Quadrants(UINT i_x, UINT i_y, UINT i_half)
     if (i_y < i_half)
         return i_x < i_half ? kRed : kGreen;
     return i_x < i_half ? kBlue : kWhite;
+}
+
+// A DDS file of one 4 x 4 A8R8G8B8 level; D3DX adds the smaller levels.
+std::vector<BYTE> FourByFourDds(const DWORD (&i_texels)[16])
+{
+    std::vector<BYTE> file(128 + sizeof(i_texels), 0);
+    const auto put = [&file](size_t i_offset, DWORD i_value) { std::memcpy(file.data() + i_offset, &i_value, 4); };
+    put(0, 0x20534444);                  // "DDS "
+    put(4, 124);                         // header size
+    put(8, 0x1 | 0x2 | 0x4 | 0x1000);    // caps, height, width, pixel format
+    put(12, 4);                          // height
+    put(16, 4);                          // width
+    put(76, 32);                         // pixel format size
+    put(80, 0x41);                       // RGB with alpha
+    put(88, 32);                         // bits per pixel
+    put(92, 0x00FF0000);                 // red, green, blue, alpha masks
+    put(96, 0x0000FF00);
+    put(100, 0x000000FF);
+    put(104, 0xFF000000);
+    put(108, 0x1000);                    // a texture
+    std::memcpy(file.data() + 128, i_texels, sizeof(i_texels));
+    return file;
 }
 
 // A 4x4 DXT1 block of one opaque 5:6:5 colour (c0 > c1, every index 0).
@@ -389,5 +413,67 @@ TEST_F(TextureTest, ReleasingABoundTextureUnbindsIt)
     EXPECT_EQ(bound, nullptr);
     EXPECT_EQ(m_device->SetTexture(16, nullptr), D3DERR_INVALIDCALL);
     DrawScreenQuad(1, 1);
+}
+
+// Textures loaded from the same bytes (every tile loads its own copy of the
+// same files) share one GL texture; a texture locked for writing gets its own,
+// and releasing any of them leaves the others drawing what they hold. The two
+// files differ in one texel in the middle of the level, where a hash that
+// samples the bytes would not see it.
+TEST_F(TextureTest, TexturesOfTheSameBytesShareOneGlTextureUntilOneIsWritten)
+{
+    DWORD texels[16];
+    for (UINT i = 0; i < 16; ++i)
+        texels[i] = Quadrants(i % 4, i / 4, 2);
+    const std::vector<BYTE> quadrants = FourByFourDds(texels);
+    texels[2] = kBlack;  // texel (2, 0), bytes 8 to 11 of the level
+    const std::vector<BYTE> oneBlack = FourByFourDds(texels);
+    const auto load = [this](const std::vector<BYTE>& i_file) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_device, i_file.data(), static_cast<UINT>(i_file.size()), &texture),
+                  D3D_OK);
+        return texture;
+    };
+    // Texel (2, 0) is drawn around pixel (40, 6), texel (0, 0) around (8, 6).
+    const auto expectDrawn = [this](IDirect3DTexture9* i_texture, DWORD i_texel20, const char* i_what) {
+        ASSERT_EQ(m_device->SetTexture(0, i_texture), D3D_OK);
+        DrawScreenQuad(1, 1);
+        ReadBack();
+        SCOPED_TRACE(i_what);
+        ExpectPixel(8, 6, kRed);
+        ExpectPixel(40, 6, i_texel20);
+        ExpectPixel(48, 36, kWhite);
+    };
+
+    IDirect3DTexture9* first = load(quadrants);
+    IDirect3DTexture9* second = load(quadrants);
+    IDirect3DTexture9* third = load(quadrants);
+    IDirect3DTexture9* different = load(oneBlack);
+    EXPECT_EQ(PortTest::CountSharedTextures(m_device), 2u);
+    expectDrawn(second, kGreen, "a texture sharing its GL texture");
+    expectDrawn(different, kBlack, "the file that differs in one texel");
+
+    // Writing to the first leaves the others as they were.
+    Fill(first, 0, [](UINT, UINT) { return kBlue; });
+    expectDrawn(second, kGreen, "the others, after the first was written");
+    ASSERT_EQ(m_device->SetTexture(0, first), D3D_OK);
+    DrawScreenQuad(1, 1);
+    ReadBack();
+    ExpectPixel(8, 6, kBlue);
+    ExpectPixel(40, 6, kBlue);
+    EXPECT_EQ(PortTest::CountSharedTextures(m_device), 2u) << "the written texture has its own";
+
+    EXPECT_EQ(second->Release(), 0u);
+    expectDrawn(third, kGreen, "the last user of the shared texture");
+    EXPECT_EQ(third->Release(), 0u);
+    EXPECT_EQ(PortTest::CountSharedTextures(m_device), 1u);
+    EXPECT_EQ(different->Release(), 0u);
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_EQ(PortTest::CountSharedTextures(m_device), 0u);
+
+    // A texture made after all of them were released is uploaded afresh.
+    IDirect3DTexture9* again = Keep(load(oneBlack));
+    EXPECT_EQ(PortTest::CountSharedTextures(m_device), 1u);
+    expectDrawn(again, kBlack, "a texture loaded again after the others were released");
 }
 }

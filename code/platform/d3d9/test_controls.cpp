@@ -36,3 +36,8 @@ void PortTest::DecodeCompressedTextures(bool i_decode)
 {
     PortD3D9::SetCompressedTextureDecoding(i_decode);
 }
+
+std::size_t PortTest::CountSharedTextures(IDirect3DDevice9* i_device)
+{
+    return i_device != nullptr ? static_cast<PortD3D9::Device*>(i_device)->GetTextureContents().GetCount() : 0;
+}

@@ -9,27 +9,34 @@ namespace PortD3D9
 {
 namespace
 {
-// A 64-bit hash of every level, eight bytes at a time (levels are whole
-// 4-byte pixels or 8-byte blocks; a shorter tail is taken byte by byte).
+// A hash to find candidates by: the shape and one 8-byte word in every 512
+// bytes of each level, plus its last word. Candidates are then compared byte
+// for byte, so textures that differ only between the sampled words still
+// stay apart; they only share a bucket.
 uint64_t HashLevels(const TextureShape& i_shape, const TextureLevelSource* i_sources)
 {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    constexpr size_t kStride = 512;
     uint64_t hash = (static_cast<uint64_t>(i_shape.format) << 32) ^ (static_cast<uint64_t>(i_shape.width) << 16) ^
                     i_shape.height ^ i_shape.levelSizes.size();
+    const auto mix = [&hash](const BYTE* i_bytes, size_t i_count) {
+        uint64_t word = 0;
+        std::memcpy(&word, i_bytes, i_count);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    };
     for (size_t level = 0; level < i_shape.levelSizes.size(); ++level)
     {
         const BYTE* bytes = i_sources[level].bytes;
         const size_t size = i_shape.levelSizes[level];
-        size_t offset = 0;
-        for (; offset + 8 <= size; offset += 8)
+        if (size < 8)
         {
-            uint64_t word;
-            std::memcpy(&word, bytes + offset, 8);
-            hash = (hash ^ word) * kMultiplier;
-            hash ^= hash >> 29;
+            mix(bytes, size);
+            continue;
         }
-        for (; offset < size; ++offset)
-            hash = (hash ^ bytes[offset]) * kMultiplier;
+        for (size_t offset = 0; offset + 8 <= size; offset += kStride)
+            mix(bytes + offset, 8);
+        mix(bytes + size - 8, 8);
     }
     return hash;
 }

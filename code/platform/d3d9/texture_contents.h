@@ -60,6 +60,7 @@ public:
     // o_isNew tells the caller to upload them. Throws std::bad_alloc.
     std::shared_ptr<TextureContents> Share(Device* i_pDevice, const TextureShape& i_shape,
                                            const TextureLevelSource* i_sources, bool* o_isNew);
+    // The contents some texture still uses.
     size_t GetCount() const { return m_contents.size(); }
 
 private:

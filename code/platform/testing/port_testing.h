@@ -84,6 +84,9 @@ bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPi
 // While set, DXT textures are decoded on upload as on a GL context without
 // S3TC compression, instead of being handed to GL compressed.
 void DecodeCompressedTextures(bool i_decode);
+// How many GL textures the device's managed textures made from the same bytes
+// share: one for each distinct set of levels some texture still uses.
+std::size_t CountSharedTextures(IDirect3DDevice9* i_device);
 
 // Back to the real behaviour: no queued failures, real message boxes (queued
 // answers and records dropped), real input and counter. Messages still queued
