@@ -205,7 +205,11 @@ HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWi
     const int x = X == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : X;
     const int y = X == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : Y;
 
-    // The window is not resizable and stays hidden until ShowWindow.
+    // The window is not resizable and stays hidden until ShowWindow. Its
+    // OpenGL surface needs no depth or stencil buffer: a device draws into
+    // a framebuffer of its own and copies each frame to the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_Window* sdlWindow = SDL_CreateWindow(
         lpWindowName ? lpWindowName : "", x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!sdlWindow)
