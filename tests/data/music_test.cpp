@@ -9,13 +9,14 @@
 #include <port_testing.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -172,21 +173,96 @@ TEST(MusicTool, MalformedScoresAreRejectedWithFileAndNoOutput)
     }
 }
 
+namespace
+{
+void PutU16(std::vector<std::uint8_t>* io_bytes, unsigned i_value)
+{
+    io_bytes->push_back(std::uint8_t(i_value & 0xff));
+    io_bytes->push_back(std::uint8_t((i_value >> 8) & 0xff));
+}
+
+void PutU32(std::vector<std::uint8_t>* io_bytes, std::uint32_t i_value)
+{
+    PutU16(io_bytes, i_value & 0xffff);
+    PutU16(io_bytes, i_value >> 16);
+}
+
+struct PcmFormat
+{
+    unsigned rate;
+    unsigned channels;
+    unsigned bitsPerSample;  // 8 (unsigned samples) or 16
+};
+
+// Writes a WAV file of a 440 Hz tone in the given PCM format into the test's
+// temporary folder and returns its path.
+std::string WriteToneWav(const std::string& i_name, const PcmFormat& i_format, unsigned i_milliseconds)
+{
+    std::vector<std::uint8_t> samples;
+    const unsigned frames = i_format.rate * i_milliseconds / 1000;
+    for (unsigned frame = 0; frame < frames; ++frame)
+    {
+        const double level = 0.25 * Music::SineOfCycles(440.0 * frame / i_format.rate);
+        for (unsigned channel = 0; channel < i_format.channels; ++channel)
+        {
+            if (i_format.bitsPerSample == 8)
+            {
+                samples.push_back(std::uint8_t(128 + int(127 * level)));
+            }
+            else
+            {
+                PutU16(&samples, std::uint16_t(std::int16_t(32767 * level)));
+            }
+        }
+    }
+    const unsigned blockAlign = i_format.channels * i_format.bitsPerSample / 8;
+    std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F'};
+    PutU32(&wav, std::uint32_t(36 + samples.size()));
+    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(&wav, 16);
+    PutU16(&wav, 1);  // PCM
+    PutU16(&wav, i_format.channels);
+    PutU32(&wav, i_format.rate);
+    PutU32(&wav, i_format.rate * blockAlign);
+    PutU16(&wav, blockAlign);
+    PutU16(&wav, i_format.bitsPerSample);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    PutU32(&wav, std::uint32_t(samples.size()));
+    wav.insert(wav.end(), samples.begin(), samples.end());
+    const std::string path = testing::TempDir() + i_name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    return path;
+}
+
+// Waits until the condition holds, for a few seconds at most: the dummy
+// driver asks for samples at the pace a real device would.
+template <typename Condition>
+bool Eventually(Condition i_condition)
+{
+    for (Uint32 waited = 0; waited < 5000; waited += 5)
+    {
+        if (i_condition())
+        {
+            return true;
+        }
+        SDL_Delay(5);
+    }
+    return i_condition();
+}
+
+bool HasRepeated(unsigned i_times)
+{
+    return PortTest::GetSoundRepeatCount() >= i_times;
+}
+}
+
 class PlaySound : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         // A 50 ms beep: long enough to hear, short enough to end quickly.
-        std::vector<std::int16_t> beep(1102);
-        for (std::size_t i = 0; i < beep.size(); ++i)
-        {
-            beep[i] = std::int16_t(8000 * Music::SineOfCycles(440.0 * double(i) / 22050.0));
-        }
-        const std::vector<std::uint8_t> wav = MusicBuild::EncodeWav(beep, 22050);
-        m_beepPath = testing::TempDir() + "beep.wav";
-        std::ofstream(m_beepPath, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                           std::streamsize(wav.size()));
+        m_beepPath = WriteToneWav("beep.wav", {22050, 1, 16}, 50);
     }
     void TearDown() override
     {
@@ -199,48 +275,91 @@ protected:
 TEST_F(PlaySound, TheLevelMusicStartsAtOnceAndKeepsPlaying)
 {
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(PortTest::IsSoundPlaying());
 }
 
-// The mixer opens at the rate of the sounds (every sound here is 22050 Hz), so
-// loading the level's song converts no sample rate.
-TEST_F(PlaySound, TheMixerRunsAtTheSoundsOwnRate)
+// The device opens at the song's own format (every sound here is 22050 Hz,
+// 16 bits), so loading the level's song converts nothing.
+TEST_F(PlaySound, TheDeviceRunsAtTheLevelMusicsOwnFormat)
 {
+    const std::vector<std::uint8_t> bytes = ReadBinaryFile("data/LevelOne.wav");
+    ASSERT_GE(bytes.size(), 44u);
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
-    int frequency = 0;
-    Uint16 format = 0;
+    int rate = 0;
     int channels = 0;
-    ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
-    EXPECT_EQ(frequency, 22050);
+    int bitsPerSample = 0;
+    ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bitsPerSample));
+    EXPECT_EQ(rate, 22050);
+    EXPECT_EQ(channels, int(U16(bytes, 22)));
+    EXPECT_EQ(bitsPerSample, 16);
+}
+
+// Each sound gets a device at its own format, reopened when the format
+// changes, and plays there.
+TEST_F(PlaySound, TheDeviceFollowsEachSoundsFormat)
+{
+    const PcmFormat formats[] = {
+        {22050, 1, 16}, {44100, 2, 16}, {11025, 1, 8}, {11025, 2, 8}, {22050, 1, 16},
+    };
+    int index = 0;
+    for (const PcmFormat& format : formats)
+    {
+        SCOPED_TRACE(testing::Message() << format.rate << " Hz, " << format.channels << " channels, "
+                                        << format.bitsPerSample << " bits");
+        const std::string path = WriteToneWav("tone" + std::to_string(index++) + ".wav", format, 50);
+        ASSERT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
+        int rate = 0;
+        int channels = 0;
+        int bitsPerSample = 0;
+        ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bitsPerSample));
+        EXPECT_EQ(rate, int(format.rate));
+        EXPECT_EQ(channels, int(format.channels));
+        EXPECT_EQ(bitsPerSample, int(format.bitsPerSample));
+        EXPECT_TRUE(Eventually([] { return HasRepeated(1); }));
+    }
 }
 
 TEST_F(PlaySound, ALoopingSoundRepeatsPastItsEnd)
 {
     ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_LOOP | SND_FILENAME));
-    SDL_Delay(300);  // six times the beep's length
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(Eventually([] { return HasRepeated(3); }));
+    EXPECT_TRUE(PortTest::IsSoundPlaying());
 }
 
+TEST_F(PlaySound, ASoundWithoutLoopPlaysOnceAndEnds)
+{
+    ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_FILENAME));
+    EXPECT_TRUE(Eventually([] { return !PortTest::IsSoundPlaying(); }));
+    EXPECT_EQ(PortTest::GetSoundRepeatCount(), 0u);
+}
+
+// The synchronous beep also replaces a looping one, which does not come back.
 TEST_F(PlaySound, ASynchronousSoundHasEndedWhenTheCallReturns)
 {
+    ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_LOOP));
     ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_SYNC | SND_FILENAME));
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_FALSE(PortTest::IsSoundPlaying());
 }
 
 TEST_F(PlaySound, ANullNameStopsTheSound)
 {
     ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_LOOP));
     EXPECT_TRUE(PlaySoundA(nullptr, nullptr, 0));
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_FALSE(PortTest::IsSoundPlaying());
+    EXPECT_EQ(PortTest::GetSoundRepeatCount(), 0u);
 }
 
 TEST_F(PlaySound, ANewSoundReplacesThePlayingOne)
 {
     ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_LOOP));
+    ASSERT_TRUE(Eventually([] { return HasRepeated(1); }));
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(PortTest::IsSoundPlaying());
+    // The song lasts seconds: it starts from its beginning, not where the beep was.
+    EXPECT_EQ(PortTest::GetSoundRepeatCount(), 0u);
 }
 
+// A call that cannot play its sound still stops the one playing.
 TEST_F(PlaySound, FailuresReturnFalseAndPlayNothing)
 {
     const struct
@@ -255,13 +374,17 @@ TEST_F(PlaySound, FailuresReturnFalseAndPlayNothing)
     };
     for (const auto& failure : cases)
     {
+        ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_LOOP));
         EXPECT_FALSE(PlaySoundA(failure.name, nullptr, failure.flags)) << failure.why;
-        EXPECT_EQ(Mix_Playing(-1), 0) << failure.why;
+        EXPECT_FALSE(PortTest::IsSoundPlaying()) << failure.why;
     }
     PortTest::FailNextCall("PlaySoundA", 1);
     EXPECT_FALSE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
 }
 
+// Without a device PlaySoundA fails, SDL's audio is left shut, and a later
+// call tries again.
 TEST(PlaySoundWithoutDevice, ReturnsFalseAndTheCallerGoesOn)
 {
     if (SDL_WasInit(SDL_INIT_AUDIO))
@@ -273,5 +396,13 @@ TEST(PlaySoundWithoutDevice, ReturnsFalseAndTheCallerGoesOn)
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_FALSE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    EXPECT_FALSE(PortTest::GetSoundDeviceFormat(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(PortTest::IsSoundPlaying());
     SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    if (saved == "dummy")
+    {
+        EXPECT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
+        EXPECT_TRUE(PortTest::IsSoundPlaying());
+        PlaySoundA(nullptr, nullptr, 0);
+    }
 }

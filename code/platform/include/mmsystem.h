@@ -1,5 +1,5 @@
 // Our own declarations of the Windows multimedia subset the game uses:
-// PlaySoundA, implemented on SDL2_mixer.
+// PlaySoundA, implemented on SDL2's audio.
 #ifndef PORT_MMSYSTEM_H
 #define PORT_MMSYSTEM_H
 

@@ -1,6 +1,7 @@
 // Controls of the Linux port used only by tests: failure injection, scripted
-// message boxes, key and mouse states, a controllable performance counter and
-// the back buffer of a device. The game never calls them.
+// message boxes, key and mouse states, a controllable performance counter,
+// the back buffer of a device and the sound PlaySoundA plays. The game never
+// calls them.
 #ifndef PORT_TESTING_H
 #define PORT_TESTING_H
 
@@ -87,6 +88,17 @@ void DecodeCompressedTextures(bool i_decode);
 // How many GL textures the device's managed textures made from the same bytes
 // share: one for each distinct set of levels some texture still uses.
 std::size_t CountSharedTextures(IDirect3DDevice9* i_device);
+
+// --- Sound --------------------------------------------------------------------
+// True while PlaySoundA's sound has samples left to hand to the audio device:
+// a looping sound until it is stopped or replaced.
+bool IsSoundPlaying();
+// How many times the playing sound has gone back to its start (0 for a sound
+// that does not loop, and after a stop).
+unsigned GetSoundRepeatCount();
+// True and the format the audio device was opened at, while one is open
+// (PlaySoundA opens it at its sound's own format).
+bool GetSoundDeviceFormat(int* o_samplesPerSecond, int* o_channels, int* o_bitsPerSample);
 
 // Back to the real behaviour: no queued failures, real message boxes (queued
 // answers and records dropped), real input and counter. Messages still queued

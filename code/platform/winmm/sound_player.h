@@ -1,0 +1,30 @@
+// The one sound PlaySoundA plays, on an SDL audio device opened at the
+// sound's own format.
+#ifndef PORT_WINMM_SOUND_PLAYER_H
+#define PORT_WINMM_SOUND_PLAYER_H
+
+#include <SDL.h>
+
+namespace PortWinmm
+{
+// Stops the sound playing, then reads the WAV file and starts it from its
+// start, repeating it when i_loops. False, with nothing playing, when the file
+// is not a WAV SDL can read or no audio device opens; a later call tries the
+// device again. A WAV without samples plays nothing and is no failure.
+bool PlayWavFile(const char* i_path, bool i_loops);
+// Stops the sound playing, if any.
+void StopSound();
+
+// True while the sound has samples left to hand to the device (a looping one
+// until it is stopped or replaced).
+bool IsSoundPlaying();
+// How many times the playing sound has gone back to its start.
+unsigned GetSoundRepeatCount();
+// The time the last samples handed to the device take to be heard, in
+// milliseconds; 0 without a device.
+Uint32 GetDeviceBufferMilliseconds();
+// True and the format the device was opened at, while one is open.
+bool GetDeviceFormat(SDL_AudioSpec* o_format);
+}
+
+#endif
