@@ -137,13 +137,20 @@ frame_record() {
     echo "$best"
 }
 
+# The counter stamps the first frame itself, so this only needs to notice it: it looks for the
+# record's file with the shell's own tests, starting no process that would compete with the
+# starting program for the CPU.
 wait_for_first_frame() {
-    local i record
-    for ((i = 0; i < 600; i++)); do
-        record="$(frame_record)"
-        [[ -n "$record" ]] && { echo "$record"; return 0; }
+    local i records
+    for ((i = 0; i < 300; i++)); do
+        records=("$bench/frames"/frames.*)
+        if [[ -e "${records[0]}" ]]; then
+            sleep 0.1
+            frame_record
+            return 0
+        fi
         kill -0 "$program_pid" 2>/dev/null || return 1
-        sleep 0.02
+        sleep 0.05
     done
     return 1
 }

@@ -25,7 +25,9 @@ namespace
 constexpr long maxFileSize = 256L * 1024 * 1024;
 
 // A file's bytes mapped read-only: the levels are copied from the page cache
-// straight into the texture, with no buffer to fill and copy first.
+// straight into the texture, with no buffer to fill and copy first. The
+// mapping is populated at once: one call instead of a fault every few pages
+// as the loader reads through the file.
 class MappedFile
 {
 public:
@@ -42,7 +44,7 @@ public:
                 m_isRead = true;
             else
             {
-                void* bytes = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file, 0);
+                void* bytes = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
                 if (bytes != MAP_FAILED)
                 {
                     m_bytes = static_cast<const BYTE*>(bytes);
