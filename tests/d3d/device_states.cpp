@@ -109,6 +109,30 @@ TEST_F(DeviceTest, ColourWritesCanBeMaskedPerChannel)
     ExpectPixel(32, 24, 0xFF00FF00);
 }
 
+// The fixture's back buffer is X8R8G8B8: whatever alpha a draw writes, the
+// buffer reads back opaque and blends with a destination alpha of 1.
+TEST_F(DeviceTest, AnOpaqueBackBufferKeepsAnAlphaOfOne)
+{
+    UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+    UseDeclaration(DeviceTesting::kColorVertexElements);
+    const auto drawScreen = [this](D3DCOLOR i_color) {
+        UseVertices(std::vector<DeviceTesting::ColorVertex>{{-1, -1, 0.5f, i_color}, {-1, 3, 0.5f, i_color},
+                                                            {3, -1, 0.5f, i_color}});
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    };
+    ClearTo(0x00000000);
+    drawScreen(0x00FF0000);
+    ReadBack();
+    EXPECT_EQ(Pixel(32, 24), 0xFFFF0000u) << "a transparent red draws opaque";
+
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVDESTALPHA), D3D_OK);
+    drawScreen(0x0000FF00);
+    ReadBack();
+    EXPECT_EQ(Pixel(32, 24), 0xFF00FF00u) << "the destination's alpha blends as 1";
+}
+
 TEST_F(DeviceTest, ViewportLimitsDrawingAndClearing)
 {
     UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);

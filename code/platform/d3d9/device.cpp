@@ -202,12 +202,19 @@ HRESULT Device::CreateBackBuffer()
 
     gl.GenFramebuffers(1, &m_framebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    gl.GenRenderbuffers(1, &m_colorRenderbuffer);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorRenderbuffer);
-    // X8R8G8B8 has no alpha to keep: an RGB buffer reads back and blends as opaque.
-    const GLenum colorFormat = m_presentParameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8;
-    gl.RenderbufferStorage(GL_RENDERBUFFER, colorFormat, width, height);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRenderbuffer);
+    // The colour buffer is a texture of an unsized format given B, G, R, A
+    // rows: the driver then stores it in the window's own byte order, and
+    // Present's copy to the window is a copy of rows, several times cheaper
+    // than the drawn quad a buffer of another layout needs. X8R8G8B8 has no
+    // alpha to keep: its alpha stays 1 (SetColorWriteMask never writes it), so
+    // the buffer reads back and blends as opaque.
+    m_backBufferHasAlpha = m_presentParameters.BackBufferFormat == D3DFMT_A8R8G8B8;
+    gl.GenTextures(1, &m_colorTexture);
+    BindTextureForUpload(m_colorTexture);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
+    BindTextureForUpload(0);
 
     if (m_presentParameters.EnableAutoDepthStencil)
     {
@@ -286,7 +293,8 @@ void Device::SetDefaultStates()
     gl.ActiveTexture(GL_TEXTURE0);
     m_activeTextureUnit = 0;
 
-    // Start from a known frame rather than whatever the memory held.
+    // Start from a known frame rather than whatever the memory held, alpha 1
+    // included.
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_SCISSOR_TEST);
@@ -294,7 +302,7 @@ void Device::SetDefaultStates()
     gl.ClearDepth(1.0);
     gl.ClearStencil(0);
     gl.Clear(GL_COLOR_BUFFER_BIT | (m_hasDepth ? GL_DEPTH_BUFFER_BIT : 0) | (m_hasStencil ? GL_STENCIL_BUFFER_BIT : 0));
-    m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    SetColorWriteMask(0xF);
     m_appliedRenderStates[D3DRS_ZWRITEENABLE] = TRUE;
     m_scissorEnabled = false;
 }
@@ -318,8 +326,8 @@ Device::~Device()
             gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
             gl.DeleteFramebuffers(1, &m_framebuffer);
         }
-        if (m_colorRenderbuffer != 0)
-            gl.DeleteRenderbuffers(1, &m_colorRenderbuffer);
+        if (m_colorTexture != 0)
+            gl.DeleteTextures(1, &m_colorTexture);
         if (m_depthRenderbuffer != 0)
             gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
     }
@@ -438,10 +446,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         mask |= GL_COLOR_BUFFER_BIT;
         gl.ClearColor(ColorChannel(Color, 16), ColorChannel(Color, 8), ColorChannel(Color, 0), ColorChannel(Color, 24));
         if (m_appliedRenderStates[D3DRS_COLORWRITEENABLE] != 0xF)
-        {
-            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
-        }
+            SetColorWriteMask(0xF);
     }
     if ((Flags & D3DCLEAR_ZBUFFER) != 0)
     {
@@ -559,10 +564,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     // Blit the back buffer to the window, scaled when the sizes differ.
     SetScissorTest(false);
     if (m_appliedRenderStates[D3DRS_COLORWRITEENABLE] != 0xF)
-    {
-        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
-    }
+        SetColorWriteMask(0xF);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(m_pWindow, &windowWidth, &windowHeight);
@@ -595,6 +597,15 @@ bool Device::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o
     *o_width = width;
     *o_height = height;
     return true;
+}
+
+// D3DCOLORWRITEENABLE_* bits, applied to GL; an X8R8G8B8 back buffer never has its alpha written.
+void Device::SetColorWriteMask(DWORD i_mask)
+{
+    gl.ColorMask((i_mask & D3DCOLORWRITEENABLE_RED) != 0, (i_mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+                 (i_mask & D3DCOLORWRITEENABLE_BLUE) != 0,
+                 (i_mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && m_backBufferHasAlpha);
+    m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = i_mask;
 }
 
 void Device::BindArrayBuffer(GLuint i_name)

@@ -167,6 +167,7 @@ private:
     void ApplySamplerStates(UINT i_sampler);
     void ApplyViewport(bool i_forLines);
     void SetScissorTest(bool i_enabled);
+    void SetColorWriteMask(DWORD i_mask);
     void SetActiveTextureUnit(UINT i_unit);
     // True when every stream the declaration reads holds vertices
     // i_first..i_last (counted from the stream offset).
@@ -192,7 +193,8 @@ private:
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
     D3DPRESENT_PARAMETERS m_presentParameters = {};
     GLuint m_framebuffer = 0;
-    GLuint m_colorRenderbuffer = 0;
+    GLuint m_colorTexture = 0;
+    bool m_backBufferHasAlpha = false;
     GLuint m_depthRenderbuffer = 0;
     bool m_hasDepth = false;
     bool m_hasStencil = false;

@@ -229,9 +229,7 @@ void Device::ApplyRenderStates()
     }
     if (changed(D3DRS_COLORWRITEENABLE))
     {
-        const DWORD mask = wanted[D3DRS_COLORWRITEENABLE];
-        gl.ColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                     (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
+        SetColorWriteMask(wanted[D3DRS_COLORWRITEENABLE]);
         accept(D3DRS_COLORWRITEENABLE);
     }
     if (changed(D3DRS_FILLMODE))

@@ -49,6 +49,8 @@
     PORT_GL_FUNCTION(void, Finish, (void))                                                                         \
     PORT_GL_FUNCTION(void, FramebufferRenderbuffer,                                                                \
                      (GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer))           \
+    PORT_GL_FUNCTION(void, FramebufferTexture2D,                                                                   \
+                     (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))            \
     PORT_GL_FUNCTION(void, FrontFace, (GLenum mode))                                                               \
     PORT_GL_FUNCTION(void, GenBuffers, (GLsizei n, GLuint * buffers))                                              \
     PORT_GL_FUNCTION(void, GenFramebuffers, (GLsizei n, GLuint * framebuffers))                                    \
