@@ -114,6 +114,21 @@ bool OpenDeviceFor(const SDL_AudioSpec& i_format)
     return true;
 }
 
+// One field of the playing sound, read under the device's lock; its zero
+// value without a device.
+template <class Field>
+Field ReadPlayingSound(Field PlayingSound::*i_field)
+{
+    if (s_device == 0)
+    {
+        return Field();
+    }
+    SDL_LockAudioDevice(s_device);
+    const Field value = s_sound.*i_field;
+    SDL_UnlockAudioDevice(s_device);
+    return value;
+}
+
 Uint32 BytesPerFrame(const SDL_AudioSpec& i_format)
 {
     return SDL_AUDIO_BITSIZE(i_format.format) / 8u * i_format.channels;
@@ -163,26 +178,12 @@ void PortWinmm::StopSound()
 
 bool PortWinmm::IsSoundPlaying()
 {
-    if (s_device == 0)
-    {
-        return false;
-    }
-    SDL_LockAudioDevice(s_device);
-    const bool isPlaying = s_sound.isPlaying;
-    SDL_UnlockAudioDevice(s_device);
-    return isPlaying;
+    return ReadPlayingSound(&PlayingSound::isPlaying);
 }
 
 unsigned PortWinmm::GetSoundRepeatCount()
 {
-    if (s_device == 0)
-    {
-        return 0;
-    }
-    SDL_LockAudioDevice(s_device);
-    const unsigned repeatCount = s_sound.repeatCount;
-    SDL_UnlockAudioDevice(s_device);
-    return repeatCount;
+    return ReadPlayingSound(&PlayingSound::repeatCount);
 }
 
 Uint32 PortWinmm::GetDeviceBufferMilliseconds()
