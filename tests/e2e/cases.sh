@@ -308,13 +308,15 @@ case_f1_shows_debug_line() {
     # Two toggles flip in every turn F1 is down, the game's (which queues the line) and the
     # renderer's (which draws it), and both must be on. A press leaves them with the parity of
     # the frames it was held; an edge of F1 that falls between the two polls of one turn puts
-    # them out of step until another edge does. So many short presses, each looked at once the
-    # frames after the release have been drawn: the state no longer changes until the next press.
+    # them out of step until another edge does, which can take dozens of presses. So many short
+    # presses, each looked at once after the frames that follow the release have been drawn: the
+    # toggles no longer change until the next press.
     local presses
-    for ((presses = 1; presses <= 60; presses++)); do
+    for ((presses = 1; presses <= 150; presses++)); do
         e2e_key_down F1
         e2e_key_up F1
-        if e2e_poll 1 white_line_at_columns; then
+        sleep 0.3
+        if white_line_at_columns; then
             e2e_log "the debug line shows after $presses press(es)"
             # Away from the line's row the sky stays black.
             e2e_expect_area_kind "$E2E_TMP/debug.png" 320 150 black 5
