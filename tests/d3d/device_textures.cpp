@@ -1,5 +1,6 @@
 // Textures: creation, levels, locking, sampling, compressed formats and the
 // sampler states that choose texels.
+#include "d3dx_dds_builder.h"
 #include "device_fixture.h"
 
 #include <d3dx9.h>
@@ -92,25 +93,12 @@ DWORD Quadrants(UINT i_x, UINT i_y, UINT i_half)
     return i_x < i_half ? kBlue : kWhite;
 }
 
-// A DDS file of one 4 x 4 A8R8G8B8 level; D3DX adds the smaller levels.
+// A DDS file of one 4 x 4 A8R8G8B8 level holding these texels; D3DX adds
+// the smaller levels.
 std::vector<BYTE> FourByFourDds(const DWORD (&i_texels)[16])
 {
-    std::vector<BYTE> file(128 + sizeof(i_texels), 0);
-    const auto put = [&file](size_t i_offset, DWORD i_value) { std::memcpy(file.data() + i_offset, &i_value, 4); };
-    put(0, 0x20534444);                  // "DDS "
-    put(4, 124);                         // header size
-    put(8, 0x1 | 0x2 | 0x4 | 0x1000);    // caps, height, width, pixel format
-    put(12, 4);                          // height
-    put(16, 4);                          // width
-    put(76, 32);                         // pixel format size
-    put(80, 0x41);                       // RGB with alpha
-    put(88, 32);                         // bits per pixel
-    put(92, 0x00FF0000);                 // red, green, blue, alpha masks
-    put(96, 0x0000FF00);
-    put(100, 0x000000FF);
-    put(104, 0xFF000000);
-    put(108, 0x1000);                    // a texture
-    std::memcpy(file.data() + 128, i_texels, sizeof(i_texels));
+    std::vector<BYTE> file = DdsBuilder::MakeDds(D3DFMT_A8R8G8B8, 4, 4, 1);
+    std::memcpy(file.data() + DdsBuilder::headerEnd, i_texels, sizeof(i_texels));
     return file;
 }
 
