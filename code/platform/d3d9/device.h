@@ -114,6 +114,7 @@ public:
     void OnDestroyed(VertexBuffer* i_pBuffer);
     void OnDestroyed(IndexBuffer* i_pBuffer);
     void OnDestroyed(Texture* i_pTexture);
+    // A GL texture is deleted: no unit may still look bound to its name.
     void OnTextureDeleted(GLuint i_name);
     TextureContentsCache& GetTextureContents() { return m_textureContents; }
     void OnDestroyed(VertexDeclaration* i_pDeclaration);

@@ -378,7 +378,6 @@ void Device::OnDestroyed(Texture* i_pTexture)
         if (m_textures[unit] == i_pTexture)
             m_textures[unit] = nullptr;
     }
-    OnTextureDeleted(i_pTexture->GetName());
 }
 
 // GL reuses the names of deleted textures: a unit must not look bound to a new one.

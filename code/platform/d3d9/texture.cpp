@@ -65,8 +65,12 @@ Texture::Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i
 Texture::~Texture()
 {
     m_pDevice->OnDestroyed(this);
+    // A shared GL texture is deleted by its contents, when their last user goes.
     if (m_name != 0 && m_pDevice->MakeCurrent())
+    {
+        m_pDevice->OnTextureDeleted(m_name);
         gl.DeleteTextures(1, &m_name);
+    }
 }
 
 // A level's CPU copy: zeros, or the source's rows copied once (no zero-fill first).
