@@ -3,7 +3,6 @@
 #include "d3dx_ctab_builder.h"
 
 #include <d3dx9.h>
-#include <port_testing.h>
 
 #include <gtest/gtest.h>
 
@@ -183,18 +182,6 @@ TEST(D3DXConstantTableBytes, IsReferenceCounted)
     EXPECT_EQ(table->QueryInterface(IID(), &other), E_NOINTERFACE);
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(table->Release(), 0u);
-}
-
-TEST(D3DXConstantTableBytes, InjectedFailureIsReturnedOnce)
-{
-    const std::vector<DWORD> shader = CtabBuilder::BuildShader(vs30, CtabBuilder::BuildBlock(vs30, {}));
-    PortTest::FailNextCall("D3DXGetShaderConstantTable", static_cast<DWORD>(E_OUTOFMEMORY));
-    ID3DXConstantTable* table = reinterpret_cast<ID3DXConstantTable*>(&table);
-    EXPECT_EQ(D3DXGetShaderConstantTable(shader.data(), &table), E_OUTOFMEMORY);
-    EXPECT_EQ(table, nullptr);
-    ASSERT_EQ(D3DXGetShaderConstantTable(shader.data(), &table), D3D_OK);
-    table->Release();
-    PortTest::ClearInjectedFailures();
 }
 
 // --- Token streams --------------------------------------------------------------------------

@@ -470,11 +470,11 @@ TEST_F(D3DXDdsTexture, ReportsMissingFilesBadArgumentsAndDeviceFailures)
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_pDevice, nullptr, 10, &texture), D3DERR_INVALIDCALL);
 
-    PortTest::FailNextCall("D3DXCreateTextureFromFileA", static_cast<DWORD>(E_OUTOFMEMORY));
+    // The device's own failures come back as they are, and a texture made
+    // before a failing lock is released, not handed out.
+    PortTest::FailNextCall("IDirect3DTexture9::LockRect", static_cast<DWORD>(E_OUTOFMEMORY));
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), E_OUTOFMEMORY);
     EXPECT_EQ(texture, nullptr);
-
-    // The device's own failure comes back as it is.
     PortTest::FailNextCall("CreateTexture", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(texture, nullptr);

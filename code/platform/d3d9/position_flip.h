@@ -12,7 +12,7 @@
 
 namespace PortD3D9
 {
-// The token stream of a vertex shader that passed ValidateShaderTokens, with
+// The token stream of a vertex shader that passed ShaderTokens::Validate, with
 // one instruction added at the end of its main program that negates the y of
 // its position output. The result is meant for MojoShader only: it reads an
 // output register, which Direct3D's own bytecode never does.

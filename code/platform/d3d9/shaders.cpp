@@ -1,6 +1,7 @@
 #include "d3d9/shaders.h"
 
 #include "d3d9/device.h"
+#include "readable_memory.h"
 
 #include <cstring>
 
@@ -25,8 +26,9 @@ HRESULT Shader<Interface, Stage>::Create(Device* i_pDevice, const DWORD* i_token
     if (i_tokens == nullptr)
         return D3DERR_INVALIDCALL;
     std::size_t streamBytes = 0;
-    if (!ValidateShaderTokens(i_tokens, ReadableBytesAt(i_tokens, kMaxShaderBytes), Stage, &streamBytes)
-        || !ConstantTablesAreReadable(i_tokens, streamBytes))
+    if (!ShaderTokens::Validate(i_tokens, ReadableMemory::BytesAt(i_tokens, ShaderTokens::kMaxShaderBytes), Stage,
+                                &streamBytes)
+        || !ShaderTokens::ConstantTablesAreReadable(i_tokens, streamBytes))
         return D3DERR_INVALIDCALL;
 
     Shader* shader = new Shader(i_pDevice);

@@ -4,7 +4,7 @@
 #define PORT_D3D9_SHADERS_H
 
 #include "d3d9/com_object.h"
-#include "d3d9/shader_tokens.h"
+#include "shader_tokens.h"
 
 #include <mojoshader/mojoshader.h>
 
@@ -12,6 +12,8 @@
 
 namespace PortD3D9
 {
+using ShaderTokens::ShaderStage;
+
 template <class Interface, ShaderStage Stage>
 class Shader final : public DeviceChild<Interface>
 {

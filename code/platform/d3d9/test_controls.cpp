@@ -1,6 +1,6 @@
 // The Direct3D test controls of port_testing.h.
 #include "d3d9/device.h"
-#include "d3d9/shader_tokens.h"
+#include "shader_tokens.h"
 
 #include <port_testing.h>
 
@@ -24,8 +24,8 @@ bool PortTest::CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, b
                                  std::size_t* o_streamBytes)
 {
     std::size_t streamBytes = 0;
-    const bool isValid = PortD3D9::ValidateShaderTokens(
-        i_bytes, i_byteCount, i_isPixelShader ? PortD3D9::ShaderStage::Pixel : PortD3D9::ShaderStage::Vertex,
+    const bool isValid = ShaderTokens::Validate(
+        i_bytes, i_byteCount, i_isPixelShader ? ShaderTokens::ShaderStage::Pixel : ShaderTokens::ShaderStage::Vertex,
         &streamBytes);
     if (o_streamBytes != nullptr)
         *o_streamBytes = isValid ? streamBytes : 0;

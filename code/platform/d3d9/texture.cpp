@@ -2,7 +2,7 @@
 
 #include "d3d9/device.h"
 #include "d3d9/direct3d9.h"
-#include "d3d9/dxt_decoder.h"
+#include "dxt_decoder.h"
 
 #include <algorithm>
 #include <new>
@@ -248,7 +248,7 @@ void Texture::Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes)
     else
     {
         std::vector<BYTE> pixels(static_cast<size_t>(level.width) * level.height * 4);
-        DecodeDxt(m_format, i_bytes, level.width, level.height, pixels.data());
+        DxtDecoder::Decode(m_format, i_bytes, level.width, level.height, pixels.data());
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_RGBA8, width, height, 0, GL_BGRA,
                       GL_UNSIGNED_BYTE, pixels.data());
     }

@@ -1,76 +1,56 @@
 // D3DXCreateTextureFromFileA for DDS files, with the defaults of
-// D3DXCreateTextureFromFileEx: the file is mapped whole and parsed, its sides
+// D3DXCreateTextureFromFileEx: the file is read whole and parsed, its sides
 // are rounded up to powers of two (the image resized by area, as D3DX's
 // triangle filter), and it gets a full mip chain (made levels box filtered,
-// as D3DX's default mip filter), in the file's own format. Each level is then
-// copied once into a managed texture of the device and uploaded once.
-#include "d3d9/device.h"
-#include "d3d9/dxt_decoder.h"
+// as D3DX's default mip filter), in the file's own format. The texture is
+// made through the device's own interface: a managed texture, each level
+// locked, copied once and unlocked.
+#include <d3dx9.h>
+
 #include "dds_format.h"
+#include "dxt_decoder.h"
 #include "dxt_encoder.h"
 #include "mip_chain.h"
 
-#include <port_testing.h>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace
 {
 // Files larger than this are not textures this game would load.
-constexpr long maxFileSize = 256L * 1024 * 1024;
+constexpr LONGLONG maxFileSize = 256LL * 1024 * 1024;
 
-// A file's bytes mapped read-only: the levels are copied from the page cache
-// straight into the texture, with no buffer to fill and copy first. The
-// mapping is populated at once: one call instead of a fault every few pages
-// as the loader reads through the file.
-class MappedFile
+// A file's bytes, read whole with the Win32 file calls. False when the file
+// cannot be opened or read (a folder, a missing file, one too large).
+bool ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
 {
-public:
-    explicit MappedFile(const char* i_path)
+    const HANDLE file = CreateFileA(i_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool isRead = false;
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= maxFileSize)
     {
-        const int file = open(i_path, O_RDONLY | O_CLOEXEC);
-        if (file < 0)
-            return;
-        struct stat status;
-        if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxFileSize)
+        try
         {
-            m_size = static_cast<std::size_t>(status.st_size);
-            if (m_size == 0)
-                m_isRead = true;
-            else
-            {
-                void* bytes = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
-                if (bytes != MAP_FAILED)
-                {
-                    m_bytes = static_cast<const BYTE*>(bytes);
-                    m_isRead = true;
-                }
-            }
+            o_bytes->resize(static_cast<std::size_t>(size.QuadPart));
+            DWORD count = 0;
+            isRead = o_bytes->empty() ||
+                     (ReadFile(file, o_bytes->data(), static_cast<DWORD>(o_bytes->size()), &count, nullptr) &&
+                      count == o_bytes->size());
         }
-        close(file);
+        catch (const std::bad_alloc&)
+        {
+            isRead = false;
+        }
     }
-    ~MappedFile()
-    {
-        if (m_bytes != nullptr)
-            munmap(const_cast<BYTE*>(m_bytes), m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    bool IsRead() const { return m_isRead; }
-    const BYTE* Bytes() const { return m_bytes; }
-    std::size_t Size() const { return m_size; }
-
-private:
-    const BYTE* m_bytes = nullptr;
-    std::size_t m_size = 0;
-    bool m_isRead = false;
-};
+    CloseHandle(file);
+    return isRead;
+}
 
 // A level's pixels, decoded when the file holds them compressed.
 MipChain::sPixels DecodeLevel(D3DFORMAT i_format, bool i_isCompressed, const DdsFormat::sLevel& i_level,
@@ -83,7 +63,7 @@ MipChain::sPixels DecodeLevel(D3DFORMAT i_format, bool i_isCompressed, const Dds
         return pixels;
     }
     pixels.bytes.resize(static_cast<std::size_t>(i_level.width) * i_level.height * 4);
-    PortD3D9::DecodeDxt(i_format, i_bytes, i_level.width, i_level.height, pixels.bytes.data());
+    DxtDecoder::Decode(i_format, i_bytes, i_level.width, i_level.height, pixels.bytes.data());
     return pixels;
 }
 
@@ -146,28 +126,62 @@ void CollectLevels(const DdsFormat::sImage& i_image, const BYTE* i_bytes, sLevel
         o_levels->bytes.push_back(made.data());
 }
 
+// Copies a level's rows into the locked level, whatever pitch the device gives it.
+HRESULT FillLevel(IDirect3DTexture9* i_texture, UINT i_level, const DdsFormat::sLevel& i_description,
+                  const BYTE* i_bytes)
+{
+    D3DLOCKED_RECT locked = {};
+    const HRESULT lockedResult = i_texture->LockRect(i_level, &locked, nullptr, 0);
+    if (FAILED(lockedResult))
+        return lockedResult;
+    BYTE* destination = static_cast<BYTE*>(locked.pBits);
+    const std::size_t pitch = static_cast<std::size_t>(locked.Pitch);
+    if (pitch == i_description.pitch)
+    {
+        std::memcpy(destination, i_bytes, i_description.size);
+    }
+    else
+    {
+        const std::size_t rowBytes = std::min<std::size_t>(pitch, i_description.pitch);
+        for (UINT row = 0; row < i_description.rows; ++row)
+            std::memcpy(destination + row * pitch, i_bytes + row * static_cast<std::size_t>(i_description.pitch),
+                        rowBytes);
+    }
+    return i_texture->UnlockRect(i_level);
+}
+
 HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::size_t i_size,
                         IDirect3DTexture9** o_texture)
 {
     DdsFormat::sImage image;
-    const HRESULT parsed = DdsFormat::Parse(i_bytes, i_size, &image);
-    if (FAILED(parsed))
-        return parsed;
+    if (!DdsFormat::Parse(i_bytes, i_size, &image))
+        return D3DXERR_INVALIDDATA;
     sLevels levels;
-    CollectLevels(image, i_bytes, &levels);
+    try
+    {
+        CollectLevels(image, i_bytes, &levels);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return E_OUTOFMEMORY;
+    }
 
-    std::vector<PortD3D9::TextureLevelSource> sources;
-    sources.reserve(levels.descriptions.size());
-    for (std::size_t index = 0; index < levels.descriptions.size(); ++index)
-        sources.push_back({levels.bytes[index], levels.descriptions[index].pitch});
-    // Every device is the port's own: the levels go into the texture with one copy each.
-    PortD3D9::Device* device = static_cast<PortD3D9::Device*>(i_device);
     const DdsFormat::sLevel& top = levels.descriptions[0];
+    const UINT levelCount = static_cast<UINT>(levels.descriptions.size());
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT created = device->CreateTextureFrom(top.width, top.height, static_cast<UINT>(sources.size()),
-                                                      image.format, D3DPOOL_MANAGED, sources.data(), &texture);
+    const HRESULT created =
+        i_device->CreateTexture(top.width, top.height, levelCount, 0, image.format, D3DPOOL_MANAGED, &texture, nullptr);
     if (FAILED(created))
         return created;
+    for (UINT level = 0; level < levelCount; ++level)
+    {
+        const HRESULT filled = FillLevel(texture, level, levels.descriptions[level], levels.bytes[level]);
+        if (FAILED(filled))
+        {
+            texture->Release();
+            return filled;
+        }
+    }
     *o_texture = texture;
     return D3D_OK;
 }
@@ -177,18 +191,15 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, I
 {
     if (ppTexture)
         *ppTexture = nullptr;
-    DWORD injected = 0;
-    if (PortTest::TakeInjectedFailure("D3DXCreateTextureFromFileA", &injected))
-        return static_cast<HRESULT>(injected);
     if (!pDevice || !pSrcFile || !ppTexture)
         return D3DERR_INVALIDCALL;
 
     // A file that cannot be read is reported like one that holds no image.
-    const MappedFile file(pSrcFile);
-    if (!file.IsRead())
+    std::vector<BYTE> file;
+    if (!ReadWholeFile(pSrcFile, &file))
         return D3DXERR_INVALIDDATA;
     static const BYTE noBytes[1] = {};
-    return CreateFromBytes(pDevice, file.Size() > 0 ? file.Bytes() : noBytes, file.Size(), ppTexture);
+    return CreateFromBytes(pDevice, file.empty() ? noBytes : file.data(), file.size(), ppTexture);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
@@ -196,9 +207,6 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSr
 {
     if (ppTexture)
         *ppTexture = nullptr;
-    DWORD injected = 0;
-    if (PortTest::TakeInjectedFailure("D3DXCreateTextureFromFileInMemory", &injected))
-        return static_cast<HRESULT>(injected);
     if (!pDevice || !pSrcData || !ppTexture)
         return D3DERR_INVALIDCALL;
     return CreateFromBytes(pDevice, static_cast<const BYTE*>(pSrcData), SrcDataSize, ppTexture);

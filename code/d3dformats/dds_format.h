@@ -1,10 +1,10 @@
 // Reading DDS files: the header, the pixel format and where each mip level's
 // bytes lie. The bytes come from a file, so every size is checked against
 // the file's size before a level is described.
-#ifndef PORT_D3DX9_DDS_FORMAT_H
-#define PORT_D3DX9_DDS_FORMAT_H
+#ifndef D3DFORMATS_DDS_FORMAT_H
+#define D3DFORMATS_DDS_FORMAT_H
 
-#include <d3dx9.h>
+#include <d3d9.h>
 
 #include <cstddef>
 #include <vector>
@@ -39,11 +39,10 @@ struct sImage
 };
 
 // Describes a DDS file of i_size bytes: A8R8G8B8, X8R8G8B8, DXT1, DXT3 or
-// DXT5, one 2-D image with its levels as the header counts them. Fails with
-// D3DXERR_INVALIDDATA for anything else: wrong magic or sizes, absurd
-// dimensions or level counts, unsupported formats, data shorter than the
-// levels need.
-HRESULT Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image);
+// DXT5, one 2-D image with its levels as the header counts them. False for
+// anything else: wrong magic or sizes, absurd dimensions or level counts,
+// unsupported formats, data shorter than the levels need.
+bool Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image);
 
 // Size of one level in bytes (pitch x rows) for the given format.
 void DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, sLevel* o_level);

@@ -2,8 +2,8 @@
 // made below a compressed file's own levels. Simple and deterministic rather
 // than best: each block's colours are the corners of the box around its
 // pixels' colours, and each pixel takes the nearest colour the block can hold.
-#ifndef PORT_D3DX9_DXT_ENCODER_H
-#define PORT_D3DX9_DXT_ENCODER_H
+#ifndef D3DFORMATS_DXT_ENCODER_H
+#define D3DFORMATS_DXT_ENCODER_H
 
 #include <d3d9.h>
 

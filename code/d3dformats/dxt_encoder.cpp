@@ -1,6 +1,6 @@
 #include "dxt_encoder.h"
 
-#include "d3d9/dxt_decoder.h"
+#include "dxt_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,7 +76,7 @@ void EncodeColors(const BYTE i_block[16][4], bool i_transparentAllowed, BYTE o_b
     const DWORD paletteIndices = 0xE4;
     std::memcpy(probe + 4, &paletteIndices, 4);
     BYTE palette[4][4];
-    PortD3D9::DecodeDxt(D3DFMT_DXT1, probe, 4, 1, &palette[0][0]);
+    DxtDecoder::Decode(D3DFMT_DXT1, probe, 4, 1, &palette[0][0]);
     const bool threeColors = c0 <= c1;
 
     DWORD indices = 0;
@@ -139,7 +139,7 @@ void EncodeInterpolatedAlpha(const BYTE i_block[16][4], BYTE o_bytes[8])
     for (int i = 0; i < 6; ++i)
         probe[2 + i] = static_cast<BYTE>(paletteIndices >> (8 * i));
     BYTE palette[8][4];
-    PortD3D9::DecodeDxt(D3DFMT_DXT5, probe, 4, 2, &palette[0][0]);
+    DxtDecoder::Decode(D3DFMT_DXT5, probe, 4, 2, &palette[0][0]);
 
     unsigned long long indices = 0;
     for (UINT pixel = 0; pixel < 16; ++pixel)

@@ -1,9 +1,9 @@
 // Making the smaller levels of a 32-bit image with a 2x2 box filter, and
 // resizing a 32-bit image to the power-of-two size a texture is given.
-#ifndef PORT_D3DX9_MIP_CHAIN_H
-#define PORT_D3DX9_MIP_CHAIN_H
+#ifndef D3DFORMATS_MIP_CHAIN_H
+#define D3DFORMATS_MIP_CHAIN_H
 
-#include <d3dx9.h>
+#include <d3d9.h>
 
 #include <vector>
 

@@ -112,38 +112,38 @@ void DdsFormat::DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, s
     o_level->size = static_cast<std::size_t>(o_level->pitch) * o_level->rows;
 }
 
-HRESULT DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
+bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
 {
     if (!o_image)
-        return D3DERR_INVALIDCALL;
+        return false;
     // An empty file may come with no buffer at all.
     if (!i_bytes || i_size < dataOffset || ReadDword(i_bytes, 0) != magic || ReadDword(i_bytes, fieldSize) != headerSize ||
         ReadDword(i_bytes, fieldPixelFormatSize) != pixelFormatSize)
     {
-        return D3DXERR_INVALIDDATA;
+        return false;
     }
 
     const DWORD flags = ReadDword(i_bytes, fieldFlags);
     const UINT width = ReadDword(i_bytes, fieldWidth);
     const UINT height = ReadDword(i_bytes, fieldHeight);
     if (width == 0 || height == 0 || width > maxDimension || height > maxDimension)
-        return D3DXERR_INVALIDDATA;
+        return false;
     if ((ReadDword(i_bytes, fieldCaps2) & (ddsCaps2CubeMap | ddsCaps2Volume)) ||
         ((flags & ddsdDepth) && ReadDword(i_bytes, fieldDepth) > 1))
     {
-        return D3DXERR_INVALIDDATA;
+        return false;
     }
 
     sImage image;
     if (!ReadFormat(i_bytes, &image.format))
-        return D3DXERR_INVALIDDATA;
+        return false;
     image.isCompressed = image.format == D3DFMT_DXT1 || image.format == D3DFMT_DXT3 || image.format == D3DFMT_DXT5;
 
     UINT levelCount = 1;
     if ((flags & ddsdMipMapCount) && ReadDword(i_bytes, fieldMipMapCount) > 0)
         levelCount = ReadDword(i_bytes, fieldMipMapCount);
     if (levelCount > FullChainLength(width, height))
-        return D3DXERR_INVALIDDATA;
+        return false;
 
     // The levels follow the header back to back, each half the size of the one before.
     std::size_t offset = dataOffset;
@@ -155,12 +155,12 @@ HRESULT DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_imag
         DescribeLevel(image.format, levelWidth, levelHeight, &level);
         level.offset = offset;
         if (level.size > i_size - offset)
-            return D3DXERR_INVALIDDATA;
+            return false;
         offset += level.size;
         image.levels.push_back(level);
         levelWidth = std::max(1u, levelWidth / 2);
         levelHeight = std::max(1u, levelHeight / 2);
     }
     *o_image = std::move(image);
-    return D3D_OK;
+    return true;
 }

@@ -81,7 +81,7 @@ bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth
     i_reader.ReadWord(i_offset + 8, &o_type->elements);
     i_reader.ReadWord(i_offset + 10, &o_type->structMembers);
     i_reader.ReadDword(i_offset + 12, &memberInfoOffset);
-    if (o_type->parameterClass > D3DXPC_STRUCT || o_type->parameterType > D3DXPT_UNSUPPORTED)
+    if (o_type->parameterClass > lastParameterClass || o_type->parameterType > lastParameterType)
         return false;
 
     if (o_type->structMembers == 0)
@@ -109,25 +109,25 @@ std::size_t ConstantTableFormat::DefaultValueSize(WORD i_registerSet, WORD i_reg
 {
     switch (i_registerSet)
     {
-    case D3DXRS_FLOAT4:
-    case D3DXRS_INT4:
+    case float4Registers:
+    case int4Registers:
         // Whole registers of four 32-bit values.
         return static_cast<std::size_t>(i_registerCount) * 16;
-    case D3DXRS_BOOL:
+    case boolRegisters:
         return static_cast<std::size_t>(i_registerCount) * 4;
     default:
         return 0;
     }
 }
 
-HRESULT ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byteCount, const BYTE** o_block,
+bool ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byteCount, const BYTE** o_block,
                                        std::size_t* o_blockSize)
 {
     if (!i_tokens || !o_block || !o_blockSize)
-        return D3DERR_INVALIDCALL;
+        return false;
     const std::size_t tokenCount = i_byteCount / sizeof(DWORD);
     if (tokenCount < 1 || !IsShaderVersion(i_tokens[0]))
-        return D3DXERR_INVALIDDATA;
+        return false;
     const DWORD majorVersion = (i_tokens[0] >> 8) & 0xFF;
 
     std::size_t position = 1;
@@ -135,19 +135,19 @@ HRESULT ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byte
     {
         const DWORD token = i_tokens[position];
         if (token == endToken)
-            return D3DXERR_INVALIDDATA;
+            return false;
 
         std::size_t length = 0;
         if ((token & 0xFFFF) == commentOpcode)
         {
             length = (token >> 16) & 0x7FFF;
             if (length > tokenCount - position - 1)
-                return D3DXERR_INVALIDDATA;
+                return false;
             if (length >= 1 && i_tokens[position + 1] == ctabFourCC)
             {
                 *o_block = reinterpret_cast<const BYTE*>(i_tokens + position + 2);
                 *o_blockSize = (length - 1) * sizeof(DWORD);
-                return D3D_OK;
+                return true;
             }
         }
         else if (majorVersion >= 2)
@@ -159,23 +159,23 @@ HRESULT ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byte
         {
             // Shader model 1 instructions carry no length: the table, when
             // there is one, comes before them.
-            return D3DXERR_INVALIDDATA;
+            return false;
         }
         position += 1 + length;
     }
-    return D3DXERR_INVALIDDATA;
+    return false;
 }
 
-HRESULT ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSize, sTable* o_table)
+bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSize, sTable* o_table)
 {
     if (!i_block || !o_table)
-        return D3DERR_INVALIDCALL;
+        return false;
     const BlockReader reader(i_block, i_blockSize);
 
     DWORD size = 0, creatorOffset = 0, version = 0, constantCount = 0, constantInfoOffset = 0, flags = 0,
           targetOffset = 0;
     if (!reader.ReadDword(0, &size) || size != headerSize || !reader.Contains(0, headerSize))
-        return D3DXERR_INVALIDDATA;
+        return false;
     reader.ReadDword(4, &creatorOffset);
     reader.ReadDword(8, &version);
     reader.ReadDword(12, &constantCount);
@@ -188,13 +188,13 @@ HRESULT ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_block
     table.flags = flags;
     // The version picks the vertex or the pixel constants, so it must be one of them.
     if (!IsShaderVersion(version))
-        return D3DXERR_INVALIDDATA;
+        return false;
     if (!reader.HoldsString(creatorOffset) || !reader.HoldsString(targetOffset))
-        return D3DXERR_INVALIDDATA;
+        return false;
     table.creatorOffset = creatorOffset;
     table.targetOffset = targetOffset;
     if (!reader.Contains(constantInfoOffset, static_cast<std::size_t>(constantCount) * constantInfoSize))
-        return D3DXERR_INVALIDDATA;
+        return false;
 
     table.constants.reserve(constantCount);
     std::size_t typeVisitBudget = std::max<std::size_t>(65536, i_blockSize);
@@ -212,17 +212,17 @@ HRESULT ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_block
         reader.ReadDword(recordOffset + 12, &typeOffset);
         reader.ReadDword(recordOffset + 16, &defaultOffset);
 
-        if (!reader.HoldsString(constant.nameOffset) || constant.registerSet > D3DXRS_SAMPLER ||
+        if (!reader.HoldsString(constant.nameOffset) || constant.registerSet > samplerRegisters ||
             !ReadTypeInfo(reader, typeOffset, 0, &typeVisitBudget, &constant.type))
         {
-            return D3DXERR_INVALIDDATA;
+            return false;
         }
         constant.defaultValueOffset = 0;
         if (defaultOffset != 0)
         {
             const std::size_t defaultSize = DefaultValueSize(constant.registerSet, constant.registerCount);
             if (!reader.Contains(defaultOffset, defaultSize))
-                return D3DXERR_INVALIDDATA;
+                return false;
             if (defaultSize > 0)
                 constant.defaultValueOffset = defaultOffset;
         }
@@ -231,17 +231,14 @@ HRESULT ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_block
 
     table.block.assign(i_block, i_block + i_blockSize);
     *o_table = std::move(table);
-    return D3D_OK;
+    return true;
 }
 
-HRESULT ConstantTableFormat::ParseShader(const DWORD* i_tokens, std::size_t i_byteCount, sTable* o_table)
+bool ConstantTableFormat::ParseShader(const DWORD* i_tokens, std::size_t i_byteCount, sTable* o_table)
 {
     const BYTE* block = nullptr;
     std::size_t blockSize = 0;
-    const HRESULT found = FindBlock(i_tokens, i_byteCount, &block, &blockSize);
-    if (FAILED(found))
-        return found;
-    return ParseBlock(block, blockSize, o_table);
+    return FindBlock(i_tokens, i_byteCount, &block, &blockSize) && ParseBlock(block, blockSize, o_table);
 }
 
 const char* ConstantTableFormat::TextAt(const sTable& i_table, DWORD i_offset)

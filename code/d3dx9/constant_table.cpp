@@ -1,9 +1,10 @@
 // ID3DXConstantTable over a parsed CTAB block, and D3DXGetShaderConstantTable.
+#include <d3dx9.h>
+
 #include "constant_table_format.h"
 #include "constant_layout.h"
-#include "d3d9/shader_tokens.h"
-
-#include <port_testing.h>
+#include "readable_memory.h"
+#include "shader_tokens.h"
 
 #include <cstdint>
 #include <cstring>
@@ -242,9 +243,8 @@ namespace
 HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table)
 {
     sTable table;
-    const HRESULT parsed = ConstantTableFormat::ParseShader(i_tokens, i_byteCount, &table);
-    if (FAILED(parsed))
-        return parsed;
+    if (!ConstantTableFormat::ParseShader(i_tokens, i_byteCount, &table))
+        return D3DXERR_INVALIDDATA;
     ConstantTable* constantTable = new (std::nothrow) ConstantTable(std::move(table));
     if (!constantTable)
         return E_OUTOFMEMORY;
@@ -257,16 +257,13 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
 {
     if (ppConstantTable)
         *ppConstantTable = nullptr;
-    DWORD injected = 0;
-    if (PortTest::TakeInjectedFailure("D3DXGetShaderConstantTable", &injected))
-        return static_cast<HRESULT>(injected);
     if (!pFunction || !ppConstantTable)
         return D3DERR_INVALIDCALL;
     // The stream's size is not given: it ends itself. A comment's length may
     // still point past the bytes (a damaged file), so the walk is bounded by
     // what can be read, as the device bounds its own walk; the table is read
     // only inside its own comment.
-    const std::size_t readableBytes = PortD3D9::ReadableBytesAt(pFunction, PortD3D9::kMaxShaderBytes);
+    const std::size_t readableBytes = ReadableMemory::BytesAt(pFunction, ShaderTokens::kMaxShaderBytes);
     return CreateTable(pFunction, readableBytes, ppConstantTable);
 }
 

@@ -1,10 +1,10 @@
-// Our own declarations of the D3DX 9 subset the game uses, for the Linux port:
+// Our own D3DX 9, the subset the game uses, on Windows and on the Linux port:
 // vector, quaternion and matrix maths (row-major, row vectors, left-handed),
 // shader constant tables read from the CTAB comment of compiled shaders, and
 // textures loaded from DDS files. Values and layouts follow the documented
 // D3DX 9 API.
-#ifndef PORT_D3DX9_H
-#define PORT_D3DX9_H
+#ifndef GAME_D3DX9_H
+#define GAME_D3DX9_H
 
 #include <windows.h>
 #include <d3d9.h>
@@ -352,8 +352,8 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSr
                                           IDirect3DTexture9** ppTexture);
 
 // ---------------------------------------------------------------------------
-// Linux port only, for the tools, the tests and fuzzers: the constant table of
-// a token stream whose size is known, read without going past i_byteCount.
+// Ours only, for the tools, the tests and fuzzers: the constant table of a
+// token stream whose size is known, read without going past i_byteCount.
 // ---------------------------------------------------------------------------
 namespace PortD3DX
 {

@@ -1,8 +1,10 @@
 // Where the floats given to a constant land in its float4 registers: by class
 // (scalar and vector elements one register each, matrices by rows or by
 // columns), padded with zeros to whole registers.
-#ifndef PORT_D3DX9_CONSTANT_LAYOUT_H
-#define PORT_D3DX9_CONSTANT_LAYOUT_H
+#ifndef D3DX9_CONSTANT_LAYOUT_H
+#define D3DX9_CONSTANT_LAYOUT_H
+
+#include <d3dx9.h>
 
 #include "constant_table_format.h"
 

@@ -1,10 +1,10 @@
 // Reading the constant table (CTAB) that compilers embed in a Direct3D 9
 // shader as a comment. Bytes come from files, so every count, offset and
 // string is checked against the size of the comment before it is used.
-#ifndef PORT_D3DX9_CONSTANT_TABLE_FORMAT_H
-#define PORT_D3DX9_CONSTANT_TABLE_FORMAT_H
+#ifndef D3DFORMATS_CONSTANT_TABLE_FORMAT_H
+#define D3DFORMATS_CONSTANT_TABLE_FORMAT_H
 
-#include <d3dx9.h>
+#include <d3d9.h>
 
 #include <cstddef>
 #include <vector>
@@ -19,6 +19,14 @@ constexpr DWORD headerSize = 28;
 constexpr DWORD constantInfoSize = 20;
 constexpr DWORD typeInfoSize = 16;
 constexpr DWORD structMemberInfoSize = 8;
+// The register sets, as the records store them (the values of D3DXREGISTER_SET).
+constexpr WORD boolRegisters = 0;
+constexpr WORD int4Registers = 1;
+constexpr WORD float4Registers = 2;
+constexpr WORD samplerRegisters = 3;
+// The largest D3DXPARAMETER_CLASS (struct) and D3DXPARAMETER_TYPE (unsupported) a type info may hold.
+constexpr WORD lastParameterClass = 5;
+constexpr WORD lastParameterType = 19;
 // Struct members nest at most this deep; deeper (or cyclic) type infos are refused.
 constexpr int maxTypeDepth = 8;
 
@@ -60,15 +68,15 @@ struct sTable
 // comments and (for shader model 2 and later) instructions are stepped over
 // by their lengths until the end token. On success o_block points at the
 // table's header inside the stream and o_blockSize is its size in bytes.
-// Fails with D3DXERR_INVALIDDATA when the stream is malformed or has no table.
-HRESULT FindBlock(const DWORD* i_tokens, std::size_t i_byteCount, const BYTE** o_block, std::size_t* o_blockSize);
+// False when the stream is malformed or has no table.
+bool FindBlock(const DWORD* i_tokens, std::size_t i_byteCount, const BYTE** o_block, std::size_t* o_blockSize);
 
 // Parses a CTAB block (header first) of i_blockSize bytes.
-// Fails with D3DXERR_INVALIDDATA on anything that does not fit the block.
-HRESULT ParseBlock(const BYTE* i_block, std::size_t i_blockSize, sTable* o_table);
+// False on anything that does not fit the block.
+bool ParseBlock(const BYTE* i_block, std::size_t i_blockSize, sTable* o_table);
 
 // FindBlock followed by ParseBlock.
-HRESULT ParseShader(const DWORD* i_tokens, std::size_t i_byteCount, sTable* o_table);
+bool ParseShader(const DWORD* i_tokens, std::size_t i_byteCount, sTable* o_table);
 
 // A text of the table, given its offset (checked by ParseBlock).
 const char* TextAt(const sTable& i_table, DWORD i_offset);

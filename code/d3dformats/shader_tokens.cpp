@@ -1,29 +1,12 @@
-#include "d3d9/shader_tokens.h"
+#include "shader_tokens.h"
 
-#include "d3dx9/constant_table_format.h"
+#include "constant_table_format.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
-// GCC names AddressSanitizer with a macro, clang with a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define PORT_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PORT_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#ifdef PORT_ADDRESS_SANITIZER
-// AddressSanitizer knows the exact size of its heap blocks.
-extern "C" int __sanitizer_get_ownership(const volatile void* i_pointer);
-extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* i_pointer);
-#endif
-
-namespace PortD3D9
+namespace ShaderTokens
 {
 namespace
 {
@@ -45,8 +28,7 @@ bool IsSupportedVersion(DWORD i_token, ShaderStage i_stage)
 }
 }
 
-bool ValidateShaderTokens(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage,
-                          std::size_t* o_streamBytes)
+bool Validate(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage, std::size_t* o_streamBytes)
 {
     if (i_bytes == nullptr)
         return false;
@@ -100,7 +82,7 @@ bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes)
         std::memcpy(&token, bytes + i_index * 4, 4);
         return token;
     };
-    // The lengths were checked by ValidateShaderTokens; they are checked
+    // The lengths were checked by Validate; they are checked
     // again here so that this walk stands on its own.
     std::size_t index = 1;
     while (index < tokenCount)
@@ -115,53 +97,11 @@ bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes)
         if (isComment && length >= 1 && readToken(index + 1) == ConstantTableFormat::ctabFourCC)
         {
             ConstantTableFormat::sTable table;
-            if (FAILED(ConstantTableFormat::ParseBlock(bytes + (index + 2) * 4, (length - 1) * 4, &table)))
+            if (!ConstantTableFormat::ParseBlock(bytes + (index + 2) * 4, (length - 1) * 4, &table))
                 return false;
         }
         index += 1 + length;
     }
     return true;
-}
-
-std::size_t ReadableBytesAt(const void* i_address, std::size_t i_cap)
-{
-#ifdef PORT_ADDRESS_SANITIZER
-    if (__sanitizer_get_ownership(i_address))
-        return std::min(i_cap, __sanitizer_get_allocated_size(i_address));
-#endif
-    // Up to the end of the readable mappings around the address: past them
-    // a read would fault.
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(i_address);
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (maps == nullptr)
-        return 0;
-    std::uintptr_t readableEnd = 0;
-    char line[512];
-    while (std::fgets(line, sizeof(line), maps) != nullptr)
-    {
-        std::uintmax_t start = 0;
-        std::uintmax_t end = 0;
-        char permissions[5] = {};
-        if (std::sscanf(line, "%jx-%jx %4s", &start, &end, permissions) != 3)
-            continue;
-        const bool readable = permissions[0] == 'r';
-        if (readableEnd == 0)
-        {
-            if (readable && address >= start && address < end)
-                readableEnd = static_cast<std::uintptr_t>(end);
-        }
-        else if (readable && start == readableEnd)
-        {
-            readableEnd = static_cast<std::uintptr_t>(end);
-        }
-        else
-        {
-            break;
-        }
-    }
-    std::fclose(maps);
-    if (readableEnd == 0)
-        return 0;
-    return std::min<std::size_t>(i_cap, readableEnd - address);
 }
 }

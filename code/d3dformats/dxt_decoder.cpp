@@ -1,8 +1,8 @@
-#include "d3d9/dxt_decoder.h"
+#include "dxt_decoder.h"
 
 #include <cstring>
 
-namespace PortD3D9
+namespace DxtDecoder
 {
 namespace
 {
@@ -75,7 +75,7 @@ void DecodeInterpolatedAlpha(const BYTE* i_block, UINT o_alphas[16])
 }
 }
 
-void DecodeDxt(D3DFORMAT i_format, const BYTE* i_blocks, UINT i_width, UINT i_height, BYTE* o_pixels)
+void Decode(D3DFORMAT i_format, const BYTE* i_blocks, UINT i_width, UINT i_height, BYTE* o_pixels)
 {
     const UINT blockBytes = i_format == D3DFMT_DXT1 ? 8 : 16;
     const UINT blocksWide = (i_width + 3) / 4;
