@@ -3,8 +3,8 @@
 #   scripts/build-windows.sh [build-folder]      (default: build-windows/)
 # 1. Lua 5.2 for Windows from Debian's lua5.2 source package (scripts/windows-lua.sh);
 # 2. the game (and the test helper window_info.exe) with the project's CMake Windows path and
-#    the toolchain file cmake/mingw-w64-x86_64.cmake, linked statically: game.exe imports only
-#    Windows' own DLLs, d3d9.dll, d3dx9_43.dll and winmm.dll;
+#    the toolchain file cmake/mingw-w64-x86_64.cmake, linked statically with our own D3DX 9:
+#    game.exe imports only Windows' own DLLs, d3d9.dll and winmm.dll;
 # 3. BUILD/BraxGame-windows.zip: the folder BraxGame/ with game.exe, data/ and README.txt.
 # Ends by printing the paths of game.exe and the zip.
 set -euo pipefail

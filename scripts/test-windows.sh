@@ -2,8 +2,9 @@
 # The Windows build, tested on Linux (the "windows" step of scripts/test.sh):
 #   1. the README's MinGW-w64 commands ("Building on Windows"), run as written from the root;
 #   2. scripts/build-windows.sh: game.exe and the zip in build-windows/;
-#   3. game.exe imports only Windows' own DLLs, d3d9.dll, d3dx9_43.dll and winmm.dll;
-#   4. the Wine cases (tests/wine/cases.sh), each from the unzipped package under Xvfb;
+#   3. game.exe imports only Windows' own DLLs, d3d9.dll and winmm.dll: no D3DX DLL;
+#   4. the Wine cases (tests/wine/cases.sh), each from the unzipped package under Xvfb, with
+#      every D3DX DLL of Wine's switched off;
 #   5. the first frame of the level from the Linux build (build/game) and from game.exe under
 #      Wine, compared pixel by pixel.
 # Every part runs even when an earlier one failed (as far as it can); the exit status is
@@ -45,9 +46,10 @@ readme_commands_work() {
         { echo "the README's commands made no build-windows/game/game.exe" >&2; return 1; }
 }
 
-# Windows' own DLLs that game.exe may import, besides the three it must.
-windows_dlls='kernel32|user32|gdi32|msvcrt|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|shlwapi|version|ws2_32|ucrtbase|api-ms-win-[a-z0-9-]+'
-required_dlls=(d3d9.dll d3dx9_43.dll winmm.dll)
+# Windows' own DLLs that game.exe may import, besides the two it must. D3DX is not one of them:
+# Windows has never shipped it, so game.exe carries its own.
+windows_dlls='kernel32|user32|gdi32|msvcrt|advapi32'
+required_dlls=(d3d9.dll winmm.dll)
 
 imports_are_windows_own() {
     local imports dll ok=0

@@ -48,7 +48,11 @@ wine_cleanup() {
 wine_setup() {
     WINE_BUILD="$(cd "$1" && pwd)"
     WINE_PACKAGE_ZIP="$WINE_BUILD/BraxGame-windows.zip"
-    export WINEPREFIX="$WINE_BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d"
+    # Every D3DX 9 DLL that Wine has is switched off, as on a Windows without the DirectX
+    # End-User Runtime: game.exe carries its own D3DX.
+    local d3dx_dlls
+    d3dx_dlls="$(seq -s, -f 'd3dx9_%g' 24 43)"
+    export WINEPREFIX="$WINE_BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;$d3dx_dlls=d"
     e2e_setup "$here/run-game.sh" "$here/../.." "wine-$2"
     trap wine_cleanup EXIT
     [[ -f "$WINE_PACKAGE_ZIP" ]] || e2e_fail "no package $WINE_PACKAGE_ZIP (scripts/build-windows.sh makes it)"
