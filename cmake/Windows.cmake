@@ -1,5 +1,6 @@
 # Windows build: the engine and the game against the Windows SDK (or MinGW-w64)
-# with Direct3D 9, D3DX 9 (d3dx9_43) and the Windows multimedia library.
+# with Direct3D 9, our own D3DX 9 (code/d3dx9, linked in) and the Windows
+# multimedia library.
 #
 # Lua 5.2 is found on the developer's machine: pass -DLUA_INCLUDE_DIR=... and
 # -DLUA_LIBRARIES=... (or let CMake's FindLua find it).
@@ -22,7 +23,8 @@ else()
 endif()
 
 # The C and C++ runtimes are linked in, so game.exe needs no DLL beside it: it imports only
-# Windows' own DLLs, Direct3D 9, D3DX 9 and winmm. (Lua must be built with the same runtime.)
+# Windows' own DLLs, Direct3D 9 and winmm (and D3DX 9 with GAME_MICROSOFT_D3DX). (Lua must be
+# built with the same runtime.)
 if(MSVC)
     set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 else()
