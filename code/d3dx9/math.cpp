@@ -7,6 +7,24 @@
 
 namespace
 {
+// Sines, cosines and tangents in double, rounded once to float: the C
+// libraries' single-precision functions differ in the last bit from one
+// system to the next, and the game's frames on Windows and Linux must not.
+FLOAT Sine(FLOAT i_angle)
+{
+    return static_cast<FLOAT>(std::sin(static_cast<double>(i_angle)));
+}
+
+FLOAT Cosine(FLOAT i_angle)
+{
+    return static_cast<FLOAT>(std::cos(static_cast<double>(i_angle)));
+}
+
+FLOAT Tangent(FLOAT i_angle)
+{
+    return static_cast<FLOAT>(std::tan(static_cast<double>(i_angle)));
+}
+
 D3DXMATRIX MakeIdentity()
 {
     return D3DXMATRIX(1.0f, 0.0f, 0.0f, 0.0f,
@@ -146,8 +164,8 @@ D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* pOut, const D3DXVECTO
 {
     D3DXVECTOR3 axis;
     D3DXVec3Normalize(&axis, pV);
-    const FLOAT halfSine = std::sin(Angle / 2.0f);
-    *pOut = D3DXQUATERNION(axis.x * halfSine, axis.y * halfSine, axis.z * halfSine, std::cos(Angle / 2.0f));
+    const FLOAT halfSine = Sine(Angle / 2.0f);
+    *pOut = D3DXQUATERNION(axis.x * halfSine, axis.y * halfSine, axis.z * halfSine, Cosine(Angle / 2.0f));
     return pOut;
 }
 
@@ -237,8 +255,8 @@ D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* pOut, FLOAT sx, FLOAT sy, FLOAT sz)
 
 D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT Angle)
 {
-    const FLOAT c = std::cos(Angle);
-    const FLOAT s = std::sin(Angle);
+    const FLOAT c = Cosine(Angle);
+    const FLOAT s = Sine(Angle);
     *pOut = MakeIdentity();
     pOut->_22 = c;
     pOut->_23 = s;
@@ -249,8 +267,8 @@ D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT Angle)
 
 D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle)
 {
-    const FLOAT c = std::cos(Angle);
-    const FLOAT s = std::sin(Angle);
+    const FLOAT c = Cosine(Angle);
+    const FLOAT s = Sine(Angle);
     *pOut = MakeIdentity();
     pOut->_11 = c;
     pOut->_13 = -s;
@@ -261,8 +279,8 @@ D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle)
 
 D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle)
 {
-    const FLOAT c = std::cos(Angle);
-    const FLOAT s = std::sin(Angle);
+    const FLOAT c = Cosine(Angle);
+    const FLOAT s = Sine(Angle);
     *pOut = MakeIdentity();
     pOut->_11 = c;
     pOut->_12 = s;
@@ -289,7 +307,7 @@ D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* pOut, const D3DXQUATERNION*
 
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT Aspect, FLOAT zn, FLOAT zf)
 {
-    const FLOAT yScale = 1.0f / std::tan(fovy / 2.0f);
+    const FLOAT yScale = 1.0f / Tangent(fovy / 2.0f);
     const FLOAT xScale = yScale / Aspect;
     const FLOAT depthScale = zf / (zf - zn);
     *pOut = D3DXMATRIX(xScale, 0.0f, 0.0f, 0.0f,
