@@ -393,11 +393,15 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
 // ---------------------------------------------------------------------------
 // Textures
 // ---------------------------------------------------------------------------
-// DDS files: A8R8G8B8, X8R8G8B8, DXT1, DXT3 and DXT5, with the file's mip
-// chain; an uncompressed file with a single level gets a full chain made with
-// a box filter. The texture has the image's own size, whatever it is: D3DX
-// on Windows stretches sides that are not powers of two up to the next ones.
-// A file that cannot be read fails with D3DXERR_INVALIDDATA.
+// DDS files: A8R8G8B8, X8R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4,
+// R8G8B8, DXT1, DXT3 and DXT5. Sides are rounded up to powers of two (DXT
+// ones to whole 4x4 blocks as well), the image stretched to them, and the
+// texture gets a full mip chain, the file's levels first. The file's format
+// is kept when the device takes it; 24-bit files, and 16-bit ones the device
+// lacks, are loaded as X8R8G8B8 (A8R8G8B8 with alpha). Of a cube map the first
+// face, of a volume the first slice, is loaded as a 2-D texture with the
+// file's level count. Other files (luminance, DX10 headers, ...) and files
+// that cannot be read fail with D3DXERR_INVALIDDATA.
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture);
 // The same from a file's bytes already in memory.
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
