@@ -54,7 +54,8 @@ void ReadSizedBytes(const std::uint8_t* i_data, std::size_t i_size)
     PortTest::CheckShaderTokens(i_data, i_size, false, &streamBytes);
     PortTest::CheckShaderTokens(i_data, i_size, true, &streamBytes);
     ID3DXConstantTable* table = nullptr;
-    if (SUCCEEDED(PortD3DX::GetShaderConstantTable(i_data, i_size, &table)))
+    // Bytes that are no shader give success and no table.
+    if (SUCCEEDED(PortD3DX::GetShaderConstantTable(i_data, i_size, &table)) && table != nullptr)
     {
         UseConstantTable(table);
         table->Release();

@@ -64,23 +64,31 @@ private:
     std::size_t m_lastZero;
 };
 
-// Type infos may be shared, so a struct whose members all point back at one
-// big struct would make the walk explode; io_budget bounds the visits.
-bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth, std::size_t* io_budget,
-                  ConstantTableFormat::sTypeInfo* o_type)
+// The fields of one type info record, without following its members.
+bool ReadTypeFields(const BlockReader& i_reader, std::size_t i_offset, ConstantTableFormat::sTypeInfo* o_type)
 {
-    using namespace ConstantTableFormat;
-    if (*io_budget == 0 || i_depth > maxTypeDepth || !i_reader.Contains(i_offset, typeInfoSize))
+    if (!i_reader.Contains(i_offset, ConstantTableFormat::typeInfoSize))
         return false;
-    --*io_budget;
-    DWORD memberInfoOffset = 0;
     i_reader.ReadWord(i_offset + 0, &o_type->parameterClass);
     i_reader.ReadWord(i_offset + 2, &o_type->parameterType);
     i_reader.ReadWord(i_offset + 4, &o_type->rows);
     i_reader.ReadWord(i_offset + 6, &o_type->columns);
     i_reader.ReadWord(i_offset + 8, &o_type->elements);
     i_reader.ReadWord(i_offset + 10, &o_type->structMembers);
-    i_reader.ReadDword(i_offset + 12, &memberInfoOffset);
+    i_reader.ReadDword(i_offset + 12, &o_type->memberInfoOffset);
+    return true;
+}
+
+// Type infos may be shared, so a struct whose members all point back at one
+// big struct would make the walk explode; io_budget bounds the visits.
+bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth, std::size_t* io_budget,
+                  ConstantTableFormat::sTypeInfo* o_type)
+{
+    using namespace ConstantTableFormat;
+    if (*io_budget == 0 || i_depth > maxTypeDepth || !ReadTypeFields(i_reader, i_offset, o_type))
+        return false;
+    --*io_budget;
+    const DWORD memberInfoOffset = o_type->memberInfoOffset;
     if (o_type->parameterClass > lastParameterClass || o_type->parameterType > lastParameterType)
         return false;
 
@@ -239,6 +247,18 @@ bool ConstantTableFormat::ParseShader(const DWORD* i_tokens, std::size_t i_byteC
     const BYTE* block = nullptr;
     std::size_t blockSize = 0;
     return FindBlock(i_tokens, i_byteCount, &block, &blockSize) && ParseBlock(block, blockSize, o_table);
+}
+
+bool ConstantTableFormat::ReadMember(const sTable& i_table, const sTypeInfo& i_struct, WORD i_index,
+                                     DWORD* o_nameOffset, sTypeInfo* o_type)
+{
+    if (i_index >= i_struct.structMembers)
+        return false;
+    const BlockReader reader(i_table.block.data(), i_table.block.size());
+    const std::size_t record = i_struct.memberInfoOffset + static_cast<std::size_t>(i_index) * structMemberInfoSize;
+    DWORD typeOffset = 0;
+    return reader.ReadDword(record, o_nameOffset) && reader.ReadDword(record + 4, &typeOffset) &&
+           reader.HoldsString(*o_nameOffset) && ReadTypeFields(reader, typeOffset, o_type);
 }
 
 const char* ConstantTableFormat::TextAt(const sTable& i_table, DWORD i_offset)

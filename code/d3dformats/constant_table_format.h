@@ -38,6 +38,8 @@ struct sTypeInfo
     WORD columns;
     WORD elements;
     WORD structMembers;
+    // Byte offset of the struct's member records (name offset, type offset).
+    DWORD memberInfoOffset;
 };
 
 struct sConstant
@@ -77,6 +79,11 @@ bool ParseBlock(const BYTE* i_block, std::size_t i_blockSize, sTable* o_table);
 
 // FindBlock followed by ParseBlock.
 bool ParseShader(const DWORD* i_tokens, std::size_t i_byteCount, sTable* o_table);
+
+// Member i_index of a struct type of a table that ParseBlock accepted: the
+// offset of its name and its type. False when the type has no such member.
+bool ReadMember(const sTable& i_table, const sTypeInfo& i_struct, WORD i_index, DWORD* o_nameOffset,
+                sTypeInfo* o_type);
 
 // A text of the table, given its offset (checked by ParseBlock).
 const char* TextAt(const sTable& i_table, DWORD i_offset);

@@ -12,8 +12,11 @@ constexpr DWORD ddsdDepth = 0x800000;
 constexpr DWORD ddpfAlphaPixels = 0x1;
 constexpr DWORD ddpfFourCC = 0x4;
 constexpr DWORD ddpfRgb = 0x40;
-// Second caps: cube maps and volumes are not 2-D textures.
+// Second caps: cube maps with the faces they hold (the faces follow one
+// another, each with its levels, so the first reads as a 2-D image), volumes.
 constexpr DWORD ddsCaps2CubeMap = 0x200;
+constexpr DWORD ddsCaps2PositiveX = 0x400;
+constexpr DWORD ddsCaps2NegativeZ = 0x8000;
 constexpr DWORD ddsCaps2Volume = 0x200000;
 
 constexpr DWORD MakeFourCC(char a, char b, char c, char d)
@@ -65,20 +68,35 @@ bool ReadFormat(const BYTE* i_bytes, D3DFORMAT* o_format)
             return false;
         return true;
     }
-    if (!(flags & ddpfRgb) || ReadDword(i_bytes, fieldRgbBitCount) != 32 ||
-        ReadDword(i_bytes, fieldRedMask) != 0x00FF0000 || ReadDword(i_bytes, fieldGreenMask) != 0x0000FF00 ||
-        ReadDword(i_bytes, fieldBlueMask) != 0x000000FF)
+    if (!(flags & ddpfRgb))
+        return false;
+    // Uncompressed formats by their bit count and masks; an alpha mask counts
+    // only when the file says it has alpha.
+    const struct
     {
-        return false;
+        D3DFORMAT format;
+        DWORD bitCount, red, green, blue, alpha;
+    } formats[] = {
+        {D3DFMT_A8R8G8B8, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+        {D3DFMT_X8R8G8B8, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0},
+        {D3DFMT_R8G8B8, 24, 0x00FF0000, 0x0000FF00, 0x000000FF, 0},
+        {D3DFMT_R5G6B5, 16, 0xF800, 0x07E0, 0x001F, 0},
+        {D3DFMT_X1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0},
+        {D3DFMT_A1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0x8000},
+        {D3DFMT_A4R4G4B4, 16, 0x0F00, 0x00F0, 0x000F, 0xF000},
+    };
+    const DWORD alphaMask = (flags & ddpfAlphaPixels) ? ReadDword(i_bytes, fieldAlphaMask) : 0;
+    for (const auto& format : formats)
+    {
+        if (ReadDword(i_bytes, fieldRgbBitCount) == format.bitCount && ReadDword(i_bytes, fieldRedMask) == format.red &&
+            ReadDword(i_bytes, fieldGreenMask) == format.green && ReadDword(i_bytes, fieldBlueMask) == format.blue &&
+            alphaMask == format.alpha)
+        {
+            *o_format = format.format;
+            return true;
+        }
     }
-    const DWORD alphaMask = ReadDword(i_bytes, fieldAlphaMask);
-    if ((flags & ddpfAlphaPixels) && alphaMask == 0xFF000000)
-        *o_format = D3DFMT_A8R8G8B8;
-    else if (!(flags & ddpfAlphaPixels))
-        *o_format = D3DFMT_X8R8G8B8;
-    else
-        return false;
-    return true;
+    return false;
 }
 }
 
@@ -94,6 +112,22 @@ UINT DdsFormat::FullChainLength(UINT i_width, UINT i_height)
     return levels;
 }
 
+UINT DdsFormat::BytesPerPixel(D3DFORMAT i_format)
+{
+    switch (i_format)
+    {
+    case D3DFMT_R8G8B8:
+        return 3;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
 void DdsFormat::DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, sLevel* o_level)
 {
     o_level->width = i_width;
@@ -106,7 +140,7 @@ void DdsFormat::DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, s
     }
     else
     {
-        o_level->pitch = i_width * 4;
+        o_level->pitch = i_width * BytesPerPixel(i_format);
         o_level->rows = i_height;
     }
     o_level->size = static_cast<std::size_t>(o_level->pitch) * o_level->rows;
@@ -128,10 +162,21 @@ bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
     const UINT height = ReadDword(i_bytes, fieldHeight);
     if (width == 0 || height == 0 || width > maxDimension || height > maxDimension)
         return false;
-    if ((ReadDword(i_bytes, fieldCaps2) & (ddsCaps2CubeMap | ddsCaps2Volume)) ||
-        ((flags & ddsdDepth) && ReadDword(i_bytes, fieldDepth) > 1))
-    {
+    // A volume's levels each hold all their slices; its first slices are the image.
+    UINT depth = 1;
+    if ((ReadDword(i_bytes, fieldCaps2) & ddsCaps2Volume) || (flags & ddsdDepth))
+        depth = std::max<UINT>(ReadDword(i_bytes, fieldDepth), 1u);
+    if (depth > maxDimension)
         return false;
+    UINT faces = 1;
+    const DWORD caps2 = ReadDword(i_bytes, fieldCaps2);
+    if (caps2 & ddsCaps2CubeMap)
+    {
+        faces = 0;
+        for (DWORD face = ddsCaps2PositiveX; face <= ddsCaps2NegativeZ; face <<= 1)
+            faces += (caps2 & face) ? 1 : 0;
+        if (faces == 0 || depth > 1)
+            return false;
     }
 
     sImage image;
@@ -154,13 +199,19 @@ bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
         sLevel level;
         DescribeLevel(image.format, levelWidth, levelHeight, &level);
         level.offset = offset;
-        if (level.size > i_size - offset)
+        // A volume's level holds all its slices, each half as many as above.
+        const std::size_t levelBytes = level.size * std::max(1u, depth >> index);
+        if (levelBytes > i_size - offset)
             return false;
-        offset += level.size;
+        offset += levelBytes;
         image.levels.push_back(level);
         levelWidth = std::max(1u, levelWidth / 2);
         levelHeight = std::max(1u, levelHeight / 2);
     }
+    // The other faces of a cube map, each with its levels, must be there too.
+    if (faces > 1 && (offset - dataOffset) > (i_size - dataOffset) / faces)
+        return false;
+    image.isSliceOfMore = faces > 1 || depth > 1;
     *o_image = std::move(image);
     return true;
 }

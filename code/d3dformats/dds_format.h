@@ -35,14 +35,21 @@ struct sImage
 {
     D3DFORMAT format;
     bool isCompressed;
+    // The first face of a cube map or the first slice of a volume.
+    bool isSliceOfMore;
     std::vector<sLevel> levels;
 };
 
-// Describes a DDS file of i_size bytes: A8R8G8B8, X8R8G8B8, DXT1, DXT3 or
-// DXT5, one 2-D image with its levels as the header counts them. False for
-// anything else: wrong magic or sizes, absurd dimensions or level counts,
-// unsupported formats, data shorter than the levels need.
+// Describes a DDS file of i_size bytes: A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5,
+// X1R5G5B5, A1R5G5B5, A4R4G4B4, DXT1, DXT3 or DXT5, with its levels as the
+// header counts them. Of a cube map the levels are those of its first face,
+// of a volume those of its first slice. False for anything else: wrong magic
+// or sizes, absurd dimensions or level counts, unsupported formats, data
+// shorter than the levels need.
 bool Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image);
+
+// Bytes of one pixel of an uncompressed format.
+UINT BytesPerPixel(D3DFORMAT i_format);
 
 // Size of one level in bytes (pitch x rows) for the given format.
 void DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, sLevel* o_level);

@@ -1,12 +1,71 @@
 #include "constant_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace
 {
 UINT ClampToRegister(WORD i_value)
 {
     return std::min<UINT>(std::max<UINT>(i_value, 1u), 4u);
+}
+
+float AsFloat(DWORD i_bits)
+{
+    float value;
+    std::memcpy(&value, &i_bits, sizeof(value));
+    return value;
+}
+
+DWORD FloatBits(float i_value)
+{
+    DWORD bits;
+    std::memcpy(&bits, &i_value, sizeof(bits));
+    return bits;
+}
+
+// A float to an int as D3DX does it: the fraction dropped. NaN gives 0 and
+// values out of range the nearest int, where a plain cast is undefined.
+INT Truncate(float i_value)
+{
+    if (std::isnan(i_value))
+        return 0;
+    if (i_value >= 2147483647.0f)
+        return 2147483647;
+    if (i_value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<INT>(i_value);
+}
+
+// A value of one of the three kinds, held in all three forms.
+struct sNumber
+{
+    float asFloat;
+    INT asInt;
+    bool asBool;
+};
+
+sNumber Read(DWORD i_value, ConstantLayout::eValueKind i_kind)
+{
+    switch (i_kind)
+    {
+    case ConstantLayout::eValueKind::Float:
+    {
+        const float value = AsFloat(i_value);
+        return {value, Truncate(value), value != 0.0f};
+    }
+    case ConstantLayout::eValueKind::Int:
+    {
+        const INT value = static_cast<INT>(i_value);
+        return {static_cast<float>(value), value, value != 0};
+    }
+    default:
+    {
+        const bool value = i_value != 0;
+        return {value ? 1.0f : 0.0f, value ? 1 : 0, value};
+    }
+    }
 }
 }
 
@@ -20,69 +79,48 @@ UINT ConstantLayout::ColumnsOf(const ConstantTableFormat::sTypeInfo& i_type)
     return ClampToRegister(i_type.columns);
 }
 
-UINT ConstantLayout::ValuesPerElement(const ConstantTableFormat::sTypeInfo& i_type)
+ConstantLayout::eValueKind ConstantLayout::KindOf(WORD i_parameterType)
 {
-    switch (i_type.parameterClass)
-    {
-    case D3DXPC_SCALAR:
-    case D3DXPC_VECTOR:
-        // One row of values per element.
-        return ColumnsOf(i_type);
-    case D3DXPC_MATRIX_ROWS:
-    case D3DXPC_MATRIX_COLUMNS:
-        return RowsOf(i_type) * ColumnsOf(i_type);
-    default:
-        return 0;
-    }
+    if (i_parameterType == D3DXPT_INT)
+        return eValueKind::Int;
+    if (i_parameterType == D3DXPT_BOOL)
+        return eValueKind::Bool;
+    return eValueKind::Float;
 }
 
-UINT ConstantLayout::WholeElementCount(const ConstantTableFormat::sTypeInfo& i_type, UINT i_count)
+DWORD ConstantLayout::Encode(DWORD i_value, eValueKind i_kind, WORD i_parameterType, WORD i_registerSet)
 {
-    const UINT valuesPerElement = ValuesPerElement(i_type);
-    if (valuesPerElement == 0)
-        return i_count;
-    return i_count - i_count % valuesPerElement;
+    // First to the constant's own type...
+    const sNumber given = Read(i_value, i_kind);
+    sNumber typed = given;
+    if (i_parameterType == D3DXPT_INT)
+        typed = Read(static_cast<DWORD>(given.asInt), eValueKind::Int);
+    else if (i_parameterType == D3DXPT_BOOL)
+        typed = Read(given.asBool ? 1u : 0u, eValueKind::Bool);
+    // ...then to what the registers hold.
+    if (i_registerSet == ConstantTableFormat::int4Registers)
+        return static_cast<DWORD>(typed.asInt);
+    if (i_registerSet == ConstantTableFormat::boolRegisters)
+        return typed.asBool ? 1u : 0u;
+    return FloatBits(typed.asFloat);
 }
 
-bool ConstantLayout::PlaceFloats(const ConstantTableFormat::sConstant& i_constant, const float* i_values,
-                                 UINT i_count, std::vector<float>* o_registers, UINT* o_registerCount)
+UINT ConstantLayout::ComponentsPerRegister(WORD i_registerSet)
 {
-    const ConstantTableFormat::sTypeInfo& type = i_constant.type;
-    const UINT rows = RowsOf(type);
-    const UINT columns = ColumnsOf(type);
-    const UINT elements = std::max<UINT>(type.elements, 1u);
-    const UINT valuesPerElement = ValuesPerElement(type);
-    if (valuesPerElement == 0)
-        return false;
-    const UINT registersPerElement = (type.parameterClass == D3DXPC_MATRIX_ROWS)      ? rows
-                                     : (type.parameterClass == D3DXPC_MATRIX_COLUMNS) ? columns
-                                                                                      : 1;
+    return i_registerSet == ConstantTableFormat::boolRegisters ? 1u : 4u;
+}
 
-    o_registers->assign(static_cast<std::size_t>(i_constant.registerCount) * 4, 0.0f);
-    *o_registerCount = 0;
-    const UINT count = std::min<UINT>(i_count, elements * valuesPerElement);
-    for (UINT index = 0; index < count; ++index)
+void ConstantLayout::Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row,
+                           UINT i_column, UINT* o_register, UINT* o_component)
+{
+    const bool byColumns = i_type.parameterClass == D3DXPC_MATRIX_COLUMNS;
+    if (i_registerSet == ConstantTableFormat::boolRegisters)
     {
-        const UINT element = index / valuesPerElement;
-        const UINT row = (index % valuesPerElement) / columns;
-        const UINT column = index % columns;
-        UINT reg = 0;
-        UINT component = 0;
-        if (type.parameterClass == D3DXPC_MATRIX_COLUMNS)
-        {
-            // Column-major: each register holds one column of the matrix.
-            reg = element * registersPerElement + column;
-            component = row;
-        }
-        else
-        {
-            reg = element * registersPerElement + row;
-            component = column;
-        }
-        if (reg >= i_constant.registerCount)
-            continue;
-        (*o_registers)[reg * 4 + component] = i_values[index];
-        *o_registerCount = std::max(*o_registerCount, reg + 1);
+        // One value a register, in the order the class stores them.
+        *o_register = byColumns ? i_column * RowsOf(i_type) + i_row : i_row * ColumnsOf(i_type) + i_column;
+        *o_component = 0;
+        return;
     }
-    return true;
+    *o_register = byColumns ? i_column : i_row;
+    *o_component = byColumns ? i_row : i_column;
 }

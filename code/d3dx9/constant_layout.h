@@ -1,6 +1,8 @@
-// Where the floats given to a constant land in its float4 registers: by class
-// (scalar and vector elements one register each, matrices by rows or by
-// columns), padded with zeros to whole registers.
+// Where a value given to a constant lands in its registers, and what it
+// becomes there: float4 and int4 registers hold four values each (scalar and
+// vector elements one register, matrices one register per row or per
+// column), bool registers one; an int or bool constant gets the value
+// converted to its type first, as D3DX converts it.
 #ifndef D3DX9_CONSTANT_LAYOUT_H
 #define D3DX9_CONSTANT_LAYOUT_H
 
@@ -8,28 +10,34 @@
 
 #include "constant_table_format.h"
 
-#include <vector>
-
 namespace ConstantLayout
 {
 // Rows and columns of one element, kept within 1..4 whatever the table says.
 UINT RowsOf(const ConstantTableFormat::sTypeInfo& i_type);
 UINT ColumnsOf(const ConstantTableFormat::sTypeInfo& i_type);
 
-// Floats in one element: a scalar's or vector's columns, a matrix's rows x
-// columns; 0 for classes that hold no numbers.
-UINT ValuesPerElement(const ConstantTableFormat::sTypeInfo& i_type);
+// What the caller's 32-bit values are: SetFloat* give floats, SetInt* ints, SetBool* BOOLs.
+enum class eValueKind
+{
+    Float,
+    Int,
+    Bool,
+};
 
-// i_count rounded down to whole elements (objects and structs keep i_count).
-UINT WholeElementCount(const ConstantTableFormat::sTypeInfo& i_type, UINT i_count);
+// The kind a constant of this type holds (SetValue's bytes are read as it).
+eValueKind KindOf(WORD i_parameterType);
 
-// Lays out the first i_count floats (fewer when the constant is smaller) in
-// registers: o_registers gets 4 floats per register, o_registerCount how many
-// registers the values reach, at most the constant's register count. The
-// components of those registers that no value reaches are zero. False for
-// classes that hold no numbers (objects, structs).
-bool PlaceFloats(const ConstantTableFormat::sConstant& i_constant, const float* i_values, UINT i_count,
-                 std::vector<float>* o_registers, UINT* o_registerCount);
+// One value, given as i_kind, converted to the constant's type and then
+// encoded as the register set holds it: a float, an int or a BOOL (0 or 1).
+DWORD Encode(DWORD i_value, eValueKind i_kind, WORD i_parameterType, WORD i_registerSet);
+
+// Values one register holds: 4, or 1 in the bool set.
+UINT ComponentsPerRegister(WORD i_registerSet);
+
+// Register (counted from the element's first) and component of the value at
+// (row, column) of one element.
+void Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row, UINT i_column,
+           UINT* o_register, UINT* o_component);
 }
 
 #endif

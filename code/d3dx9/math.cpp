@@ -224,10 +224,11 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXM
     double determinant = 0.0;
     for (int column = 0; column < 4; ++column)
         determinant += pM->m[0][column] * cofactors[0][column];
-    if (pDeterminant)
-        *pDeterminant = static_cast<FLOAT>(determinant);
+    // Without an inverse, D3DX writes neither the matrix nor the determinant.
     if (determinant == 0.0 || !std::isfinite(determinant))
         return nullptr;
+    if (pDeterminant)
+        *pDeterminant = static_cast<FLOAT>(determinant);
 
     // The inverse is the adjugate (transposed cofactors) over the determinant.
     D3DXMATRIX inverse;
@@ -357,9 +358,12 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScali
         D3DXMATRIX scalingRotationInverse = MakeIdentity();
         if (pScalingRotation)
         {
+            // D3DX takes the rotation of the conjugate quaternion as Msr^-1:
+            // the inverse for a unit quaternion, and what D3DX gives for any other.
+            const D3DXQUATERNION conjugate(-pScalingRotation->x, -pScalingRotation->y, -pScalingRotation->z,
+                                           pScalingRotation->w);
             D3DXMatrixRotationQuaternion(&scalingRotation, pScalingRotation);
-            if (!D3DXMatrixInverse(&scalingRotationInverse, nullptr, &scalingRotation))
-                scalingRotationInverse = MakeIdentity();
+            D3DXMatrixRotationQuaternion(&scalingRotationInverse, &conjugate);
         }
         D3DXMATRIX scaling;
         D3DXMatrixScaling(&scaling, pScaling->x, pScaling->y, pScaling->z);

@@ -1,16 +1,18 @@
 // D3DXCreateTextureFromFileA for DDS files, with the defaults of
 // D3DXCreateTextureFromFileEx: the file is read whole and parsed, its sides
-// are rounded up to powers of two (the image resized by area, as D3DX's
-// triangle filter), and it gets a full mip chain (made levels box filtered,
-// as D3DX's default mip filter), in the file's own format. The texture is
-// made through the device's own interface: a managed texture, each level
-// locked, copied once and unlocked.
+// are rounded up to powers of two (and DXT ones to whole blocks; the image
+// resized by area, as D3DX's triangle filter), and it gets a full mip chain
+// (made levels box filtered, as D3DX's default mip filter), in the file's own
+// format when the device takes it. The texture is made through the device's
+// own interface: a managed texture, each level locked, copied once and
+// unlocked.
 #include <d3dx9.h>
 
 #include "dds_format.h"
 #include "dxt_decoder.h"
 #include "dxt_encoder.h"
 #include "mip_chain.h"
+#include "pixel_convert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,18 +54,60 @@ bool ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
     return isRead;
 }
 
-// A level's pixels, decoded when the file holds them compressed.
-MipChain::sPixels DecodeLevel(D3DFORMAT i_format, bool i_isCompressed, const DdsFormat::sLevel& i_level,
-                              const BYTE* i_bytes)
+// The file's image in the format the texture is made in: the file's own
+// bytes, or its levels converted to a 32-bit format.
+struct sSource
 {
-    MipChain::sPixels pixels{i_level.width, i_level.height, {}};
-    if (!i_isCompressed)
+    D3DFORMAT format;
+    bool isCompressed;
+    std::vector<DdsFormat::sLevel> levels;
+    const BYTE* bytes;
+    std::vector<BYTE> converted;
+};
+
+sSource AsInFile(const DdsFormat::sImage& i_image, const BYTE* i_bytes)
+{
+    return {i_image.format, i_image.isCompressed, i_image.levels, i_bytes, {}};
+}
+
+sSource Widened(const DdsFormat::sImage& i_image, const BYTE* i_bytes)
+{
+    sSource source{PixelConvert::WideFormat(i_image.format), false, {}, nullptr, {}};
+    for (const DdsFormat::sLevel& level : i_image.levels)
     {
-        pixels.bytes.assign(i_bytes, i_bytes + i_level.size);
+        DdsFormat::sLevel wide{};
+        DdsFormat::DescribeLevel(source.format, level.width, level.height, &wide);
+        wide.offset = source.converted.size();
+        source.converted.resize(wide.offset + wide.size);
+        PixelConvert::ToBgra(i_image.format, i_bytes + level.offset, static_cast<std::size_t>(level.width) * level.height,
+                             source.converted.data() + wide.offset);
+        source.levels.push_back(wide);
+    }
+    source.bytes = source.converted.data();
+    return source;
+}
+
+bool Is32Bit(D3DFORMAT i_format)
+{
+    return i_format == D3DFMT_A8R8G8B8 || i_format == D3DFMT_X8R8G8B8;
+}
+
+// A level's pixels as 32-bit B, G, R, A.
+MipChain::sPixels DecodeLevel(const sSource& i_source, const DdsFormat::sLevel& i_level)
+{
+    const BYTE* bytes = i_source.bytes + i_level.offset;
+    MipChain::sPixels pixels{i_level.width, i_level.height, {}};
+    if (!i_source.isCompressed && Is32Bit(i_source.format))
+    {
+        pixels.bytes.assign(bytes, bytes + i_level.size);
         return pixels;
     }
     pixels.bytes.resize(static_cast<std::size_t>(i_level.width) * i_level.height * 4);
-    DxtDecoder::Decode(i_format, i_bytes, i_level.width, i_level.height, pixels.bytes.data());
+    if (i_source.isCompressed)
+        DxtDecoder::Decode(i_source.format, bytes, i_level.width, i_level.height, pixels.bytes.data());
+    else
+        PixelConvert::ToBgra(i_source.format, bytes, static_cast<std::size_t>(i_level.width) * i_level.height,
+                             pixels.bytes.data());
     return pixels;
 }
 
@@ -75,53 +119,85 @@ struct sLevels
     std::vector<std::vector<BYTE>> made;
 };
 
-void AddMadeLevels(D3DFORMAT i_format, bool i_isCompressed, std::vector<MipChain::sPixels> i_pixels, sLevels* io_levels)
+void AddMadeLevels(const sSource& i_source, std::vector<MipChain::sPixels> i_pixels, sLevels* io_levels)
 {
     io_levels->made.reserve(io_levels->made.size() + i_pixels.size());
     for (MipChain::sPixels& pixels : i_pixels)
     {
         DdsFormat::sLevel description{};
-        DdsFormat::DescribeLevel(i_format, pixels.width, pixels.height, &description);
+        DdsFormat::DescribeLevel(i_source.format, pixels.width, pixels.height, &description);
         io_levels->descriptions.push_back(description);
-        if (i_isCompressed)
-            io_levels->made.push_back(DxtEncoder::Encode(i_format, pixels.bytes.data(), pixels.width, pixels.height));
-        else
+        if (i_source.isCompressed)
+        {
+            io_levels->made.push_back(DxtEncoder::Encode(i_source.format, pixels.bytes.data(), pixels.width, pixels.height));
+        }
+        else if (Is32Bit(i_source.format))
+        {
             io_levels->made.push_back(std::move(pixels.bytes));
+        }
+        else
+        {
+            std::vector<BYTE> encoded(description.size);
+            PixelConvert::FromBgra(i_source.format, pixels.bytes.data(),
+                                   static_cast<std::size_t>(pixels.width) * pixels.height, encoded.data());
+            io_levels->made.push_back(std::move(encoded));
+        }
     }
 }
 
-// What D3DXCreateTextureFromFile makes of a file: sides rounded up to powers
-// of two, the image resized to them when they change, and a full chain of
-// levels. A file that needs no resizing keeps the levels it holds, and the
-// missing ones are made from its last level; otherwise the file's first level
-// is resized and the chain is made from that. Made levels are box filtered
-// and, for a compressed format, compressed again in that format.
-void CollectLevels(const DdsFormat::sImage& i_image, const BYTE* i_bytes, sLevels* o_levels)
+// The size and level count of the texture D3DXCreateTextureFromFile makes
+// of a file: sides rounded up to powers of two, and for DXT formats to whole
+// 4x4 blocks; a full chain of levels, except for the first face of a cube
+// map or slice of a volume, which keeps the file's level count.
+struct sShape
+{
+    UINT width;
+    UINT height;
+    UINT levelCount;
+};
+
+sShape ShapeOf(const DdsFormat::sImage& i_image)
 {
     const DdsFormat::sLevel& top = i_image.levels[0];
-    const UINT width = MipChain::RoundUpToPowerOfTwo(top.width);
-    const UINT height = MipChain::RoundUpToPowerOfTwo(top.height);
-    if (width != top.width || height != top.height)
+    sShape shape{MipChain::RoundUpToPowerOfTwo(top.width), MipChain::RoundUpToPowerOfTwo(top.height), 0};
+    if (i_image.isCompressed)
     {
-        const MipChain::sPixels file = DecodeLevel(i_image.format, i_image.isCompressed, top, i_bytes + top.offset);
+        shape.width = std::max(4u, shape.width);
+        shape.height = std::max(4u, shape.height);
+    }
+    shape.levelCount = DdsFormat::FullChainLength(shape.width, shape.height);
+    if (i_image.isSliceOfMore)
+        shape.levelCount = std::min<UINT>(shape.levelCount, static_cast<UINT>(i_image.levels.size()));
+    return shape;
+}
+
+// The texture's levels: a file that needs no resizing keeps the levels it
+// holds, and the missing ones are made from its last level; otherwise the
+// file's first level is resized and the chain is made from that. Made levels
+// are box filtered and encoded again in the texture's format.
+void CollectLevels(const sSource& i_source, const sShape& i_shape, sLevels* o_levels)
+{
+    const DdsFormat::sLevel& top = i_source.levels[0];
+    if (i_shape.width != top.width || i_shape.height != top.height)
+    {
         std::vector<MipChain::sPixels> pixels;
-        pixels.push_back(MipChain::Resize(file, width, height));
+        pixels.push_back(MipChain::Resize(DecodeLevel(i_source, top), i_shape.width, i_shape.height));
         std::vector<MipChain::sPixels> below = MipChain::LevelsBelow(pixels[0]);
         std::move(below.begin(), below.end(), std::back_inserter(pixels));
-        AddMadeLevels(i_image.format, i_image.isCompressed, std::move(pixels), o_levels);
+        pixels.resize(i_shape.levelCount);
+        AddMadeLevels(i_source, std::move(pixels), o_levels);
     }
     else
     {
-        o_levels->descriptions = i_image.levels;
-        const DdsFormat::sLevel& last = i_image.levels.back();
-        AddMadeLevels(i_image.format, i_image.isCompressed,
-                      MipChain::LevelsBelow(DecodeLevel(i_image.format, i_image.isCompressed, last, i_bytes + last.offset)),
-                      o_levels);
+        o_levels->descriptions.assign(i_source.levels.begin(), i_source.levels.begin() + std::min<std::size_t>(
+                                                                  i_source.levels.size(), i_shape.levelCount));
+        if (o_levels->descriptions.size() < i_shape.levelCount)
+            AddMadeLevels(i_source, MipChain::LevelsBelow(DecodeLevel(i_source, i_source.levels.back())), o_levels);
     }
     // The file's levels come first, the made ones after them.
     const std::size_t fileLevels = o_levels->descriptions.size() - o_levels->made.size();
     for (std::size_t index = 0; index < fileLevels; ++index)
-        o_levels->bytes.push_back(i_bytes + o_levels->descriptions[index].offset);
+        o_levels->bytes.push_back(i_source.bytes + o_levels->descriptions[index].offset);
     for (const std::vector<BYTE>& made : o_levels->made)
         o_levels->bytes.push_back(made.data());
 }
@@ -150,40 +226,63 @@ HRESULT FillLevel(IDirect3DTexture9* i_texture, UINT i_level, const DdsFormat::s
     return i_texture->UnlockRect(i_level);
 }
 
+bool IsSixteenBit(D3DFORMAT i_format)
+{
+    return !Is32Bit(i_format) && i_format != D3DFMT_R8G8B8 && i_format != D3DFMT_DXT1 &&
+           i_format != D3DFMT_DXT3 && i_format != D3DFMT_DXT5;
+}
+
 HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::size_t i_size,
                         IDirect3DTexture9** o_texture)
 {
     DdsFormat::sImage image;
     if (!DdsFormat::Parse(i_bytes, i_size, &image))
         return D3DXERR_INVALIDDATA;
-    sLevels levels;
+    const sShape shape = ShapeOf(image);
     try
     {
-        CollectLevels(image, i_bytes, &levels);
+        // D3DX keeps the file's format when the device takes it; 24-bit
+        // pixels, which no device takes, and 16-bit ones the device lacks
+        // are loaded into the 32-bit format that holds them.
+        sSource source = image.format == D3DFMT_R8G8B8 ? Widened(image, i_bytes) : AsInFile(image, i_bytes);
+        IDirect3DTexture9* texture = nullptr;
+        HRESULT created = i_device->CreateTexture(shape.width, shape.height, shape.levelCount, 0, source.format,
+                                                  D3DPOOL_MANAGED, &texture, nullptr);
+        if (FAILED(created) && IsSixteenBit(image.format))
+        {
+            source = Widened(image, i_bytes);
+            created = i_device->CreateTexture(shape.width, shape.height, shape.levelCount, 0, source.format,
+                                              D3DPOOL_MANAGED, &texture, nullptr);
+        }
+        if (FAILED(created))
+            return created;
+
+        sLevels levels;
+        try
+        {
+            CollectLevels(source, shape, &levels);
+        }
+        catch (const std::bad_alloc&)
+        {
+            texture->Release();
+            throw;
+        }
+        for (UINT level = 0; level < shape.levelCount; ++level)
+        {
+            const HRESULT filled = FillLevel(texture, level, levels.descriptions[level], levels.bytes[level]);
+            if (FAILED(filled))
+            {
+                texture->Release();
+                return filled;
+            }
+        }
+        *o_texture = texture;
+        return D3D_OK;
     }
     catch (const std::bad_alloc&)
     {
         return E_OUTOFMEMORY;
     }
-
-    const DdsFormat::sLevel& top = levels.descriptions[0];
-    const UINT levelCount = static_cast<UINT>(levels.descriptions.size());
-    IDirect3DTexture9* texture = nullptr;
-    const HRESULT created =
-        i_device->CreateTexture(top.width, top.height, levelCount, 0, image.format, D3DPOOL_MANAGED, &texture, nullptr);
-    if (FAILED(created))
-        return created;
-    for (UINT level = 0; level < levelCount; ++level)
-    {
-        const HRESULT filled = FillLevel(texture, level, levels.descriptions[level], levels.bytes[level]);
-        if (FAILED(filled))
-        {
-            texture->Release();
-            return filled;
-        }
-    }
-    *o_texture = texture;
-    return D3D_OK;
 }
 }
 

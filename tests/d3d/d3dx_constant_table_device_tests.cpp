@@ -189,9 +189,9 @@ TEST_F(D3DXConstantTableDevice, SetFloatAndSetVectorFillTheFirstElement)
 {
     ASSERT_EQ(m_pTable->SetFloat(m_pDevice, Handle("g_scalar"), 2.5f), D3D_OK);
     EXPECT_EQ(VertexRegister(10), (Register{2.5f, 0, 0, 0}));
-    // One float is not a whole float3, yet SetFloat still sets its first component.
+    // One float is no float3: D3DX leaves a vector alone, and succeeds.
     ASSERT_EQ(m_pTable->SetFloat(m_pDevice, Handle("g_color"), 4.5f), D3D_OK);
-    EXPECT_EQ(VertexRegister(9), (Register{4.5f, 0, 0, 0}));
+    EXPECT_EQ(VertexRegister(9), unchanged);
 
     const D3DXVECTOR4 vector(1, 2, 3, 4);
     ASSERT_EQ(m_pTable->SetVector(m_pDevice, Handle("g_color"), &vector), D3D_OK);

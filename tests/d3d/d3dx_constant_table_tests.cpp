@@ -168,7 +168,8 @@ TEST(D3DXConstantTableBytes, LooksUpByNameAndSamplerIndex)
     D3DXCONSTANT_DESC desc;
     UINT count = 1;
     EXPECT_EQ(table->GetConstantDesc("g_normal_sampler", &desc, &count), D3DERR_INVALIDCALL);
-    EXPECT_EQ(table->GetConstantDesc(sampler, &desc, nullptr), D3DERR_INVALIDCALL);
+    // The count is optional.
+    EXPECT_EQ(table->GetConstantDesc(sampler, &desc, nullptr), D3D_OK);
 }
 
 TEST(D3DXConstantTableBytes, IsReferenceCounted)
@@ -204,8 +205,8 @@ TEST(D3DXConstantTableBytes, FindsTheTableInTokenStreamsOrFailsCleanly)
         {"the shader as built", [](std::vector<DWORD>*, std::size_t*) {}, D3D_OK},
         {"no bytes at all", [](std::vector<DWORD>*, std::size_t* size) { *size = 0; }, D3DXERR_INVALIDDATA},
         {"half a version token", [](std::vector<DWORD>*, std::size_t* size) { *size = 2; }, D3DXERR_INVALIDDATA},
-        {"not a shader version", [](std::vector<DWORD>* t, std::size_t*) { (*t)[0] = 0x12345678; },
-         D3DXERR_INVALIDDATA},
+        // Tokens that are no shader at all give no table and no error: see
+        // d3dx_constant_table_windows_behaviour_tests.cpp.
         {"no table before the end token",
          [&](std::vector<DWORD>* t, std::size_t* size) {
              (*t)[ctabComment] = 0x0000FFFF;

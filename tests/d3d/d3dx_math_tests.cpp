@@ -387,8 +387,10 @@ TEST(D3DXMathMatrices, InverseUndoesTheMatrixAndRefusesSingularOnes)
     D3DXMATRIX singular;
     D3DXMatrixScaling(&singular, 1.0f, 0.0f, 1.0f);
     D3DXMATRIX untouched = Identity();
+    determinant = 5.0f;
     EXPECT_EQ(D3DXMatrixInverse(&untouched, &determinant, &singular), nullptr);
-    EXPECT_EQ(determinant, 0.0f);
+    // D3DX leaves the determinant as it was when there is no inverse.
+    EXPECT_EQ(determinant, 5.0f);
     EXPECT_EQ(untouched, Identity());
 }
 

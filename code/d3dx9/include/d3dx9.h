@@ -213,7 +213,9 @@ D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* pOut);
 BOOL D3DXMatrixIsIdentity(const D3DXMATRIX* pM);
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2);
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM);
-// Null when the matrix has no inverse; pDeterminant (optional) receives the determinant.
+// Null when the matrix has no inverse, and then neither *pOut nor
+// *pDeterminant is written; otherwise pDeterminant (optional) receives the
+// determinant.
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXMATRIX* pM);
 FLOAT D3DXMatrixDeterminant(const D3DXMATRIX* pM);
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
@@ -226,7 +228,9 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT Aspec
 D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
                                const D3DXVECTOR3* pUp);
 // Msc^-1 * Msr^-1 * Ms * Msr * Msc * Mrc^-1 * Mr * Mrc * Mt; a null argument
-// stands for the identity.
+// stands for the identity, and without a scaling the scaling part is left
+// out. Msr^-1 is the rotation of the scaling rotation's conjugate, taken as
+// given: the inverse of Msr only when the quaternion is a unit one.
 D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScalingCenter,
                                      const D3DXQUATERNION* pScalingRotation, const D3DXVECTOR3* pScaling,
                                      const D3DXVECTOR3* pRotationCenter, const D3DXQUATERNION* pRotation,
@@ -309,7 +313,15 @@ struct D3DXCONSTANT_DESC
 };
 
 // The table of one compiled shader. Setters write the device's vertex or pixel
-// shader constants, picked from the version the table was compiled for.
+// shader constants, picked from the version the table was compiled for, in the
+// constant's register set (float4, int4 or bool). Values are converted to the
+// constant's type: a float given to an int constant loses its fraction, any
+// value given to a bool constant becomes 0 or 1. Registers a call reaches get
+// zeros in the components it gives no value. Setters return D3DERR_INVALIDCALL
+// without a device, for an unknown handle, a sampler or missing values.
+//
+// Handles name every constant, array element and struct member: the pointer
+// the table handed out, or the full name ("lights[1].color") in its place.
 struct ID3DXConstantTable : public IUnknown
 {
     // The CTAB block the table was read from.
@@ -317,35 +329,79 @@ struct ID3DXConstantTable : public IUnknown
     virtual DWORD GetBufferSize() = 0;
 
     virtual HRESULT GetDesc(D3DXCONSTANTTABLE_DESC* pDesc) = 0;
+    // Fills the one description of the constant whatever *pCount says; pCount
+    // (optional) receives 1. An element's Name is its array's.
     virtual HRESULT GetConstantDesc(D3DXHANDLE hConstant, D3DXCONSTANT_DESC* pConstantDesc, UINT* pCount) = 0;
     // The sampler register of a sampler constant; (UINT)-1 for anything else.
     virtual UINT GetSamplerIndex(D3DXHANDLE hConstant) = 0;
-    // Top-level constants only: a non-null parent gives null.
+    // A top-level constant (null parent) or a member of a struct by index.
     virtual D3DXHANDLE GetConstant(D3DXHANDLE hConstant, UINT Index) = 0;
+    // A top-level constant, or a member of the parent, by name; the name may
+    // go on to elements and members ("p[0].i1").
     virtual D3DXHANDLE GetConstantByName(D3DXHANDLE hConstant, LPCSTR pName) = 0;
+    // An element of an array; element 0 of a constant that is no array is itself.
+    virtual D3DXHANDLE GetConstantElement(D3DXHANDLE hConstant, UINT Index) = 0;
 
+    // Writes every constant that has a default value (float4, int4 and bool).
     virtual HRESULT SetDefaults(IDirect3DDevice9* pDevice) = 0;
+    // The constant's whole value, in its own type (floats, ints or BOOLs, a
+    // struct's members in order); fewer bytes than it needs write nothing and
+    // fail.
     virtual HRESULT SetValue(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, LPCVOID pData, UINT Bytes) = 0;
+    // SetBool, SetInt and SetFloat set a scalar constant (an array's first
+    // element); on a vector, matrix or struct they write nothing and succeed.
+    virtual HRESULT SetBool(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, BOOL b) = 0;
+    // The *Array setters fill whole elements (whole members of a struct) in
+    // order; values left over for a last, partial element are dropped.
+    virtual HRESULT SetBoolArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const BOOL* pb, UINT Count) = 0;
+    virtual HRESULT SetInt(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, INT n) = 0;
+    virtual HRESULT SetIntArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const INT* pn, UINT Count) = 0;
     virtual HRESULT SetFloat(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, FLOAT f) = 0;
     virtual HRESULT SetFloatArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const FLOAT* pf,
                                   UINT Count) = 0;
+    // A vector sets a vector's first element, or spreads its four components
+    // over the elements of an array of scalars; a matrix or struct is left
+    // as it is (D3D_OK). SetVectorArray sets one element per vector.
     virtual HRESULT SetVector(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector) = 0;
+    virtual HRESULT SetVectorArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector,
+                                   UINT Count) = 0;
+    // A matrix sets the rows x columns corner of a matrix constant (by rows or
+    // transposed by columns, as its class says), one row per element of an
+    // array of vectors, or its 16 values over an array of scalars. The array
+    // forms set one element per matrix; the Transpose forms transpose first.
     virtual HRESULT SetMatrix(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix) = 0;
+    virtual HRESULT SetMatrixArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix,
+                                   UINT Count) = 0;
+    virtual HRESULT SetMatrixPointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
+                                          const D3DXMATRIX** ppMatrix, UINT Count) = 0;
+    virtual HRESULT SetMatrixTranspose(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
+                                       const D3DXMATRIX* pMatrix) = 0;
+    virtual HRESULT SetMatrixTransposeArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
+                                            const D3DXMATRIX* pMatrix, UINT Count) = 0;
+    virtual HRESULT SetMatrixTransposePointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
+                                                   const D3DXMATRIX** ppMatrix, UINT Count) = 0;
 };
 typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
 
 // Reads the CTAB comment of a compiled shader (the token stream that
-// CreateVertexShader / CreatePixelShader take).
+// CreateVertexShader / CreatePixelShader take). Tokens that do not start with
+// a vertex or pixel shader version (an effect, a texture shader, no shader at
+// all) give D3D_OK and no table; a shader without a readable table gives
+// D3DXERR_INVALIDDATA.
 HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** ppConstantTable);
 
 // ---------------------------------------------------------------------------
 // Textures
 // ---------------------------------------------------------------------------
-// DDS files: A8R8G8B8, X8R8G8B8, DXT1, DXT3 and DXT5, with the file's mip
-// chain; an uncompressed file with a single level gets a full chain made with
-// a box filter. The texture has the image's own size, whatever it is: D3DX
-// on Windows stretches sides that are not powers of two up to the next ones.
-// A file that cannot be read fails with D3DXERR_INVALIDDATA.
+// DDS files: A8R8G8B8, X8R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4,
+// R8G8B8, DXT1, DXT3 and DXT5. Sides are rounded up to powers of two (DXT
+// ones to whole 4x4 blocks as well), the image stretched to them, and the
+// texture gets a full mip chain, the file's levels first. The file's format
+// is kept when the device takes it; 24-bit files, and 16-bit ones the device
+// lacks, are loaded as X8R8G8B8 (A8R8G8B8 with alpha). Of a cube map the first
+// face, of a volume the first slice, is loaded as a 2-D texture with the
+// file's level count. Other files (luminance, DX10 headers, ...) and files
+// that cannot be read fail with D3DXERR_INVALIDDATA.
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture);
 // The same from a file's bytes already in memory.
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
