@@ -8,7 +8,7 @@
 #    statically with our own D3DX 9: game.exe imports only Windows' own DLLs, d3d9.dll and
 #    winmm.dll;
 # 4. BUILD/BraxGame-windows.zip: the folder BraxGame/ with game.exe, data/ and README.txt.
-# Ends by printing the paths of game.exe and the zip.
+# Ends by printing the paths of game.exe, d3dx_tests.exe and the zip.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-windows}"

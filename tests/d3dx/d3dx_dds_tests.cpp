@@ -15,7 +15,8 @@ namespace
 {
 using namespace DdsBuilder;
 
-// The format and size one level of a loaded texture reports.
+// The format and size one level of a loaded texture reports. The texture is
+// documented as made in the managed pool with no usage flags.
 void ExpectLevelDesc(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, UINT i_width, UINT i_height)
 {
     D3DSURFACE_DESC desc;
@@ -23,6 +24,9 @@ void ExpectLevelDesc(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_for
     EXPECT_EQ(desc.Format, i_format);
     EXPECT_EQ(desc.Width, i_width);
     EXPECT_EQ(desc.Height, i_height);
+    EXPECT_EQ(desc.Type, D3DRTYPE_SURFACE);
+    EXPECT_EQ(desc.Usage, 0u);
+    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
 }
 
 // The bytes of one level as the texture holds them, row by row.
