@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The Windows build, tested on Linux (the "windows" step of scripts/test.sh):
 #   1. the README's MinGW-w64 commands ("Building on Windows"), run as written from the root;
-#   2. scripts/build-windows.sh: game.exe and the zip in build-windows/;
+#   2. scripts/build-windows.sh: game.exe, the zip and the D3DX tests d3dx_tests.exe in
+#      build-windows/ (GoogleTest built from Debian's googletest sources with MinGW-w64);
 #   3. game.exe imports only Windows' own DLLs, d3d9.dll and winmm.dll: no D3DX DLL;
-#   4. the Wine cases (tests/wine/cases.sh), each from the unzipped package under Xvfb, with
+#   4. the D3DX tests (tests/d3dx/, the sources the Linux suite runs on the port's device) on
+#      Wine's own Direct3D 9, on an Xvfb display, with every D3DX DLL of Wine's switched off
+#      (tests/wine/d3dx_tests.sh);
+#   5. the Wine cases (tests/wine/cases.sh), each from the unzipped package under Xvfb, with
 #      every D3DX DLL of Wine's switched off;
-#   5. the first frame of the level from the Linux build (build/game) and from game.exe under
+#   6. the first frame of the level from the Linux build (build/game) and from game.exe under
 #      Wine, compared pixel by pixel.
 # Every part runs even when an earlier one failed (as far as it can); the exit status is
 # non-zero if any failed. Failing Wine cases keep screenshots in build-windows/artifacts/.
@@ -81,6 +85,10 @@ make_wine_prefix() {
         { cat "$build/wineboot.log" >&2; echo "wineboot could not make $WINEPREFIX" >&2; return 1; }
 }
 
+wine_d3dx_tests() {
+    bash "$root/tests/wine/d3dx_tests.sh" "$build"
+}
+
 wine_case() {
     E2E_ARTIFACTS_ROOT="$build/artifacts" E2E_TOTAL_SECONDS=150 \
         timeout --kill-after=10 200 bash "$root/tests/wine/cases.sh" "$build" "$1"
@@ -98,6 +106,7 @@ if part "README's MinGW-w64 commands" readme_commands_work &&
     part "build-windows.sh" "$root/scripts/build-windows.sh" "$build"; then
     part "game.exe imports" imports_are_windows_own
     if part "Wine prefix" make_wine_prefix; then
+        part "wine.d3dx_tests" wine_d3dx_tests
         for case in "${wine_cases[@]}"; do
             part "wine.$case" wine_case "$case"
         done
@@ -113,4 +122,4 @@ if ((${#failed[@]})); then
     printf 'Windows build: FAILED %s\n' "${failed[@]}" >&2
     exit 1
 fi
-echo "Windows build: built, packaged, and all Wine cases and the frame comparison passed"
+echo "Windows build: built, packaged, and the D3DX tests, all Wine cases and the frame comparison passed on Wine"

@@ -6,7 +6,8 @@
 #   3. a bounded libFuzzer run of every file reader in build-fuzz/;
 #   4. the long soak of the level under LeakSanitizer in build-soak/;
 #   5. the Windows build in build-windows/: game.exe built with MinGW-w64 and packed into a zip,
-#      run under Wine from the unzipped package, its first frame compared with the Linux one.
+#      the D3DX tests run on Wine's Direct3D 9, the game run under Wine from the unzipped
+#      package, its first frame compared with the Linux one.
 #
 #   scripts/test.sh            everything (about half an hour on two cores)
 #   scripts/test.sh --quick    only step 1, without the Debian package's test

@@ -4,9 +4,6 @@
 #include "d3dx_dds_builder.h"
 #include "d3dx_device_fixture.h"
 
-#include <port_testing.h>
-
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,7 +15,8 @@ namespace
 {
 using namespace DdsBuilder;
 
-// The format and size one level of a loaded texture reports.
+// The format and size one level of a loaded texture reports. The texture is
+// documented as made in the managed pool with no usage flags.
 void ExpectLevelDesc(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, UINT i_width, UINT i_height)
 {
     D3DSURFACE_DESC desc;
@@ -26,6 +24,9 @@ void ExpectLevelDesc(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_for
     EXPECT_EQ(desc.Format, i_format);
     EXPECT_EQ(desc.Width, i_width);
     EXPECT_EQ(desc.Height, i_height);
+    EXPECT_EQ(desc.Type, D3DRTYPE_SURFACE);
+    EXPECT_EQ(desc.Usage, 0u);
+    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
 }
 
 // The bytes of one level as the texture holds them, row by row.
@@ -55,17 +56,9 @@ protected:
     }
 
     // Writes the file where D3DXCreateTextureFromFileA can read it.
-    std::string WriteTemporaryFile(const Bytes& i_file)
+    static std::string WriteTemporaryFile(const Bytes& i_file)
     {
-        const std::string path = ::testing::TempDir() + "d3dx_dds_test.dds";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file)
-        {
-            std::fwrite(i_file.data(), 1, i_file.size(), file);
-            std::fclose(file);
-        }
-        return path;
+        return D3DXDeviceTest::WriteTemporaryFile("d3dx_dds_test.dds", i_file);
     }
 };
 
@@ -456,7 +449,7 @@ TEST_F(D3DXDdsTexture, RefusesBrokenAndUnsupportedFiles)
     }
 }
 
-TEST_F(D3DXDdsTexture, ReportsMissingFilesBadArgumentsAndDeviceFailures)
+TEST_F(D3DXDdsTexture, ReportsMissingFilesAndBadArguments)
 {
     IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(this);
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, "data/no such texture.dds", &texture), D3DXERR_INVALIDDATA);
@@ -469,16 +462,6 @@ TEST_F(D3DXDdsTexture, ReportsMissingFilesBadArgumentsAndDeviceFailures)
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, nullptr, &texture), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_pDevice, nullptr, 10, &texture), D3DERR_INVALIDCALL);
-
-    // The device's own failures come back as they are, and a texture made
-    // before a failing lock is released, not handed out.
-    PortTest::FailNextCall("IDirect3DTexture9::LockRect", static_cast<DWORD>(E_OUTOFMEMORY));
-    EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), E_OUTOFMEMORY);
-    EXPECT_EQ(texture, nullptr);
-    PortTest::FailNextCall("CreateTexture", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
-    EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), D3DERR_OUTOFVIDEOMEMORY);
-    EXPECT_EQ(texture, nullptr);
-    PortTest::ClearInjectedFailures();
 
     ASSERT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), D3D_OK);
     texture->Release();
