@@ -4,6 +4,7 @@
 #include "d3dx_dds_builder.h"
 #include "d3dx_device_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -121,12 +122,13 @@ TEST_F(D3DXDdsFormats, Loads16And24BitPixels)
 TEST_F(D3DXDdsFormats, LoadsTheFirstFaceOfACubeMapAndTheFirstSliceOfAVolume)
 {
     const DWORD allFaces = 0x200 | 0xFC00;
-    const Bytes other(64 * 4, 0xEE);
+    // Another face's two levels: 8x8 and 4x4 pixels.
+    const Bytes other((64 + 16) * 4, 0xEE);
     // A cube map of 8x8 faces with two levels each: face 0, then five more.
     Bytes cube = MakeDds(D3DFMT_A8R8G8B8, 8, 8, 2);
     Put(&cube, offsetCaps2, allFaces);
     for (int face = 1; face < 6; ++face)
-        cube.insert(cube.end(), other.begin(), other.begin() + (64 + 16) * 4);
+        cube.insert(cube.end(), other.begin(), other.end());
     // A 4x4x2 volume with two levels: both slices of level 0, then level 1's one.
     Bytes volume = MakeDds(D3DFMT_A8R8G8B8, 4, 4, 2);
     volume.resize(headerEnd);
@@ -213,10 +215,10 @@ TEST_F(D3DXDdsFormats, RoundsDxtSidesUpToWholeBlocks)
     {
         SCOPED_TRACE(c.what);
         Bytes file = MakeDds(D3DFMT_DXT5, c.width, c.height, 1);
-        file.resize(headerEnd);
         const UINT blocks = (c.height + 3) / 4;
+        file.resize(headerEnd + blocks * block.size());
         for (UINT row = 0; row < blocks; ++row)
-            file.insert(file.end(), block.begin(), block.end());
+            std::copy(block.begin(), block.end(), file.begin() + headerEnd + row * block.size());
         IDirect3DTexture9* texture = Load(file);
         ASSERT_NE(texture, nullptr);
         D3DSURFACE_DESC desc = {};
