@@ -90,9 +90,17 @@ HRESULT Device::CreateTextureFrom(UINT Width, UINT Height, UINT Levels, D3DFORMA
         return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
     Texture* texture = nullptr;
-    const HRESULT result = Texture::Create(this, Width, Height, Levels, 0, Format, Pool, &texture, pLevels);
+    const HRESULT created = Texture::Create(this, Width, Height, Levels, 0, Format, Pool, &texture);
+    if (FAILED(created))
+        return created;
+    const HRESULT written = texture->WriteLevels(pLevels);
+    if (FAILED(written))
+    {
+        texture->Release();
+        return written;
+    }
     *ppTexture = texture;
-    return result;
+    return D3D_OK;
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,

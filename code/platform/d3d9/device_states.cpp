@@ -259,6 +259,12 @@ void Device::ApplyRenderStates()
 
 void Device::ApplyTextures()
 {
+    // First uploads bind on unit 0: all of them come before the units are bound.
+    for (Texture* texture : m_textures)
+    {
+        if (texture != nullptr)
+            texture->PrepareForDraw();
+    }
     for (UINT unit = 0; unit < kMaxSamplers; ++unit)
     {
         const GLuint name = m_textures[unit] != nullptr ? m_textures[unit]->GetName() : 0;
