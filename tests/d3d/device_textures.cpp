@@ -387,20 +387,84 @@ TEST_F(TextureTest, LockReadsBackWhatTheLevelHolds)
     }
 }
 
-TEST_F(TextureTest, ReleasingABoundTextureUnbindsIt)
+// A stage holds its texture, as SetTexture does in Direct3D 9: released by the
+// application while bound, it keeps drawing until every stage holding it is
+// given another texture or none, and goes then (its shared GL texture with it).
+TEST_F(TextureTest, StagesHoldTheirTexturesUntilGivenAnother)
 {
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    ASSERT_EQ(m_device->SetTexture(3, texture), D3D_OK);
-    IDirect3DBaseTexture9* bound = nullptr;
-    ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
-    EXPECT_EQ(bound, texture);
-    EXPECT_EQ(bound->Release(), 1u) << "GetTexture adds a reference";
-    EXPECT_EQ(texture->Release(), 0u);
-    ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
-    EXPECT_EQ(bound, nullptr);
+    IDirect3DTexture9* other = MakeTexture(2, 2, 1, D3DFMT_A8R8G8B8);
+    Fill(other, 0, [](UINT, UINT) { return kBlue; });
+    struct Case
+    {
+        const char* what;
+        IDirect3DTexture9* replacement;
+        DWORD drawnAfter;  // unbound textures sample as black
+    };
+    const Case cases[] = {{"stages given no texture", nullptr, kBlack}, {"stages given another", other, kBlue}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        Fill(texture, 0, [](UINT, UINT) { return kRed; });
+        ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(m_device->SetTexture(3, texture), D3D_OK);
+        ASSERT_EQ(m_device->SetTexture(3, texture), D3D_OK) << "set twice, held once";
+        EXPECT_EQ(texture->Release(), 0u) << "the stages' references are not the application's";
+        EXPECT_EQ(PortTest::CountSharedTextures(m_device), 2u) << "the texture and the other";
+
+        ClearTo(kWhite);
+        DrawScreenQuad(1, 1);
+        ReadBack();
+        ExpectPixel(32, 24, kRed);
+
+        // GetTexture gives the application a reference again.
+        IDirect3DBaseTexture9* bound = nullptr;
+        ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
+        EXPECT_EQ(bound, texture);
+        EXPECT_EQ(bound->Release(), 0u);
+
+        ASSERT_EQ(m_device->SetTexture(0, c.replacement), D3D_OK);
+        EXPECT_EQ(PortTest::CountSharedTextures(m_device), 2u) << "stage 3 still holds it";
+        ASSERT_EQ(m_device->SetTexture(3, c.replacement), D3D_OK);
+        EXPECT_EQ(PortTest::CountSharedTextures(m_device), 1u) << "the last stage let go: it is gone";
+        ClearTo(kWhite);
+        DrawScreenQuad(1, 1);
+        ReadBack();
+        ExpectPixel(32, 24, c.drawnAfter);
+        ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+        ASSERT_EQ(m_device->SetTexture(3, nullptr), D3D_OK);
+    }
     EXPECT_EQ(m_device->SetTexture(16, nullptr), D3DERR_INVALIDCALL);
-    DrawScreenQuad(1, 1);
+}
+
+// A bound texture does not keep its device alive, nor the device the texture:
+// whichever the application releases last takes the other with it.
+TEST_F(TextureTest, ABoundTextureAndItsDeviceGoInEitherOrder)
+{
+    for (bool textureFirst : {true, false})
+    {
+        SCOPED_TRACE(textureFirst ? "texture released first" : "device released first");
+        D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(kWidth, kHeight);
+        IDirect3DDevice9* device = nullptr;
+        ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
+                  D3D_OK);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        Fill(texture, 0, [](UINT, UINT) { return kRed; });
+        ASSERT_EQ(device->SetTexture(5, texture), D3D_OK);
+        if (textureFirst)
+        {
+            EXPECT_EQ(texture->Release(), 0u);
+            EXPECT_EQ(device->Release(), 0u) << "the texture it still held has gone with it";
+        }
+        else
+        {
+            EXPECT_EQ(device->Release(), 1u) << "the application's texture holds its device";
+            EXPECT_EQ(texture->Release(), 0u) << "and now takes it along";
+        }
+    }
 }
 
 // Managed textures written through CreateTexture, LockRect and UnlockRect:
@@ -700,6 +764,7 @@ TEST_F(TextureTest, TexturesOfTheSameBytesShareOneGlTextureUntilOneIsWritten)
 
     EXPECT_EQ(second->Release(), 0u);
     expectDrawn(third, kGreen, "the last user of the shared texture");
+    ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
     EXPECT_EQ(third->Release(), 0u);
     EXPECT_EQ(PortTest::CountSharedTextures(m_device), 1u);
     EXPECT_EQ(different->Release(), 0u);

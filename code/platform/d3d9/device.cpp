@@ -309,6 +309,14 @@ void Device::SetDefaultStates()
 
 Device::~Device()
 {
+    // Textures the stages still hold go first, while the context is alive.
+    for (Texture*& texture : m_textures)
+    {
+        Texture* bound = texture;
+        texture = nullptr;
+        if (bound != nullptr)
+            bound->ReleaseStageReference();
+    }
     const bool isCurrent = m_context != nullptr && MakeCurrent();
     if (isCurrent)
     {

@@ -113,7 +113,6 @@ public:
     // A resource is going away: drop every binding that still points at it.
     void OnDestroyed(VertexBuffer* i_pBuffer);
     void OnDestroyed(IndexBuffer* i_pBuffer);
-    void OnDestroyed(Texture* i_pTexture);
     // A GL texture is deleted: no unit may still look bound to its name.
     void OnTextureDeleted(GLuint i_name);
     TextureContentsCache& GetTextureContents() { return m_textureContents; }
@@ -208,7 +207,7 @@ private:
     DWORD m_appliedSamplerStates[kMaxSamplers][kSamplerStateCount] = {};
     bool m_samplerDirty[kMaxSamplers] = {};
     GLuint m_samplerObjects[kMaxSamplers] = {};
-    Texture* m_textures[kMaxSamplers] = {};
+    Texture* m_textures[kMaxSamplers] = {};  // each holds a stage reference
     TextureContentsCache m_textureContents;
     GLuint m_appliedTextures[kMaxSamplers] = {};
     UINT m_activeTextureUnit = 0;

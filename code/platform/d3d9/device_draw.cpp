@@ -379,15 +379,6 @@ void Device::OnDestroyed(IndexBuffer* i_pBuffer)
         m_boundElementBuffer = 0;
 }
 
-void Device::OnDestroyed(Texture* i_pTexture)
-{
-    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
-    {
-        if (m_textures[unit] == i_pTexture)
-            m_textures[unit] = nullptr;
-    }
-}
-
 // GL reuses the names of deleted textures: a unit must not look bound to a new one.
 void Device::OnTextureDeleted(GLuint i_name)
 {

@@ -58,13 +58,59 @@ UINT GetFullMipChainLength(UINT i_width, UINT i_height)
 }
 
 Texture::Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool)
-    : DeviceChild(i_pDevice), m_usage(i_usage), m_format(i_format), m_pool(i_pool)
+    : m_pDevice(i_pDevice), m_usage(i_usage), m_format(i_format), m_pool(i_pool)
 {
+    m_pDevice->AddRef();
+}
+
+HRESULT Texture::QueryInterface(REFIID, void** o_object)
+{
+    if (o_object != nullptr)
+        *o_object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Texture::AddRef()
+{
+    // A texture only a stage held comes back to the application: it holds its device again.
+    if (m_references++ == 0)
+        m_pDevice->AddRef();
+    return m_references;
+}
+
+ULONG Texture::Release()
+{
+    if (m_references == 0)
+        return 0;  // released once too often: ignore rather than free twice
+    const ULONG remaining = --m_references;
+    if (remaining == 0)
+    {
+        // The texture goes first, while its device (and GL context) is still there.
+        Device* device = m_pDevice;
+        if (m_stageReferences == 0)
+            delete this;
+        device->Release();
+    }
+    return remaining;
+}
+
+void Texture::ReleaseStageReference()
+{
+    if (--m_stageReferences == 0 && m_references == 0)
+        delete this;
+}
+
+HRESULT Texture::GetDevice(IDirect3DDevice9** o_device)
+{
+    if (o_device == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_pDevice->AddRef();
+    *o_device = m_pDevice;
+    return D3D_OK;
 }
 
 Texture::~Texture()
 {
-    m_pDevice->OnDestroyed(this);
     // A shared GL texture is deleted by its contents, when their last user goes.
     if (m_name != 0 && m_pDevice->MakeCurrent())
     {

@@ -44,7 +44,11 @@ struct TextureLevelSource
     UINT pitch;
 };
 
-class Texture final : public DeviceChild<IDirect3DTexture9>
+// Counts the application's references and the stages' apart, as Direct3D 9
+// does: a texture released while bound stays alive until its last stage lets
+// go of it, and only the application's references hold the device, so that a
+// bound texture never keeps its device alive.
+class Texture final : public IDirect3DTexture9
 {
 public:
     static HRESULT Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
@@ -52,6 +56,16 @@ public:
     // Writes every level from its source, as a lock and unlock of each would:
     // one copy per level, and a managed texture is then uploaded.
     HRESULT WriteLevels(const TextureLevelSource* i_sources);
+
+    HRESULT QueryInterface(REFIID, void** o_object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice9** o_device) override;
+    Device* GetOwner() const { return m_pDevice; }
+    // A stage's reference, taken by SetTexture. Letting go of the last one
+    // destroys a texture the application has released.
+    void AddStageReference() { ++m_stageReferences; }
+    void ReleaseStageReference();
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }
@@ -81,7 +95,9 @@ private:
     };
 
     Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool);
-    ~Texture() override;
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     void MakeGlTexture(GLuint* o_name);
     void PrepareGlTexture(GLuint i_name);
     void Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes);
@@ -92,6 +108,9 @@ private:
     bool JoinSharedContents();
     HRESULT StopSharing();
 
+    Device* m_pDevice;
+    ULONG m_references = 1;      // the application's; while any, the device is held
+    UINT m_stageReferences = 0;  // SetTexture's
     std::vector<Level> m_levels;
     TextureFormatInfo m_formatInfo = {};
     GLuint m_name = 0;                          // the texture's own GL texture, while not shared
