@@ -93,11 +93,11 @@ DWORD Quadrants(UINT i_x, UINT i_y, UINT i_half)
     return i_x < i_half ? kBlue : kWhite;
 }
 
-// A DDS file of one 4 x 4 A8R8G8B8 level holding these texels; D3DX adds
-// the smaller levels.
+// A DDS file of a 4 x 4 A8R8G8B8 texture with its whole chain: level 0 holds
+// these texels, and levels 1 and 2 are the same in every such file.
 std::vector<BYTE> FourByFourDds(const DWORD (&i_texels)[16])
 {
-    std::vector<BYTE> file = DdsBuilder::MakeDds(D3DFMT_A8R8G8B8, 4, 4, 1);
+    std::vector<BYTE> file = DdsBuilder::MakeDds(D3DFMT_A8R8G8B8, 4, 4, 3);
     std::memcpy(file.data() + DdsBuilder::headerEnd, i_texels, sizeof(i_texels));
     return file;
 }
@@ -717,15 +717,18 @@ TEST_F(LazyUploadTest, TexturesOfOtherPoolsNeverShare)
 // Textures loaded from the same bytes (every tile loads its own copy of the
 // same files) share one GL texture; a texture locked for writing gets its own,
 // and releasing any of them leaves the others drawing what they hold. The two
-// files differ in one texel in the middle of the level, where a hash that
-// samples the bytes would not see it.
+// files differ in one texel of level 0, in bytes 8 to 11, where the hash that
+// finds candidates does not look (it samples the first and last 8 bytes of a
+// level this small); the smaller levels, sampled whole, are the same in both.
+// So the two are candidates for each other, and only the byte-for-byte
+// comparison keeps them apart.
 TEST_F(TextureTest, TexturesOfTheSameBytesShareOneGlTextureUntilOneIsWritten)
 {
     DWORD texels[16];
     for (UINT i = 0; i < 16; ++i)
         texels[i] = Quadrants(i % 4, i / 4, 2);
     const std::vector<BYTE> quadrants = FourByFourDds(texels);
-    texels[2] = kBlack;  // texel (2, 0), bytes 8 to 11 of the level
+    texels[2] = kBlack;  // texel (2, 0), bytes 8 to 11 of level 0
     const std::vector<BYTE> oneBlack = FourByFourDds(texels);
     const auto load = [this](const std::vector<BYTE>& i_file) {
         IDirect3DTexture9* texture = nullptr;
