@@ -30,6 +30,8 @@ constexpr UINT kIntRegisters = 16;
 constexpr UINT kBoolRegisters = 16;
 constexpr UINT kRenderStateCount = 256;
 constexpr UINT kSamplerStateCount = 14;
+// D3DRS_LASTPIXEL: TRUE (the default) draws a line's last pixel.
+constexpr D3DRENDERSTATETYPE kLastPixelState = static_cast<D3DRENDERSTATETYPE>(16);
 
 class Device final : public ComObject<IDirect3DDevice9>
 {
@@ -160,6 +162,10 @@ private:
     void MoveToHiddenWindow();
 
     HRESULT PrepareDraw(GLenum i_mode);
+    // The vertices (counted from a draw's first) that hold the last pixels
+    // of its lines, when the device draws them.
+    template <class DrawVertex>
+    void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
     HRESULT ApplyProgram();
     void ApplyVertexLayout();
     void ApplyRenderStates();
