@@ -136,8 +136,9 @@ int main(int i_argc, char** i_argv)
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.Windowed = TRUE;
     IDirect3DDevice9* device = nullptr;
-    if (direct3d == nullptr || FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                                             D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
+    if (direct3d == nullptr ||
+        FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                      &parameters, &device)))
     {
         std::fprintf(stderr, "could not create the device\n");
         return 1;
@@ -147,8 +148,8 @@ int main(int i_argc, char** i_argv)
     for (size_t index = 0; index < files.size(); ++index)
     {
         IDirect3DTexture9* texture = nullptr;
-        if (FAILED(D3DXCreateTextureFromFileInMemory(device, files[index].data(), static_cast<UINT>(files[index].size()),
-                                                     &texture)) ||
+        const UINT size = static_cast<UINT>(files[index].size());
+        if (FAILED(D3DXCreateTextureFromFileInMemory(device, files[index].data(), size, &texture)) ||
             !CaptureTexture(texture, &captures[index]))
         {
             std::fprintf(stderr, "could not load %s\n", paths[index].c_str());

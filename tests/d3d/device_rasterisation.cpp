@@ -69,8 +69,9 @@ protected:
         UseVertices(vertices);
         IDirect3DIndexBuffer9* buffer = nullptr;
         const UINT size = static_cast<UINT>(i_indices.size() * sizeof(WORD));
-        ASSERT_EQ(m_device->CreateIndexBuffer(size, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer, nullptr),
-                  D3D_OK);
+        ASSERT_EQ(
+            m_device->CreateIndexBuffer(size, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3D_OK);
         Keep(buffer);
         void* data = nullptr;
         ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);

@@ -261,8 +261,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     if (FAILED(prepared))
         return prepared;
     gl.DrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertexCount));
-    ForEachLastPixel(PrimitiveType, PrimitiveCount,
-                     [StartVertex](UINT i_vertex) { gl.DrawArrays(GL_POINTS, static_cast<GLint>(StartVertex + i_vertex), 1); });
+    ForEachLastPixel(PrimitiveType, PrimitiveCount, [StartVertex](UINT i_vertex) {
+        gl.DrawArrays(GL_POINTS, static_cast<GLint>(StartVertex + i_vertex), 1);
+    });
     return D3D_OK;
 }
 
