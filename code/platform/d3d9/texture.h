@@ -12,7 +12,8 @@
 #ifndef PORT_D3D9_TEXTURE_H
 #define PORT_D3D9_TEXTURE_H
 
-#include "d3d9/com_object.h"
+#include <d3d9.h>
+
 #include "d3d9/gl_api.h"
 #include "d3d9/texture_contents.h"
 
@@ -21,6 +22,8 @@
 
 namespace PortD3D9
 {
+class Device;
+
 // How a D3D format is stored: uncompressed 4-byte pixels or 4x4 blocks.
 struct TextureFormatInfo
 {
