@@ -2,10 +2,14 @@
 // pixel centres. Direct3D 9 puts pixel centres at integer coordinates, fills
 // triangles with the top-left rule (a centre on a top or left edge is inside,
 // on a bottom or right edge outside) and draws a line from its first pixel up
-// to, but without, its last. Every expectation below follows from those rules.
+// to its last, which D3DRS_LASTPIXEL FALSE leaves out. Every expectation below
+// follows from those rules.
 #include "device_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -14,6 +18,7 @@ using DeviceTesting::DeviceTest;
 
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 constexpr D3DCOLOR kBlack = 0xFF000000;
+constexpr D3DRENDERSTATETYPE kLastPixel = static_cast<D3DRENDERSTATETYPE>(16);  // D3DRS_LASTPIXEL
 
 struct Point
 {
@@ -51,6 +56,29 @@ protected:
         ClearTo(kBlack);
         UseVertices(vertices);
         ASSERT_EQ(m_device->DrawPrimitive(i_type, 0, i_count), D3D_OK);
+        ReadBack();
+    }
+
+    void DrawIndexed(D3DPRIMITIVETYPE i_type, UINT i_count, const std::vector<Point>& i_points,
+                     const std::vector<WORD>& i_indices)
+    {
+        std::vector<ColorVertex> vertices;
+        for (const Point& point : i_points)
+            vertices.push_back(At(point));
+        ClearTo(kBlack);
+        UseVertices(vertices);
+        IDirect3DIndexBuffer9* buffer = nullptr;
+        const UINT size = static_cast<UINT>(i_indices.size() * sizeof(WORD));
+        ASSERT_EQ(
+            m_device->CreateIndexBuffer(size, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3D_OK);
+        Keep(buffer);
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, i_indices.data(), size);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        ASSERT_EQ(m_device->SetIndices(buffer), D3D_OK);
+        ASSERT_EQ(m_device->DrawIndexedPrimitive(i_type, 0, 0, static_cast<UINT>(i_points.size()), 0, i_count), D3D_OK);
         ReadBack();
     }
 
@@ -185,13 +213,13 @@ TEST_F(RasterisationTest, TrianglesSharingAnEdgeThroughCentresCoverEachPixelOnce
     }
 }
 
-TEST_F(RasterisationTest, LinesKeepTheirFirstPixelAndLeaveOutTheirLast)
+TEST_F(RasterisationTest, LinesKeepTheirFirstPixelAndTheirLastUnlessToldNotTo)
 {
     struct Case
     {
         const char* what;
         Point from, to;
-        int firstX, firstY, stepX, stepY, pixelCount;
+        int firstX, firstY, stepX, stepY, pixelCount;  // without the last pixel
     };
     const Case cases[] = {
         {"right", {10, 20}, {20, 20}, 10, 20, 1, 0, 10},
@@ -206,17 +234,88 @@ TEST_F(RasterisationTest, LinesKeepTheirFirstPixelAndLeaveOutTheirLast)
         {"down, on the column between two columns of centres", {30.5f, 10}, {30.5f, 20}, 30, 10, 0, 1, 10},
         {"down from the top row", {40, 0}, {40, 5}, 40, 0, 0, 1, 5},
     };
-    for (const Case& c : cases)
+    // TRUE is the default; the last pixel is the next one along the line.
+    for (DWORD lastPixel : {TRUE, FALSE})
     {
-        Draw(D3DPT_LINELIST, 1, {c.from, c.to});
-        ExpectCoverage(c.what, [&](int x, int y) {
-            for (int i = 0; i < c.pixelCount; ++i)
+        ASSERT_EQ(m_device->SetRenderState(kLastPixel, lastPixel), D3D_OK);
+        SCOPED_TRACE(lastPixel ? "last pixel drawn" : "last pixel left out");
+        for (const Case& c : cases)
+        {
+            Draw(D3DPT_LINELIST, 1, {c.from, c.to});
+            const int pixelCount = c.pixelCount + (lastPixel ? 1 : 0);
+            ExpectCoverage(c.what, [&](int x, int y) {
+                for (int i = 0; i < pixelCount; ++i)
+                {
+                    if (x == c.firstX + i * c.stepX && y == c.firstY + i * c.stepY)
+                        return true;
+                }
+                return false;
+            });
+        }
+    }
+}
+
+// Each line of a list ends in its last pixel; a strip's inner vertices are
+// the first pixels of the lines after them, so only its end adds one. The
+// indexed draws store the vertices out of order, so that the ends are found
+// through the indices.
+TEST_F(RasterisationTest, ListsEndEveryLineInItsLastPixelAndStripsOnlyTheLast)
+{
+    struct Case
+    {
+        const char* what;
+        D3DPRIMITIVETYPE type;
+        std::vector<Point> points;  // in drawing order
+        UINT lineCount;
+        bool indexed;
+    };
+    const std::vector<Point> twoLines = {{10, 10}, {20, 10}, {30, 30}, {30, 20}};
+    const std::vector<Point> strip = {{10, 30}, {20, 30}, {20, 40}, {35, 40}};
+    const Case cases[] = {
+        {"a list of two lines", D3DPT_LINELIST, twoLines, 2, false},
+        {"an indexed list of two lines", D3DPT_LINELIST, twoLines, 2, true},
+        {"a strip of three lines", D3DPT_LINESTRIP, strip, 3, false},
+        {"an indexed strip of three lines", D3DPT_LINESTRIP, strip, 3, true},
+    };
+    for (DWORD lastPixel : {TRUE, FALSE})
+    {
+        ASSERT_EQ(m_device->SetRenderState(kLastPixel, lastPixel), D3D_OK);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (lastPixel ? ", last pixel drawn" : ", last pixel left out"));
+            // Every line's pixels from its start, up to but without its end.
+            std::vector<std::pair<int, int>> expected;
+            const UINT step = c.type == D3DPT_LINELIST ? 2 : 1;
+            for (UINT line = 0; line < c.lineCount; ++line)
             {
-                if (x == c.firstX + i * c.stepX && y == c.firstY + i * c.stepY)
-                    return true;
+                const Point from = c.points[line * step];
+                const Point to = c.points[line * step + 1];
+                const int length = static_cast<int>(std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)));
+                const int stepX = (to.x > from.x) - (to.x < from.x);
+                const int stepY = (to.y > from.y) - (to.y < from.y);
+                for (int i = 0; i < length; ++i)
+                    expected.push_back({static_cast<int>(from.x) + i * stepX, static_cast<int>(from.y) + i * stepY});
+                if (lastPixel && (c.type == D3DPT_LINELIST || line + 1 == c.lineCount))
+                    expected.push_back({static_cast<int>(to.x), static_cast<int>(to.y)});
             }
-            return false;
-        });
+
+            if (!c.indexed)
+            {
+                Draw(c.type, c.lineCount, c.points);
+            }
+            else
+            {
+                // The vertices stored last first; indices put them back in order.
+                std::vector<Point> reversed(c.points.rbegin(), c.points.rend());
+                std::vector<WORD> indices;
+                for (size_t i = 0; i < c.points.size(); ++i)
+                    indices.push_back(static_cast<WORD>(c.points.size() - 1 - i));
+                DrawIndexed(c.type, c.lineCount, reversed, indices);
+            }
+            ExpectCoverage(c.what, [&](int x, int y) {
+                return std::find(expected.begin(), expected.end(), std::make_pair(x, y)) != expected.end();
+            });
+        }
     }
 }
 

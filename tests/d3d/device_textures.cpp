@@ -93,11 +93,11 @@ DWORD Quadrants(UINT i_x, UINT i_y, UINT i_half)
     return i_x < i_half ? kBlue : kWhite;
 }
 
-// A DDS file of one 4 x 4 A8R8G8B8 level holding these texels; D3DX adds
-// the smaller levels.
+// A DDS file of a 4 x 4 A8R8G8B8 texture with its whole chain: level 0 holds
+// these texels, and levels 1 and 2 are the same in every such file.
 std::vector<BYTE> FourByFourDds(const DWORD (&i_texels)[16])
 {
-    std::vector<BYTE> file = DdsBuilder::MakeDds(D3DFMT_A8R8G8B8, 4, 4, 1);
+    std::vector<BYTE> file = DdsBuilder::MakeDds(D3DFMT_A8R8G8B8, 4, 4, 3);
     std::memcpy(file.data() + DdsBuilder::headerEnd, i_texels, sizeof(i_texels));
     return file;
 }
@@ -387,34 +387,348 @@ TEST_F(TextureTest, LockReadsBackWhatTheLevelHolds)
     }
 }
 
-TEST_F(TextureTest, ReleasingABoundTextureUnbindsIt)
+// A stage holds its texture, as SetTexture does in Direct3D 9: released by the
+// application while bound, it keeps drawing until every stage holding it is
+// given another texture or none, and goes then (its shared GL texture with it).
+TEST_F(TextureTest, StagesHoldTheirTexturesUntilGivenAnother)
 {
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    ASSERT_EQ(m_device->SetTexture(3, texture), D3D_OK);
-    IDirect3DBaseTexture9* bound = nullptr;
-    ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
-    EXPECT_EQ(bound, texture);
-    EXPECT_EQ(bound->Release(), 1u) << "GetTexture adds a reference";
-    EXPECT_EQ(texture->Release(), 0u);
-    ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
-    EXPECT_EQ(bound, nullptr);
+    IDirect3DTexture9* other = MakeTexture(2, 2, 1, D3DFMT_A8R8G8B8);
+    Fill(other, 0, [](UINT, UINT) { return kBlue; });
+    struct Case
+    {
+        const char* what;
+        IDirect3DTexture9* replacement;
+        DWORD drawnAfter;  // unbound textures sample as black
+    };
+    const Case cases[] = {{"stages given no texture", nullptr, kBlack}, {"stages given another", other, kBlue}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        Fill(texture, 0, [](UINT, UINT) { return kRed; });
+        ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(m_device->SetTexture(3, texture), D3D_OK);
+        ASSERT_EQ(m_device->SetTexture(3, texture), D3D_OK) << "set twice, held once";
+        EXPECT_EQ(texture->Release(), 0u) << "the stages' references are not the application's";
+        EXPECT_EQ(PortTest::CountSharedTextures(m_device), 2u) << "the texture and the other";
+
+        ClearTo(kWhite);
+        DrawScreenQuad(1, 1);
+        ReadBack();
+        ExpectPixel(32, 24, kRed);
+
+        // GetTexture gives the application a reference again.
+        IDirect3DBaseTexture9* bound = nullptr;
+        ASSERT_EQ(m_device->GetTexture(3, &bound), D3D_OK);
+        EXPECT_EQ(bound, texture);
+        EXPECT_EQ(bound->Release(), 0u);
+
+        ASSERT_EQ(m_device->SetTexture(0, c.replacement), D3D_OK);
+        EXPECT_EQ(PortTest::CountSharedTextures(m_device), 2u) << "stage 3 still holds it";
+        ASSERT_EQ(m_device->SetTexture(3, c.replacement), D3D_OK);
+        EXPECT_EQ(PortTest::CountSharedTextures(m_device), 1u) << "the last stage let go: it is gone";
+        ClearTo(kWhite);
+        DrawScreenQuad(1, 1);
+        ReadBack();
+        ExpectPixel(32, 24, c.drawnAfter);
+        ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+        ASSERT_EQ(m_device->SetTexture(3, nullptr), D3D_OK);
+    }
     EXPECT_EQ(m_device->SetTexture(16, nullptr), D3DERR_INVALIDCALL);
+}
+
+// A bound texture does not keep its device alive, nor the device the texture:
+// whichever the application releases last takes the other with it.
+TEST_F(TextureTest, ABoundTextureAndItsDeviceGoInEitherOrder)
+{
+    for (bool textureFirst : {true, false})
+    {
+        SCOPED_TRACE(textureFirst ? "texture released first" : "device released first");
+        D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(kWidth, kHeight);
+        IDirect3DDevice9* device = nullptr;
+        ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
+                  D3D_OK);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        Fill(texture, 0, [](UINT, UINT) { return kRed; });
+        ASSERT_EQ(device->SetTexture(5, texture), D3D_OK);
+        if (textureFirst)
+        {
+            EXPECT_EQ(texture->Release(), 0u);
+            EXPECT_EQ(device->Release(), 0u) << "the texture it still held has gone with it";
+        }
+        else
+        {
+            EXPECT_EQ(device->Release(), 1u) << "the application's texture holds its device";
+            EXPECT_EQ(texture->Release(), 0u) << "and now takes it along";
+        }
+    }
+}
+
+// Managed textures written through CreateTexture, LockRect and UnlockRect:
+// uploaded once, when their last level is written or when first drawn, and
+// sharing one GL texture with every other texture of the same bytes from then
+// on. The shared GL textures are counted to see when a texture joins them.
+class LazyUploadTest : public TextureTest
+{
+protected:
+    static constexpr UINT kSize = 8;
+    static constexpr UINT kLevels = 4;
+
+    // Released by the test itself, unlike MakeTexture's.
+    IDirect3DTexture9* MakeOwnTexture(D3DPOOL i_pool = D3DPOOL_MANAGED)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(kSize, kSize, kLevels, 0, D3DFMT_A8R8G8B8, i_pool, &texture, nullptr),
+                  D3D_OK);
+        return texture;
+    }
+
+    void WriteLevel(IDirect3DTexture9* i_texture, UINT i_level, DWORD i_color)
+    {
+        Fill(i_texture, i_level, [i_color](UINT, UINT) { return i_color; });
+    }
+
+    // Every level in its own colour; i_level0 for the top one.
+    void WriteAllLevels(IDirect3DTexture9* i_texture, DWORD i_level0 = kRed)
+    {
+        const DWORD colors[kLevels] = {i_level0, kGreen, kBlue, kWhite};
+        for (UINT level = 0; level < kLevels; ++level)
+            WriteLevel(i_texture, level, colors[level]);
+    }
+
+    size_t Shared() { return PortTest::CountSharedTextures(m_device); }
+
+    // Draws the texture two texels to a pixel per step of i_level, so that
+    // point mip filtering picks that level, and probes the middle.
+    void ExpectLevelDrawn(IDirect3DTexture9* i_texture, UINT i_level, DWORD i_expected, const char* i_what)
+    {
+        ASSERT_EQ(m_device->SetTexture(0, i_texture), D3D_OK);
+        ASSERT_EQ(m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT), D3D_OK);
+        const float scale = static_cast<float>(1u << i_level) / kSize;
+        DrawScreenQuad(kWidth * scale, kHeight * scale);
+        ReadBack();
+        SCOPED_TRACE(i_what);
+        ExpectPixel(32, 24, i_expected);
+    }
+};
+
+TEST_F(LazyUploadTest, TexturesOfTheSameBytesShareFromTheirLastWrittenLevel)
+{
+    IDirect3DTexture9* first = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    const DWORD colors[kLevels] = {kRed, kGreen, kBlue, kWhite};
+    for (UINT level = 0; level + 1 < kLevels; ++level)
+        WriteLevel(first, level, colors[level]);
+    EXPECT_EQ(Shared(), 0u) << "not uploaded before its last level is written";
+    WriteLevel(first, kLevels - 1, colors[kLevels - 1]);
+    EXPECT_EQ(Shared(), 1u) << "uploaded at the last level's unlock";
+
+    // Written in another order, the same bytes share.
+    IDirect3DTexture9* second = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    for (UINT level = kLevels; level-- > 0;)
+        WriteLevel(second, level, colors[level]);
+    EXPECT_EQ(Shared(), 1u) << "the same bytes";
+
+    IDirect3DTexture9* different = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    WriteAllLevels(different, kBlack);
+    EXPECT_EQ(Shared(), 2u) << "a top level of another colour";
+
+    // A file loaded by D3DX of the same bytes shares too.
+    std::vector<BYTE> file = DdsBuilder::MakeDds(D3DFMT_A8R8G8B8, kSize, kSize, kLevels);
+    size_t offset = DdsBuilder::headerEnd;
+    for (UINT level = 0; level < kLevels; ++level)
+    {
+        const UINT texels = (kSize >> level) * (kSize >> level);
+        for (UINT texel = 0; texel < texels; ++texel, offset += 4)
+            std::memcpy(file.data() + offset, &colors[level], 4);
+    }
+    IDirect3DTexture9* loaded = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<UINT>(file.size()), &loaded),
+              D3D_OK);
+    Keep(loaded);
+    EXPECT_EQ(Shared(), 2u) << "loaded from a file of the same bytes";
+
+    for (UINT level = 0; level < kLevels; ++level)
+    {
+        ExpectLevelDrawn(second, level, colors[level], "a texture that shares");
+        ExpectLevelDrawn(loaded, level, colors[level], "the loaded texture");
+    }
+    ExpectLevelDrawn(different, 0, kBlack, "the texture that differs");
+    ExpectLevelDrawn(different, 1, kGreen, "the texture that differs");
+}
+
+TEST_F(LazyUploadTest, FirstDrawUploadsWhatWasWrittenWithZerosElsewhere)
+{
+    IDirect3DTexture9* texture = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    WriteLevel(texture, 0, kRed);
+    WriteLevel(texture, 2, kBlue);
+    EXPECT_EQ(Shared(), 0u);
+    ExpectLevelDrawn(texture, 0, kRed, "a written level");
+    EXPECT_EQ(Shared(), 1u) << "uploaded at its first draw";
+    ExpectLevelDrawn(texture, 1, 0, "a level never written is zeros");
+    ExpectLevelDrawn(texture, 2, kBlue, "a written level");
+
+    // Another texture drawn with nothing written holds zeros everywhere and
+    // shares with any other such texture.
+    IDirect3DTexture9* empty = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* alsoEmpty = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    ClearTo(kWhite);
+    ExpectLevelDrawn(empty, 0, 0, "a texture never written");
+    ExpectLevelDrawn(alsoEmpty, 3, 0, "a texture never written");
+    EXPECT_EQ(Shared(), 2u);
+}
+
+// Uploads go through unit 0: one made at a draw must not leave another
+// texture there.
+TEST_F(LazyUploadTest, AnUploadAtADrawLeavesUnitZeroItsOwnTexture)
+{
+    IDirect3DTexture9* drawn = MakeTexture(kSize, kSize, 1, D3DFMT_A8R8G8B8);
+    WriteLevel(drawn, 0, kRed);
+    IDirect3DTexture9* other = MakeTexture(kSize, kSize, 1, D3DFMT_A8R8G8B8);
+    ASSERT_EQ(other->GetLevelCount(), 1u);
+    ExpectLevelDrawn(drawn, 0, kRed, "unit 0 alone");
+    ASSERT_EQ(m_device->SetTexture(1, other), D3D_OK);  // not written: uploaded at this draw
+    ExpectLevelDrawn(drawn, 0, kRed, "unit 0 while unit 1's texture is uploaded");
+    EXPECT_EQ(Shared(), 2u);
+}
+
+TEST_F(LazyUploadTest, ReadOnlyLocksWriteNothingAndHoldTheUploadBackWhileLocked)
+{
+    IDirect3DTexture9* texture = MakeTexture(kSize, kSize, 2, D3DFMT_A8R8G8B8);
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(texture->LockRect(1, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<const DWORD*>(locked.pBits), 0u) << "a level never written reads as zeros";
+    ASSERT_EQ(texture->UnlockRect(1), D3D_OK);
+    WriteLevel(texture, 0, kRed);
+    EXPECT_EQ(Shared(), 0u) << "a read-only lock does not count as writing level 1";
+
+    // Level 0 locked for reading when level 1 is written: the upload waits for its unlock.
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<const DWORD*>(locked.pBits), kRed);
+    WriteLevel(texture, 1, kGreen);
+    EXPECT_EQ(Shared(), 0u) << "level 0 is still locked";
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(Shared(), 1u) << "uploaded once the last lock is gone";
+    ExpectLevelDrawn(texture, 0, kRed, "level 0");
+    ExpectLevelDrawn(texture, 1, kGreen, "level 1");
+
+    // A read-only lock of a texture that shares gives it its own copy, and the
+    // other texture keeps drawing the same bytes.
+    IDirect3DTexture9* same = MakeTexture(kSize, kSize, 2, D3DFMT_A8R8G8B8);
+    WriteLevel(same, 0, kRed);
+    WriteLevel(same, 1, kGreen);
+    EXPECT_EQ(Shared(), 1u);
+    ASSERT_EQ(same->LockRect(1, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<const DWORD*>(locked.pBits), kGreen);
+    ASSERT_EQ(same->UnlockRect(1), D3D_OK);
+    ExpectLevelDrawn(texture, 1, kGreen, "the texture it shared with");
+    ExpectLevelDrawn(same, 1, kGreen, "the texture locked for reading");
+}
+
+TEST_F(LazyUploadTest, RectangleLocksWriteOnlyTheirRectangle)
+{
+    // One 8x8 level: the top half written before the upload, the bottom half after it.
+    IDirect3DTexture9* texture = MakeTexture(kSize, kSize, 1, D3DFMT_A8R8G8B8);
+    const auto writeRect = [&](const RECT& i_rect, DWORD i_color) {
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(texture->LockRect(0, &locked, &i_rect, 0), D3D_OK);
+        for (LONG y = 0; y < i_rect.bottom - i_rect.top; ++y)
+        {
+            DWORD* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            std::fill(row, row + (i_rect.right - i_rect.left), i_color);
+        }
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    };
+    writeRect({0, 0, 8, 4}, kRed);
+    EXPECT_EQ(Shared(), 1u) << "its only level is written";
+    writeRect({4, 4, 8, 8}, kBlue);
+    EXPECT_EQ(Shared(), 0u) << "locked again: it keeps the contents it was the only user of";
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+    ClearTo(kWhite);
     DrawScreenQuad(1, 1);
+    ReadBack();
+    ExpectPixel(16, 12, kRed);
+    ExpectPixel(48, 12, kRed);
+    ExpectPixel(16, 36, 0);  // never written: zeros
+    ExpectPixel(48, 36, kBlue);
+}
+
+// Writes after a texture was uploaded reach the next draw, and the textures
+// it shared with keep what they had.
+TEST_F(LazyUploadTest, LockingAfterTheFirstDrawWritesOnlyThatTexture)
+{
+    IDirect3DTexture9* texture = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* same = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    WriteLevel(texture, 0, kRed);
+    WriteLevel(same, 0, kRed);
+    ExpectLevelDrawn(texture, 0, kRed, "the first texture, before the write");
+    ExpectLevelDrawn(same, 0, kRed, "the second texture, before the write");
+    EXPECT_EQ(Shared(), 1u) << "both uploaded at their first draw, of the same bytes";
+
+    WriteLevel(texture, 1, kGreen);
+    EXPECT_EQ(Shared(), 1u) << "the written texture has its own";
+    ExpectLevelDrawn(texture, 1, kGreen, "the level written after the first draw");
+    ExpectLevelDrawn(texture, 0, kRed, "a level it had before");
+    ExpectLevelDrawn(same, 1, 0, "the other texture's level 1");
+    WriteLevel(texture, 1, kBlue);
+    ExpectLevelDrawn(texture, 1, kBlue, "the level written again");
+}
+
+TEST_F(LazyUploadTest, SharedTexturesDrawWhicheverIsReleasedFirst)
+{
+    for (bool creatorFirst : {true, false})
+    {
+        SCOPED_TRACE(creatorFirst ? "the texture that made the contents released first"
+                                  : "the texture that joined them released first");
+        IDirect3DTexture9* creator = MakeOwnTexture();
+        IDirect3DTexture9* joiner = MakeOwnTexture();
+        IDirect3DTexture9* pending = MakeOwnTexture();
+        WriteAllLevels(creator);
+        WriteAllLevels(joiner);
+        WriteLevel(pending, 0, kRed);
+        EXPECT_EQ(Shared(), 1u);
+        EXPECT_EQ(pending->Release(), 0u) << "a texture never uploaded";
+        IDirect3DTexture9* released = creatorFirst ? creator : joiner;
+        IDirect3DTexture9* kept = creatorFirst ? joiner : creator;
+        ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+        EXPECT_EQ(released->Release(), 0u);
+        EXPECT_EQ(Shared(), 1u);
+        ExpectLevelDrawn(kept, 0, kRed, "the texture left");
+        ExpectLevelDrawn(kept, 2, kBlue, "the texture left");
+        ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+        EXPECT_EQ(kept->Release(), 0u);
+        EXPECT_EQ(Shared(), 0u);
+    }
+}
+
+TEST_F(LazyUploadTest, TexturesOfOtherPoolsNeverShare)
+{
+    IDirect3DTexture9* first = Keep(MakeOwnTexture(D3DPOOL_DEFAULT));
+    IDirect3DTexture9* second = Keep(MakeOwnTexture(D3DPOOL_DEFAULT));
+    WriteAllLevels(first);
+    WriteAllLevels(second);
+    ExpectLevelDrawn(first, 0, kRed, "the first");
+    ExpectLevelDrawn(second, 2, kBlue, "the second");
+    EXPECT_EQ(Shared(), 0u);
 }
 
 // Textures loaded from the same bytes (every tile loads its own copy of the
 // same files) share one GL texture; a texture locked for writing gets its own,
 // and releasing any of them leaves the others drawing what they hold. The two
-// files differ in one texel in the middle of the level, where a hash that
-// samples the bytes would not see it.
+// files differ in one texel of level 0, in bytes 8 to 11, where the hash that
+// finds candidates does not look (it samples the first and last 8 bytes of a
+// level this small); the smaller levels, sampled whole, are the same in both.
+// So the two are candidates for each other, and only the byte-for-byte
+// comparison keeps them apart.
 TEST_F(TextureTest, TexturesOfTheSameBytesShareOneGlTextureUntilOneIsWritten)
 {
     DWORD texels[16];
     for (UINT i = 0; i < 16; ++i)
         texels[i] = Quadrants(i % 4, i / 4, 2);
     const std::vector<BYTE> quadrants = FourByFourDds(texels);
-    texels[2] = kBlack;  // texel (2, 0), bytes 8 to 11 of the level
+    texels[2] = kBlack;  // texel (2, 0), bytes 8 to 11 of level 0
     const std::vector<BYTE> oneBlack = FourByFourDds(texels);
     const auto load = [this](const std::vector<BYTE>& i_file) {
         IDirect3DTexture9* texture = nullptr;
@@ -453,6 +767,7 @@ TEST_F(TextureTest, TexturesOfTheSameBytesShareOneGlTextureUntilOneIsWritten)
 
     EXPECT_EQ(second->Release(), 0u);
     expectDrawn(third, kGreen, "the last user of the shared texture");
+    ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
     EXPECT_EQ(third->Release(), 0u);
     EXPECT_EQ(PortTest::CountSharedTextures(m_device), 1u);
     EXPECT_EQ(different->Release(), 0u);

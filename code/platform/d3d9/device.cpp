@@ -242,7 +242,7 @@ void Device::SetDefaultStates()
     m_renderStates[9] = 2;  // shade mode: Gouraud
     m_renderStates[D3DRS_ZWRITEENABLE] = TRUE;
     m_renderStates[D3DRS_ALPHATESTENABLE] = FALSE;
-    m_renderStates[16] = TRUE;  // last pixel
+    m_renderStates[kLastPixelState] = TRUE;
     m_renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
     m_renderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
     m_renderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
@@ -309,6 +309,14 @@ void Device::SetDefaultStates()
 
 Device::~Device()
 {
+    // Textures the stages still hold go first, while the context is alive.
+    for (Texture*& texture : m_textures)
+    {
+        Texture* bound = texture;
+        texture = nullptr;
+        if (bound != nullptr)
+            bound->ReleaseStageReference();
+    }
     const bool isCurrent = m_context != nullptr && MakeCurrent();
     if (isCurrent)
     {

@@ -30,6 +30,8 @@ constexpr UINT kIntRegisters = 16;
 constexpr UINT kBoolRegisters = 16;
 constexpr UINT kRenderStateCount = 256;
 constexpr UINT kSamplerStateCount = 14;
+// D3DRS_LASTPIXEL: TRUE (the default) draws a line's last pixel.
+constexpr D3DRENDERSTATETYPE kLastPixelState = static_cast<D3DRENDERSTATETYPE>(16);
 
 class Device final : public ComObject<IDirect3DDevice9>
 {
@@ -42,8 +44,8 @@ public:
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                     const RGNDATA* pDirtyRegion) override;
 
-    // CreateTexture with every level's first bytes given: one copy and one upload per level,
-    // for textures loaded from files.
+    // CreateTexture, then every level locked, written from its source and unlocked: one copy
+    // and one upload per level, for textures loaded from files.
     HRESULT CreateTextureFrom(UINT Width, UINT Height, UINT Levels, D3DFORMAT Format, D3DPOOL Pool,
                               const TextureLevelSource* pLevels, IDirect3DTexture9** ppTexture);
     HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
@@ -113,7 +115,6 @@ public:
     // A resource is going away: drop every binding that still points at it.
     void OnDestroyed(VertexBuffer* i_pBuffer);
     void OnDestroyed(IndexBuffer* i_pBuffer);
-    void OnDestroyed(Texture* i_pTexture);
     // A GL texture is deleted: no unit may still look bound to its name.
     void OnTextureDeleted(GLuint i_name);
     TextureContentsCache& GetTextureContents() { return m_textureContents; }
@@ -161,6 +162,10 @@ private:
     void MoveToHiddenWindow();
 
     HRESULT PrepareDraw(GLenum i_mode);
+    // The vertices (counted from a draw's first) that hold the last pixels
+    // of its lines, when the device draws them.
+    template <class DrawVertex>
+    void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
     HRESULT ApplyProgram();
     void ApplyVertexLayout();
     void ApplyRenderStates();
@@ -208,7 +213,7 @@ private:
     DWORD m_appliedSamplerStates[kMaxSamplers][kSamplerStateCount] = {};
     bool m_samplerDirty[kMaxSamplers] = {};
     GLuint m_samplerObjects[kMaxSamplers] = {};
-    Texture* m_textures[kMaxSamplers] = {};
+    Texture* m_textures[kMaxSamplers] = {};  // each holds a stage reference
     TextureContentsCache m_textureContents;
     GLuint m_appliedTextures[kMaxSamplers] = {};
     UINT m_activeTextureUnit = 0;

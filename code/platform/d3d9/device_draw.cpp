@@ -90,9 +90,17 @@ HRESULT Device::CreateTextureFrom(UINT Width, UINT Height, UINT Levels, D3DFORMA
         return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
     Texture* texture = nullptr;
-    const HRESULT result = Texture::Create(this, Width, Height, Levels, 0, Format, Pool, &texture, pLevels);
+    const HRESULT created = Texture::Create(this, Width, Height, Levels, 0, Format, Pool, &texture);
+    if (FAILED(created))
+        return created;
+    const HRESULT written = texture->WriteLevels(pLevels);
+    if (FAILED(written))
+    {
+        texture->Release();
+        return written;
+    }
     *ppTexture = texture;
-    return result;
+    return D3D_OK;
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
@@ -212,6 +220,28 @@ bool Device::StreamsHoldVertices(LONGLONG i_first, LONGLONG i_last) const
     return true;
 }
 
+// GL leaves out the last pixel of every line, as Direct3D does only with
+// D3DRS_LASTPIXEL FALSE. Otherwise the vertex that ends a line is drawn again
+// as a one-pixel point, which covers the pixel holding it: every second
+// vertex of a list, and the last of a strip (its inner vertices are already
+// the first pixels of the lines after them). A point is drawn where the line
+// is, in the same viewport, nudged the same way.
+template <class DrawVertex>
+void Device::ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const
+{
+    if (m_renderStates[kLastPixelState] == FALSE)
+        return;
+    if (i_type == D3DPT_LINELIST)
+    {
+        for (UINT line = 0; line < i_count; ++line)
+            i_drawVertex(line * 2 + 1);
+    }
+    else if (i_type == D3DPT_LINESTRIP)
+    {
+        i_drawVertex(i_count);
+    }
+}
+
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
     HRESULT injected;
@@ -231,6 +261,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     if (FAILED(prepared))
         return prepared;
     gl.DrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertexCount));
+    ForEachLastPixel(PrimitiveType, PrimitiveCount, [StartVertex](UINT i_vertex) {
+        gl.DrawArrays(GL_POINTS, static_cast<GLint>(StartVertex + i_vertex), 1);
+    });
     return D3D_OK;
 }
 
@@ -270,6 +303,12 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     const std::uintptr_t offset = static_cast<std::uintptr_t>(startIndex) * m_pIndices->GetIndexSize();
     gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), m_pIndices->GetGlType(),
                               reinterpret_cast<const void*>(offset), BaseVertexIndex);
+    const IndexBuffer* indices = m_pIndices;
+    ForEachLastPixel(PrimitiveType, primCount, [&](UINT i_vertex) {
+        const std::uintptr_t at = offset + static_cast<std::uintptr_t>(i_vertex) * indices->GetIndexSize();
+        gl.DrawElementsBaseVertex(GL_POINTS, 1, indices->GetGlType(), reinterpret_cast<const void*>(at),
+                                  BaseVertexIndex);
+    });
     return D3D_OK;
 }
 
@@ -369,15 +408,6 @@ void Device::OnDestroyed(IndexBuffer* i_pBuffer)
         m_pIndices = nullptr;
     if (m_boundElementBuffer == i_pBuffer->GetName())
         m_boundElementBuffer = 0;
-}
-
-void Device::OnDestroyed(Texture* i_pTexture)
-{
-    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
-    {
-        if (m_textures[unit] == i_pTexture)
-            m_textures[unit] = nullptr;
-    }
 }
 
 // GL reuses the names of deleted textures: a unit must not look bound to a new one.

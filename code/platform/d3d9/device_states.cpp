@@ -149,7 +149,16 @@ HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
     Texture* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(pTexture));
     if (texture != nullptr && texture->GetOwner() != this)
         return D3DERR_INVALIDCALL;
+    // The stage holds the texture it is given and lets go of the one it had,
+    // which goes now if the application has released it.
+    Texture* previous = m_textures[Stage];
+    if (texture == previous)
+        return D3D_OK;
+    if (texture != nullptr)
+        texture->AddStageReference();
     m_textures[Stage] = texture;
+    if (previous != nullptr)
+        previous->ReleaseStageReference();
     return D3D_OK;
 }
 
@@ -259,6 +268,12 @@ void Device::ApplyRenderStates()
 
 void Device::ApplyTextures()
 {
+    // First uploads bind on unit 0: all of them come before the units are bound.
+    for (Texture* texture : m_textures)
+    {
+        if (texture != nullptr)
+            texture->PrepareForDraw();
+    }
     for (UINT unit = 0; unit < kMaxSamplers; ++unit)
     {
         const GLuint name = m_textures[unit] != nullptr ? m_textures[unit]->GetName() : 0;

@@ -58,13 +58,59 @@ UINT GetFullMipChainLength(UINT i_width, UINT i_height)
 }
 
 Texture::Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool)
-    : DeviceChild(i_pDevice), m_usage(i_usage), m_format(i_format), m_pool(i_pool)
+    : m_pDevice(i_pDevice), m_usage(i_usage), m_format(i_format), m_pool(i_pool)
 {
+    m_pDevice->AddRef();
+}
+
+HRESULT Texture::QueryInterface(REFIID, void** o_object)
+{
+    if (o_object != nullptr)
+        *o_object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Texture::AddRef()
+{
+    // A texture only a stage held comes back to the application: it holds its device again.
+    if (m_references++ == 0)
+        m_pDevice->AddRef();
+    return m_references;
+}
+
+ULONG Texture::Release()
+{
+    if (m_references == 0)
+        return 0;  // released once too often: ignore rather than free twice
+    const ULONG remaining = --m_references;
+    if (remaining == 0)
+    {
+        // The texture goes first, while its device (and GL context) is still there.
+        Device* device = m_pDevice;
+        if (m_stageReferences == 0)
+            delete this;
+        device->Release();
+    }
+    return remaining;
+}
+
+void Texture::ReleaseStageReference()
+{
+    if (--m_stageReferences == 0 && m_references == 0)
+        delete this;
+}
+
+HRESULT Texture::GetDevice(IDirect3DDevice9** o_device)
+{
+    if (o_device == nullptr)
+        return D3DERR_INVALIDCALL;
+    m_pDevice->AddRef();
+    *o_device = m_pDevice;
+    return D3D_OK;
 }
 
 Texture::~Texture()
 {
-    m_pDevice->OnDestroyed(this);
     // A shared GL texture is deleted by its contents, when their last user goes.
     if (m_name != 0 && m_pDevice->MakeCurrent())
     {
@@ -73,31 +119,8 @@ Texture::~Texture()
     }
 }
 
-// A level's CPU copy: zeros, or the source's rows copied once (no zero-fill first).
-static void FillLevelBytes(UINT i_pitch, UINT i_rows, const TextureLevelSource* i_source, std::vector<BYTE>* o_bytes)
-{
-    const size_t size = static_cast<size_t>(i_pitch) * i_rows;
-    if (i_source == nullptr)
-    {
-        o_bytes->assign(size, 0);
-    }
-    else if (i_source->pitch == i_pitch)
-    {
-        o_bytes->assign(i_source->bytes, i_source->bytes + size);
-    }
-    else
-    {
-        o_bytes->assign(size, 0);
-        const size_t rowBytes = std::min(i_pitch, i_source->pitch);
-        for (UINT row = 0; row < i_rows; ++row)
-            std::copy_n(i_source->bytes + static_cast<size_t>(row) * i_source->pitch, rowBytes,
-                        o_bytes->data() + static_cast<size_t>(row) * i_pitch);
-    }
-}
-
 HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
-                        D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture,
-                        const TextureLevelSource* i_sources)
+                        D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture)
 {
     TextureFormatInfo info = {};
     if (!GetTextureFormatInfo(i_format, &info))
@@ -117,8 +140,7 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
     Texture* texture = new Texture(i_pDevice, i_usage, i_format, i_pool);
     texture->m_formatInfo = info;
     texture->m_decodeOnUpload = info.isCompressed && (!gl.hasS3tc || s_alwaysDecode);
-    // X8R8G8B8 keeps its copy: GL would read its unused byte back as 0xFF.
-    texture->m_keepsCopies = i_pool != D3DPOOL_MANAGED || i_format == D3DFMT_X8R8G8B8 || texture->m_decodeOnUpload;
+    const bool isManaged = i_pool == D3DPOOL_MANAGED;
     try
     {
         texture->m_levels.resize(levelCount);
@@ -130,17 +152,10 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
             data.pitch = GetLevelPitch(info, data.width);
             data.isLocked = false;
             data.isReadOnlyLock = false;
-        }
-        if (!texture->m_keepsCopies && i_sources != nullptr && texture->ShareContents(i_sources))
-        {
-            *o_ppTexture = texture;
-            return D3D_OK;
-        }
-        for (UINT level = 0; level < levelCount; ++level)
-        {
-            Level& data = texture->m_levels[level];
-            FillLevelBytes(data.pitch, GetLevelRows(info, data.height),
-                           i_sources != nullptr ? &i_sources[level] : nullptr, &data.bytes);
+            data.isWritten = false;
+            // A managed level gets its bytes when it is first locked or written.
+            if (!isManaged)
+                data.bytes.assign(texture->LevelSizeInBytes(level), 0);
         }
     }
     catch (const std::bad_alloc&)
@@ -149,13 +164,57 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
         return E_OUTOFMEMORY;
     }
 
-    texture->MakeGlTexture(&texture->m_name);
-    for (UINT level = 0; level < levelCount; ++level)
+    if (!isManaged)
     {
-        texture->Upload(level, texture->m_name, texture->m_levels[level].bytes.data());
-        texture->DropCopy(level);
+        texture->MakeGlTexture(&texture->m_name);
+        for (UINT level = 0; level < levelCount; ++level)
+            texture->Upload(level, texture->m_name, texture->m_levels[level].bytes.data());
+        texture->m_isUploaded = true;
     }
     *o_ppTexture = texture;
+    return D3D_OK;
+}
+
+// A level's bytes from a source whose rows may lie further apart than the
+// level's: copied once, with no zero-fill first when the pitches agree.
+static void CopyLevelBytes(UINT i_pitch, UINT i_rows, const TextureLevelSource& i_source, std::vector<BYTE>* o_bytes)
+{
+    const size_t size = static_cast<size_t>(i_pitch) * i_rows;
+    if (i_source.pitch == i_pitch)
+    {
+        o_bytes->assign(i_source.bytes, i_source.bytes + size);
+        return;
+    }
+    o_bytes->assign(size, 0);
+    const size_t rowBytes = std::min(i_pitch, i_source.pitch);
+    for (UINT row = 0; row < i_rows; ++row)
+        std::copy_n(i_source.bytes + static_cast<size_t>(row) * i_source.pitch, rowBytes,
+                    o_bytes->data() + static_cast<size_t>(row) * i_pitch);
+}
+
+HRESULT Texture::WriteLevels(const TextureLevelSource* i_sources)
+{
+    for (const Level& level : m_levels)
+    {
+        if (level.isLocked)
+            return D3DERR_INVALIDCALL;
+    }
+    const HRESULT unshared = StopSharing();
+    if (FAILED(unshared))
+        return unshared;
+    for (UINT index = 0; index < m_levels.size(); ++index)
+    {
+        Level& level = m_levels[index];
+        try
+        {
+            CopyLevelBytes(level.pitch, GetLevelRows(m_formatInfo, level.height), i_sources[index], &level.bytes);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return E_OUTOFMEMORY;
+        }
+        OnLevelWritten(index);
+    }
     return D3D_OK;
 }
 
@@ -179,19 +238,84 @@ size_t Texture::LevelSizeInBytes(UINT i_level) const
     return static_cast<size_t>(level.pitch) * GetLevelRows(m_formatInfo, level.height);
 }
 
-// Shares the GL texture of the same levels, uploading them when this texture is
-// the first made of them. False when a source's rows are laid out otherwise.
-bool Texture::ShareContents(const TextureLevelSource* i_sources)
+// Uploaded as soon as every level has been written: later writes to a level
+// cost an upload each, as for any texture.
+void Texture::OnLevelWritten(UINT i_level)
 {
-    TextureShape shape = {m_format, m_levels[0].width, m_levels[0].height, {}};
-    for (UINT level = 0; level < m_levels.size(); ++level)
+    if (m_isUploaded)
     {
-        if (i_sources[level].pitch != m_levels[level].pitch)
-            return false;
-        shape.levelSizes.push_back(LevelSizeInBytes(level));
+        if (m_pDevice->MakeCurrent())
+            Upload(i_level, m_name, m_levels[i_level].bytes.data());
+        return;
     }
+    m_levels[i_level].isWritten = true;
+    UploadIfComplete();
+}
+
+void Texture::UploadIfComplete()
+{
+    if (m_isUploaded)
+        return;
+    for (const Level& level : m_levels)
+    {
+        if (!level.isWritten || level.isLocked)
+            return;
+    }
+    UploadFirstTime();
+}
+
+// A managed texture's first upload. Levels never written are zeros. With no
+// level locked it joins the shared contents; a level still locked keeps
+// writing into the texture's own copy, so it then gets its own GL texture.
+// When the context or the memory is missing it stays as it is, to be
+// uploaded at its next use.
+void Texture::UploadFirstTime()
+{
+    if (!m_pDevice->MakeCurrent())
+        return;
+    bool isLocked = false;
+    try
+    {
+        for (UINT index = 0; index < m_levels.size(); ++index)
+        {
+            Level& level = m_levels[index];
+            if (level.bytes.empty())
+                level.bytes.assign(LevelSizeInBytes(index), 0);
+            isLocked = isLocked || level.isLocked;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
+    m_isUploaded = true;
+    if (!isLocked && JoinSharedContents())
+        return;
+    MakeGlTexture(&m_name);
+    for (UINT level = 0; level < m_levels.size(); ++level)
+        Upload(level, m_name, m_levels[level].bytes.data());
+}
+
+// The levels move into the shared contents, or are dropped when the same
+// bytes are already there. False when there is no memory to share them.
+bool Texture::JoinSharedContents()
+{
+    const TextureShape shape = {m_format, m_levels[0].width, m_levels[0].height, m_decodeOnUpload};
+    TextureLevels levels;
     bool isNew = false;
-    m_pShared = m_pDevice->GetTextureContents().Share(m_pDevice, shape, i_sources, &isNew);
+    try
+    {
+        levels.resize(m_levels.size());
+        for (UINT level = 0; level < m_levels.size(); ++level)
+            levels[level].swap(m_levels[level].bytes);
+        m_pShared = m_pDevice->GetTextureContents().Share(m_pDevice, shape, &levels, &isNew);
+    }
+    catch (const std::bad_alloc&)
+    {
+        for (UINT level = 0; level < levels.size(); ++level)
+            levels[level].swap(m_levels[level].bytes);
+        return false;
+    }
     if (isNew)
     {
         PrepareGlTexture(m_pShared->GetName());
@@ -201,13 +325,23 @@ bool Texture::ShareContents(const TextureLevelSource* i_sources)
     return true;
 }
 
-// Before a lock: the texture gets its own copy of every level and its own GL texture.
+// Before a lock: the texture gets its own copy of every level and its own GL
+// texture. The last user of the contents takes theirs over.
 HRESULT Texture::StopSharing()
 {
     if (!m_pShared)
         return D3D_OK;
     if (!m_pDevice->MakeCurrent())
         return D3DERR_DEVICELOST;
+    if (m_pShared.use_count() == 1)
+    {
+        TextureLevels levels;
+        m_name = m_pShared->GiveUp(&levels);
+        for (UINT level = 0; level < m_levels.size(); ++level)
+            m_levels[level].bytes.swap(levels[level]);
+        m_pShared.reset();
+        return D3D_OK;
+    }
     try
     {
         for (UINT level = 0; level < m_levels.size(); ++level)
@@ -252,31 +386,6 @@ void Texture::Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes)
         gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_RGBA8, width, height, 0, GL_BGRA,
                       GL_UNSIGNED_BYTE, pixels.data());
     }
-}
-
-// Reads a level of a texture without a copy back from GL into its bytes.
-bool Texture::ReadBack(UINT i_level)
-{
-    Level& level = m_levels[i_level];
-    if (m_keepsCopies || !level.bytes.empty())
-        return true;
-    if (!m_pDevice->MakeCurrent())
-        return false;
-    level.bytes.resize(LevelSizeInBytes(i_level));
-    m_pDevice->BindTextureForUpload(m_name);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
-    if (m_formatInfo.isCompressed)
-        gl.GetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(i_level), level.bytes.data());
-    else
-        gl.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_BGRA, GL_UNSIGNED_BYTE, level.bytes.data());
-    return true;
-}
-
-void Texture::DropCopy(UINT i_level)
-{
-    if (!m_keepsCopies)
-        std::vector<BYTE>().swap(m_levels[i_level].bytes);
 }
 
 HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
@@ -329,8 +438,18 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* p
     const HRESULT unshared = StopSharing();
     if (FAILED(unshared))
         return unshared;
-    if (!ReadBack(Level))
-        return D3DERR_DEVICELOST;
+    if (level.bytes.empty())
+    {
+        // A managed level never written: zeros, with no need to ask GL.
+        try
+        {
+            level.bytes.assign(LevelSizeInBytes(Level), 0);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return E_OUTOFMEMORY;
+        }
+    }
     level.isLocked = true;
     level.isReadOnlyLock = (Flags & D3DLOCK_READONLY) != 0;
     pLockedRect->Pitch = static_cast<INT>(level.pitch);
@@ -346,8 +465,10 @@ HRESULT Texture::UnlockRect(UINT Level)
     if (Level >= m_levels.size() || !m_levels[Level].isLocked)
         return D3DERR_INVALIDCALL;
     m_levels[Level].isLocked = false;
-    if (!m_levels[Level].isReadOnlyLock && m_pDevice->MakeCurrent())
-        Upload(Level, m_name, m_levels[Level].bytes.data());
+    if (!m_levels[Level].isReadOnlyLock)
+        OnLevelWritten(Level);
+    else
+        UploadIfComplete();  // this lock may have been all that held the upload back
     return D3D_OK;
 }
 }

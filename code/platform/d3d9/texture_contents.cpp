@@ -1,7 +1,6 @@
 #include "d3d9/texture_contents.h"
 
 #include "d3d9/device.h"
-#include "d3d9/texture.h"
 
 #include <cstring>
 
@@ -13,22 +12,23 @@ namespace
 // bytes of each level, plus its last word. Candidates are then compared byte
 // for byte, so textures that differ only between the sampled words still
 // stay apart; they only share a bucket.
-uint64_t HashLevels(const TextureShape& i_shape, const TextureLevelSource* i_sources)
+uint64_t HashLevels(const TextureShape& i_shape, const TextureLevels& i_levels)
 {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     constexpr size_t kStride = 512;
     uint64_t hash = (static_cast<uint64_t>(i_shape.format) << 32) ^ (static_cast<uint64_t>(i_shape.width) << 16) ^
-                    i_shape.height ^ i_shape.levelSizes.size();
+                    i_shape.height ^ (static_cast<uint64_t>(i_levels.size()) << 48) ^
+                    (i_shape.isDecoded ? 1ull << 63 : 0);
     const auto mix = [&hash](const BYTE* i_bytes, size_t i_count) {
         uint64_t word = 0;
         std::memcpy(&word, i_bytes, i_count);
         hash = (hash ^ word) * kMultiplier;
         hash ^= hash >> 29;
     };
-    for (size_t level = 0; level < i_shape.levelSizes.size(); ++level)
+    for (const std::vector<BYTE>& level : i_levels)
     {
-        const BYTE* bytes = i_sources[level].bytes;
-        const size_t size = i_shape.levelSizes[level];
+        const BYTE* bytes = level.data();
+        const size_t size = level.size();
         if (size < 8)
         {
             mix(bytes, size);
@@ -44,7 +44,7 @@ uint64_t HashLevels(const TextureShape& i_shape, const TextureLevelSource* i_sou
 bool SameShape(const TextureShape& i_a, const TextureShape& i_b)
 {
     return i_a.format == i_b.format && i_a.width == i_b.width && i_a.height == i_b.height &&
-           i_a.levelSizes == i_b.levelSizes;
+           i_a.isDecoded == i_b.isDecoded;
 }
 }
 
@@ -63,38 +63,48 @@ TextureContents::~TextureContents()
     }
 }
 
-bool TextureContents::Holds(const TextureShape& i_shape, const TextureLevelSource* i_sources) const
+GLuint TextureContents::GiveUp(TextureLevels* o_levels)
 {
-    if (!SameShape(m_shape, i_shape))
+    *o_levels = std::move(m_levels);
+    m_levels.clear();
+    const GLuint name = m_name;
+    m_name = 0;
+    return name;
+}
+
+bool TextureContents::Holds(const TextureShape& i_shape, const TextureLevels& i_levels) const
+{
+    if (!SameShape(m_shape, i_shape) || m_levels.size() != i_levels.size())
         return false;
     for (size_t level = 0; level < m_levels.size(); ++level)
     {
-        if (std::memcmp(m_levels[level].data(), i_sources[level].bytes, m_levels[level].size()) != 0)
+        if (m_levels[level].size() != i_levels[level].size() ||
+            std::memcmp(m_levels[level].data(), i_levels[level].data(), m_levels[level].size()) != 0)
             return false;
     }
     return true;
 }
 
 std::shared_ptr<TextureContents> TextureContentsCache::Share(Device* i_pDevice, const TextureShape& i_shape,
-                                                             const TextureLevelSource* i_sources, bool* o_isNew)
+                                                             TextureLevels* io_levels, bool* o_isNew)
 {
-    const uint64_t hash = HashLevels(i_shape, i_sources);
+    const uint64_t hash = HashLevels(i_shape, *io_levels);
     const auto candidates = m_contents.equal_range(hash);
     for (auto entry = candidates.first; entry != candidates.second; ++entry)
     {
         std::shared_ptr<TextureContents> contents = entry->second.lock();
-        if (contents && contents->Holds(i_shape, i_sources))
+        if (contents && contents->Holds(i_shape, *io_levels))
         {
             *o_isNew = false;
             return contents;
         }
     }
 
+    // Everything that can throw comes before the levels move.
     std::shared_ptr<TextureContents> made(new TextureContents(i_pDevice, i_shape, hash));
-    made->m_levels.resize(i_shape.levelSizes.size());
-    for (size_t level = 0; level < made->m_levels.size(); ++level)
-        made->m_levels[level].assign(i_sources[level].bytes, i_sources[level].bytes + i_shape.levelSizes[level]);
     m_contents.emplace(hash, made);
+    made->m_levels = std::move(*io_levels);
+    io_levels->clear();
     gl.GenTextures(1, &made->m_name);
     *o_isNew = true;
     return made;

@@ -1,7 +1,7 @@
-// Managed textures made from the same bytes share one GL texture: a file that
-// every tile loads for itself is uploaded, and held by the driver, once. The
-// shared contents keep one CPU copy of their levels, to match new textures
-// against and to give a texture its own copy when it is first locked.
+// Managed textures of the same bytes share one GL texture: a file that every
+// tile loads for itself is uploaded, and held by the driver, once. The shared
+// contents keep one CPU copy of their levels, to match new textures against
+// and to give a texture its own copy when it is next locked.
 #ifndef PORT_D3D9_TEXTURE_CONTENTS_H
 #define PORT_D3D9_TEXTURE_CONTENTS_H
 
@@ -17,16 +17,16 @@
 namespace PortD3D9
 {
 class Device;
-struct TextureLevelSource;
 
-// What a texture is made of: its format, top level size, and the byte count
-// of each level (its pitch times its rows).
+typedef std::vector<std::vector<BYTE>> TextureLevels;
+
+// What a texture is made of besides its level bytes.
 struct TextureShape
 {
     D3DFORMAT format;
     UINT width;
     UINT height;
-    std::vector<size_t> levelSizes;
+    bool isDecoded;  // DXT levels given to GL as decoded pixels: a GL texture of another kind
 };
 
 class TextureContents
@@ -38,16 +38,19 @@ public:
 
     GLuint GetName() const { return m_name; }
     const std::vector<BYTE>& GetLevelBytes(UINT i_level) const { return m_levels[i_level]; }
+    // For the last texture using them: moves the levels out and hands over
+    // the GL texture, which the caller deletes from then on.
+    GLuint GiveUp(TextureLevels* o_levels);
 
 private:
     friend class TextureContentsCache;
     TextureContents(Device* i_pDevice, const TextureShape& i_shape, uint64_t i_hash);
-    bool Holds(const TextureShape& i_shape, const TextureLevelSource* i_sources) const;
+    bool Holds(const TextureShape& i_shape, const TextureLevels& i_levels) const;
 
     Device* m_pDevice;
     TextureShape m_shape;
     uint64_t m_hash;
-    std::vector<std::vector<BYTE>> m_levels;
+    TextureLevels m_levels;
     GLuint m_name = 0;
 };
 
@@ -55,11 +58,12 @@ private:
 class TextureContentsCache
 {
 public:
-    // The contents holding exactly these levels (each source's pitch is the
-    // level's). When none does yet they are made, with a new GL texture, and
-    // o_isNew tells the caller to upload them. Throws std::bad_alloc.
-    std::shared_ptr<TextureContents> Share(Device* i_pDevice, const TextureShape& i_shape,
-                                           const TextureLevelSource* i_sources, bool* o_isNew);
+    // The contents holding exactly these levels: the caller's copy can go.
+    // When none do yet, the levels move into new contents with a new GL
+    // texture, and o_isNew tells the caller to upload them. Throws
+    // std::bad_alloc, and then leaves io_levels as they were.
+    std::shared_ptr<TextureContents> Share(Device* i_pDevice, const TextureShape& i_shape, TextureLevels* io_levels,
+                                           bool* o_isNew);
     // The contents some texture still uses.
     size_t GetCount() const { return m_contents.size(); }
 
