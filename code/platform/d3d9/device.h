@@ -44,10 +44,6 @@ public:
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                     const RGNDATA* pDirtyRegion) override;
 
-    // CreateTexture, then every level locked, written from its source and unlocked: one copy
-    // and one upload per level, for textures loaded from files.
-    HRESULT CreateTextureFrom(UINT Width, UINT Height, UINT Levels, D3DFORMAT Format, D3DPOOL Pool,
-                              const TextureLevelSource* pLevels, IDirect3DTexture9** ppTexture);
     HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                           IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
     HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,

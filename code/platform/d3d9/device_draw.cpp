@@ -80,29 +80,6 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
     return result;
 }
 
-HRESULT Device::CreateTextureFrom(UINT Width, UINT Height, UINT Levels, D3DFORMAT Format, D3DPOOL Pool,
-                                  const TextureLevelSource* pLevels, IDirect3DTexture9** ppTexture)
-{
-    HRESULT injected;
-    if (TakeInjectedFailure("CreateTexture", &injected))
-        return injected;
-    if (ppTexture == nullptr || pLevels == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppTexture = nullptr;
-    Texture* texture = nullptr;
-    const HRESULT created = Texture::Create(this, Width, Height, Levels, 0, Format, Pool, &texture);
-    if (FAILED(created))
-        return created;
-    const HRESULT written = texture->WriteLevels(pLevels);
-    if (FAILED(written))
-    {
-        texture->Release();
-        return written;
-    }
-    *ppTexture = texture;
-    return D3D_OK;
-}
-
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                         IDirect3DVertexDeclaration9** ppDecl)
 {

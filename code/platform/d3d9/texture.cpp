@@ -175,49 +175,6 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
     return D3D_OK;
 }
 
-// A level's bytes from a source whose rows may lie further apart than the
-// level's: copied once, with no zero-fill first when the pitches agree.
-static void CopyLevelBytes(UINT i_pitch, UINT i_rows, const TextureLevelSource& i_source, std::vector<BYTE>* o_bytes)
-{
-    const size_t size = static_cast<size_t>(i_pitch) * i_rows;
-    if (i_source.pitch == i_pitch)
-    {
-        o_bytes->assign(i_source.bytes, i_source.bytes + size);
-        return;
-    }
-    o_bytes->assign(size, 0);
-    const size_t rowBytes = std::min(i_pitch, i_source.pitch);
-    for (UINT row = 0; row < i_rows; ++row)
-        std::copy_n(i_source.bytes + static_cast<size_t>(row) * i_source.pitch, rowBytes,
-                    o_bytes->data() + static_cast<size_t>(row) * i_pitch);
-}
-
-HRESULT Texture::WriteLevels(const TextureLevelSource* i_sources)
-{
-    for (const Level& level : m_levels)
-    {
-        if (level.isLocked)
-            return D3DERR_INVALIDCALL;
-    }
-    const HRESULT unshared = StopSharing();
-    if (FAILED(unshared))
-        return unshared;
-    for (UINT index = 0; index < m_levels.size(); ++index)
-    {
-        Level& level = m_levels[index];
-        try
-        {
-            CopyLevelBytes(level.pitch, GetLevelRows(m_formatInfo, level.height), i_sources[index], &level.bytes);
-        }
-        catch (const std::bad_alloc&)
-        {
-            return E_OUTOFMEMORY;
-        }
-        OnLevelWritten(index);
-    }
-    return D3D_OK;
-}
-
 void Texture::MakeGlTexture(GLuint* o_name)
 {
     gl.GenTextures(1, o_name);

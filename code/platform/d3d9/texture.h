@@ -40,13 +40,6 @@ UINT GetFullMipChainLength(UINT i_width, UINT i_height);
 // Decode DXT levels on upload even when GL takes them compressed (tests).
 void SetCompressedTextureDecoding(bool i_decode);
 
-// The bytes a level starts with: `rows` rows `pitch` bytes apart.
-struct TextureLevelSource
-{
-    const BYTE* bytes;
-    UINT pitch;
-};
-
 // Counts the application's references and the stages' apart, as Direct3D 9
 // does: a texture released while bound stays alive until its last stage lets
 // go of it, and only the application's references hold the device, so that a
@@ -56,9 +49,6 @@ class Texture final : public IDirect3DTexture9
 public:
     static HRESULT Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
                           D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture);
-    // Writes every level from its source, as a lock and unlock of each would:
-    // one copy per level, and a managed texture is then uploaded.
-    HRESULT WriteLevels(const TextureLevelSource* i_sources);
 
     HRESULT QueryInterface(REFIID, void** o_object) override;
     ULONG AddRef() override;
