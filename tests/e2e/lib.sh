@@ -18,6 +18,13 @@ E2E_WAIT_SECONDS="${E2E_WAIT_SECONDS:-60}"
 # killed script cannot stop the processes it started).
 E2E_TOTAL_SECONDS="${E2E_TOTAL_SECONDS:-150}"
 E2E_END_MS=""
+# The X server's fonts are pinned: SDL draws its message boxes with an X core font, which the
+# server picks from its font path, so the boxes (and the pictures compared with them) would
+# change with the machine's font packages (xfonts-base, xfonts-75dpi...). URW's Type1 fonts
+# (fonts-urw-base35, in scripts/packages.txt) are the only ones used; the built-in "fixed" and
+# cursor fonts are what the server itself needs to start.
+E2E_FONT_DIR=/usr/share/fonts/X11/Type1
+E2E_FONT_PATH="$E2E_FONT_DIR,built-ins"
 E2E_GAME_TITLE="Brax's ZOV1180 Game"
 E2E_QUIT_BOX_CAPTION="Exit Program?"
 
@@ -162,6 +169,7 @@ e2e_require_tools() {
     for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import convert identify compare; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
+    [[ -f "$E2E_FONT_DIR/fonts.dir" ]] || missing+=("the fonts of $E2E_FONT_DIR")
     ((${#missing[@]} == 0)) ||
         e2e_fail "missing tools: ${missing[*]} (scripts/install-deps.sh installs them)"
 }
@@ -196,13 +204,15 @@ e2e_xvfb_ready() {
 }
 
 # Xvfb picks a free display itself and writes its number once it accepts connections.
+# FONT_PATH (default E2E_FONT_PATH) is its whole font path.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    local font_path="${1:-$E2E_FONT_PATH}"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp "$font_path" \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     e2e_poll "$E2E_WAIT_SECONDS" e2e_xvfb_ready || e2e_fail "Xvfb did not report a display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    e2e_log "Xvfb runs on $DISPLAY"
+    e2e_log "Xvfb runs on $DISPLAY (font path $font_path)"
 }
 
 e2e_window_manager_ready() {
@@ -223,6 +233,8 @@ e2e_write_settings() {
 }
 
 e2e_start_game() {
+    # The locale is pinned too: it decides which character sets a box's font must cover.
+    export LC_ALL=C.UTF-8
     # In a sanitizer build, leaks of the system libraries are not the game's.
     export LSAN_OPTIONS="suppressions=$E2E_LIB_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec "$E2E_GAME" \
