@@ -16,6 +16,8 @@ case_window_default() {
     # A fixed-size window with a minimise box: no sizing border, no maximise box.
     e2e_expect_window_actions CLOSE MOVE MINIMIZE -- RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT
     e2e_expect_window_icon_from "$E2E_ROOT/data/game.ico"
+    # The desktop entry's name, so that docks show the window as the game's.
+    e2e_expect_window_class brax-zov1180
     # A screenshot of the window holds the client area alone.
     e2e_screenshot "$E2E_TMP/frame.png"
     [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||

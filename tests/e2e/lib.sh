@@ -562,6 +562,15 @@ e2e_expect_window_actions() {
     done
 }
 
+# e2e_expect_window_class CLASS: the game's window has WM_CLASS CLASS (instance and class both),
+# by which docks and task bars find its desktop entry.
+e2e_expect_window_class() {
+    local actual
+    actual="$(xprop -id "$E2E_WINDOW" WM_CLASS 2>/dev/null)"
+    [[ "$actual" == "WM_CLASS(STRING) = \"$1\", \"$1\"" ]] ||
+        e2e_fail "window $E2E_WINDOW has ${actual:-no WM_CLASS}; expected \"$1\""
+}
+
 # e2e_save_window_icon FILE: saves the first icon of the game's window (_NET_WM_ICON: width,
 # height, then one ARGB value a pixel) as an image; prints "WIDTH HEIGHT".
 e2e_save_window_icon() {
