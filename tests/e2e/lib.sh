@@ -29,6 +29,7 @@ E2E_GAME_TITLE="Brax's ZOV1180 Game"
 E2E_QUIT_BOX_CAPTION="Exit Program?"
 
 E2E_GAME=""             # the game binary
+E2E_GAME_ENV=()         # VAR=VALUE settings of the game's environment, for one case
 E2E_ROOT=""             # repository root, for data/
 E2E_TMP=""              # scratch folder of this run (logs, screenshots)
 E2E_GAME_DIR=""         # the game's working directory
@@ -237,7 +238,7 @@ e2e_start_game() {
     export LC_ALL=C.UTF-8
     # In a sanitizer build, leaks of the system libraries are not the game's.
     export LSAN_OPTIONS="suppressions=$E2E_LIB_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec "$E2E_GAME" \
+    (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec env "${E2E_GAME_ENV[@]}" "$E2E_GAME" \
         >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null) &
     E2E_GAME_PID=$!
     E2E_GAME_STATUS=""
@@ -329,12 +330,13 @@ e2e_wait_for_active_window_not_named() {
         e2e_fail "the window \"$1\" stayed active"
 }
 
-# e2e_box_button_center FILE INDEX: prints "X Y", the centre of the INDEX-th button (0 = the
-# leftmost) in a screenshot of a message box. Buttons are the wide runs of pixels unlike the
-# box's background (its corner pixel) along one row: text lines break into letters, buttons
-# do not. The row chosen is the middle one of the rows that cross the most buttons.
+# e2e_box_button_center FILE INDEX [WIDTH]: prints "X Y", the centre of the INDEX-th button (0 =
+# the leftmost) in a screenshot of a message box. Buttons are the runs of at least WIDTH pixels
+# (default 30) unlike the box's background (its corner pixel) along one row: text lines break
+# into letters, buttons do not. The row chosen is the middle one of the rows that cross the
+# most buttons. A button's label breaks it in two runs: WIDTH must be more than half a button.
 e2e_box_button_center() {
-    convert "$1" -depth 8 txt:- 2>/dev/null | awk -v index_wanted="$2" '
+    convert "$1" -depth 8 txt:- 2>/dev/null | awk -v index_wanted="$2" -v min_run="${3:-30}" '
         NR == 1 { next }
         {
             split($1, xy, "[,:]")
@@ -350,7 +352,7 @@ e2e_box_button_center() {
                 count = 0; run = 0; line = ""
                 for (x = 0; x <= width; x++) {
                     if (x < width && color[y, x] != background) { run++; continue }
-                    if (run >= 30) { count++; line = line " " (x - run) ":" (x - 1) }
+                    if (run >= min_run) { count++; line = line " " (x - run) ":" (x - 1) }
                     run = 0
                 }
                 runs[y] = line; counts[y] = count
@@ -367,9 +369,10 @@ e2e_box_button_center() {
         }'
 }
 
-# e2e_click_box_button INDEX: clicks a button of the message box that has the focus (0 = the
-# leftmost), as a user answers a box that Escape does not close (Yes/No). The box may still be
-# drawing when it takes the focus, so it is looked at until its buttons show.
+# e2e_click_box_button INDEX [WIDTH]: clicks a button of the message box that has the focus (0 =
+# the leftmost), as a user answers a box that Escape does not close (Yes/No). The box may still
+# be drawing when it takes the focus, so it is looked at until its buttons show. WIDTH is
+# e2e_box_button_center's.
 e2e_click_box_button() {
     local box shot="$E2E_TMP/box.png" center=""
     box="$(e2e_active_window)"
@@ -377,7 +380,7 @@ e2e_click_box_button() {
     local deadline=$(($(e2e_now_ms) + E2E_WAIT_SECONDS * 1000))
     while [[ -z "$center" ]]; do
         if import -window "$box" "png:$shot" 2>/dev/null; then
-            center="$(e2e_box_button_center "$shot" "$1")"
+            center="$(e2e_box_button_center "$shot" "$1" "${2:-30}")"
         fi
         if [[ -z "$center" ]]; then
             (($(e2e_now_ms) < deadline)) || { e2e_keep_artifact "$shot"; e2e_fail "no button $1 in box $box"; }
