@@ -87,7 +87,6 @@ case_quit_question_keeps_window_served() {
     answer="$("$E2E_WM_PING" "$E2E_WINDOW" 1000)" ||
         e2e_fail "with the quit question open the game's window did not answer the ping: $answer"
     e2e_log "with the quit question open the ping was $answer"
-    e2e_focus_game_window
     e2e_request_close
     # Refused: the box comes forward again, and the game runs on.
     e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
@@ -96,6 +95,12 @@ case_quit_question_keeps_window_served() {
     e2e_expect_running_for 2
     e2e_request_close
     e2e_expect_exit 0
+}
+
+# click_dialog_tool_button INDEX: answers the dialog tool's (GTK's) quit question with a click.
+click_dialog_tool_button() {
+    e2e_click_box_button "$1" e2e_framed_button_center
+    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
 }
 
 # An X server without a core font SDL's box can use: SDL cannot show the quit question, and the
@@ -108,14 +113,12 @@ case_quit_question_no_core_font_dialog_tool() {
     e2e_focus_game_window
     e2e_key Escape
     e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
-    # GTK's buttons are wider than SDL's, and their labels split them in halves of 30 pixels.
-    e2e_click_box_button 1 60
-    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    click_dialog_tool_button 1
     e2e_expect_running_for 1
     e2e_focus_game_window
     e2e_key Escape
     e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
-    e2e_click_box_button 0 60
+    click_dialog_tool_button 0
     e2e_expect_exit 1
     grep -q "$E2E_QUIT_BOX_CAPTION" "$E2E_TMP/game.err" &&
         e2e_fail "the box was shown, yet its text went to stderr"

@@ -330,13 +330,12 @@ e2e_wait_for_active_window_not_named() {
         e2e_fail "the window \"$1\" stayed active"
 }
 
-# e2e_box_button_center FILE INDEX [WIDTH]: prints "X Y", the centre of the INDEX-th button (0 =
-# the leftmost) in a screenshot of a message box. Buttons are the runs of at least WIDTH pixels
-# (default 30) unlike the box's background (its corner pixel) along one row: text lines break
-# into letters, buttons do not. The row chosen is the middle one of the rows that cross the
-# most buttons. A button's label breaks it in two runs: WIDTH must be more than half a button.
+# e2e_box_button_center FILE INDEX: prints "X Y", the centre of the INDEX-th button (0 = the
+# leftmost) in a screenshot of a message box. Buttons are the wide runs of pixels unlike the
+# box's background (its corner pixel) along one row: text lines break into letters, buttons
+# do not. The row chosen is the middle one of the rows that cross the most buttons.
 e2e_box_button_center() {
-    convert "$1" -depth 8 txt:- 2>/dev/null | awk -v index_wanted="$2" -v min_run="${3:-30}" '
+    convert "$1" -depth 8 txt:- 2>/dev/null | awk -v index_wanted="$2" '
         NR == 1 { next }
         {
             split($1, xy, "[,:]")
@@ -352,7 +351,7 @@ e2e_box_button_center() {
                 count = 0; run = 0; line = ""
                 for (x = 0; x <= width; x++) {
                     if (x < width && color[y, x] != background) { run++; continue }
-                    if (run >= min_run) { count++; line = line " " (x - run) ":" (x - 1) }
+                    if (run >= 30) { count++; line = line " " (x - run) ":" (x - 1) }
                     run = 0
                 }
                 runs[y] = line; counts[y] = count
@@ -369,10 +368,59 @@ e2e_box_button_center() {
         }'
 }
 
-# e2e_click_box_button INDEX [WIDTH]: clicks a button of the message box that has the focus (0 =
+# e2e_framed_button_center FILE INDEX: prints "X Y", the centre of the INDEX-th button (0 = the
+# leftmost) in a screenshot of a GTK dialog (a dialog tool's box), whose buttons sit side by
+# side on a background of nearly the same colour. Buttons are found by their borders: columns
+# with a vertical line of at least 15 pixels far from the background (the corner pixel). All
+# buttons' borders span the same rows, which the icon's lines do not: the rows most lines share
+# are the buttons', and their lines pair up left to right.
+e2e_framed_button_center() {
+    convert "$1" -depth 8 txt:- 2>/dev/null | awk -v index_wanted="$2" '
+        # Colours are "(R,G,B)" as convert prints them at depth 8.
+        function far(a, b,    i, d, ca, cb) {
+            split(a, ca, "[(),]"); split(b, cb, "[(),]")
+            for (i = 2; i <= 4; i++) {
+                d = ca[i] - cb[i]
+                if (d > 40 || d < -40) return 1
+            }
+            return 0
+        }
+        NR == 1 { next }
+        {
+            split($1, xy, "[,:]")
+            x = xy[1] + 0; y = xy[2] + 0
+            color[y, x] = $2
+            if (x + 1 > width) width = x + 1
+            if (y + 1 > height) height = y + 1
+        }
+        END {
+            background = color[0, 0]
+            for (x = 0; x < width; x++) {
+                run = 0
+                for (y = 0; y <= height; y++) {
+                    if (y < height && far(color[y, x], background)) { run++; continue }
+                    if (run >= 15) { span = (y - run) ":" (y - 1); lines[span] = lines[span] " " x; count[span]++ }
+                    run = 0
+                }
+            }
+            best = ""
+            for (span in count) if (best == "" || count[span] > count[best]) best = span
+            if (best == "" || count[best] < 2 * (index_wanted + 1)) exit 1
+            n = split(lines[best], xs, " ")
+            # Neighbouring columns are one thick border.
+            edges = 0
+            for (i = 1; i <= n; i++) if (i == 1 || xs[i] != xs[i - 1] + 1) edge[++edges] = xs[i]
+            if (edges < 2 * (index_wanted + 1)) exit 1
+            split(best, rows, ":")
+            print int((edge[2 * index_wanted + 1] + edge[2 * index_wanted + 2]) / 2), int((rows[1] + rows[2]) / 2)
+        }'
+}
+
+# e2e_click_box_button INDEX [FINDER]: clicks a button of the message box that has the focus (0 =
 # the leftmost), as a user answers a box that Escape does not close (Yes/No). The box may still
-# be drawing when it takes the focus, so it is looked at until its buttons show. WIDTH is
-# e2e_box_button_center's.
+# be drawing when it takes the focus, so it is looked at until its buttons show. FINDER finds
+# the button in a screenshot: e2e_box_button_center (SDL's boxes, the default) or
+# e2e_framed_button_center (GTK's).
 e2e_click_box_button() {
     local box shot="$E2E_TMP/box.png" center=""
     box="$(e2e_active_window)"
@@ -380,7 +428,7 @@ e2e_click_box_button() {
     local deadline=$(($(e2e_now_ms) + E2E_WAIT_SECONDS * 1000))
     while [[ -z "$center" ]]; do
         if import -window "$box" "png:$shot" 2>/dev/null; then
-            center="$(e2e_box_button_center "$shot" "$1" "${2:-30}")"
+            center="$("${2:-e2e_box_button_center}" "$shot" "$1")"
         fi
         if [[ -z "$center" ]]; then
             (($(e2e_now_ms) < deadline)) || { e2e_keep_artifact "$shot"; e2e_fail "no button $1 in box $box"; }
@@ -388,7 +436,10 @@ e2e_click_box_button() {
         fi
     done
     local x="${center% *}" y="${center#* }"
-    xdotool mousemove --window "$box" "$x" "$y" click 1 || e2e_fail "xdotool could not click box $box"
+    # GTK's buttons (a dialog tool's box) miss a click that comes with the pointer's move or
+    # is released at once.
+    xdotool mousemove --window "$box" "$x" "$y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 ||
+        e2e_fail "xdotool could not click box $box"
     e2e_log "clicked button $1 of box $box at ($x, $y)"
 }
 
