@@ -10,7 +10,6 @@ if(NOT TARGET game OR NOT TARGET icontool)
     return()
 endif()
 
-set(GAME_PACKAGE_NAME brax-zov1180)
 set(GAME_PACKAGE_VERSION 1.0.0)
 set(PACKAGING_DIR ${GAME_ROOT_DIR}/packaging/linux)
 set(PACKAGING_OUTPUT_DIR ${CMAKE_BINARY_DIR}/packaging)

@@ -98,7 +98,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 2048x1280x24 -nolisten tcp -noreset 3>"$bench/display" >"$bench/xvfb.log" 2>&1 &
+# The font path the tests pin (tests/e2e/lib.sh): the machine's font packages change nothing.
+Xvfb -displayfd 3 -screen 0 2048x1280x24 -nolisten tcp -noreset -fp /usr/share/fonts/X11/Type1,built-ins 3>"$bench/display" >"$bench/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for ((i = 0; i < 100; i++)); do
     [[ "$(head -n1 "$bench/display" 2>/dev/null)" =~ ^[0-9]+$ ]] && break

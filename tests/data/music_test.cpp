@@ -11,8 +11,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -272,10 +274,75 @@ protected:
     std::string m_beepPath;
 };
 
-TEST_F(PlaySound, TheLevelMusicStartsAtOnceAndKeepsPlaying)
+// What the device played, from SDL's disk audio driver, which writes the
+// device's output to a file at a real device's pace. The test data.sound_output
+// runs these cases with that driver (the others run on the dummy driver).
+class PlaySoundOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        const char* file = std::getenv("SDL_DISKAUDIOFILE");
+        if (!driver || std::string(driver) != "disk" || !file)
+        {
+            GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE (the test data.sound_output)";
+        }
+        m_outputPath = file;
+    }
+    void TearDown() override
+    {
+        PlaySoundA(nullptr, nullptr, 0);
+    }
+
+    // The largest 16-bit sample among the output's last i_milliseconds.
+    int PeakOfLastOutput(unsigned i_milliseconds, int i_rate, int i_channels) const
+    {
+        const std::vector<std::uint8_t> bytes = ReadBinaryFile(m_outputPath.c_str());
+        const std::size_t wanted = std::size_t(i_rate) * i_channels * 2 * i_milliseconds / 1000;
+        std::size_t first = bytes.size() > wanted ? bytes.size() - wanted : 0;
+        first -= first % 2;
+        int peak = 0;
+        for (std::size_t i = first; i + 1 < bytes.size(); i += 2)
+        {
+            peak = std::max(peak, std::abs(int(std::int16_t(U16(bytes, i)))));
+        }
+        return peak;
+    }
+
+    std::string m_outputPath;
+};
+
+// The music starts with the call and is still heard seconds later: the device
+// keeps being given the song's samples, not silence.
+TEST_F(PlaySoundOutput, TheLevelMusicStartsAtOnceAndKeepsPlaying)
 {
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
     EXPECT_TRUE(PortTest::IsSoundPlaying());
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bits));
+    ASSERT_EQ(bits, 16);
+    EXPECT_TRUE(Eventually([&] { return PeakOfLastOutput(500, rate, channels) > 1000; }))
+        << "the music is not heard at its start";
+    SDL_Delay(3000);
+    EXPECT_TRUE(PortTest::IsSoundPlaying());
+    EXPECT_GT(PeakOfLastOutput(1000, rate, channels), 1000) << "the music is no longer heard 3 s later";
+}
+
+// Stopped, the device plays silence.
+TEST_F(PlaySoundOutput, AStoppedSoundIsNoLongerHeard)
+{
+    ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bits));
+    ASSERT_TRUE(Eventually([&] { return PeakOfLastOutput(500, rate, channels) > 1000; }));
+    ASSERT_TRUE(PlaySoundA(nullptr, nullptr, 0));
+    SDL_Delay(1000);
+    EXPECT_EQ(PeakOfLastOutput(500, rate, channels), 0);
 }
 
 // The device opens at the song's own format (every sound here is 22050 Hz,
@@ -333,12 +400,21 @@ TEST_F(PlaySound, ASoundWithoutLoopPlaysOnceAndEnds)
     EXPECT_EQ(PortTest::GetSoundRepeatCount(), 0u);
 }
 
-// The synchronous beep also replaces a looping one, which does not come back.
+// A synchronous sound returns once it has been heard: the call lasts at least
+// the sound's length (the device takes samples at a real device's pace). The
+// beep also replaces a looping one, which does not come back.
 TEST_F(PlaySound, ASynchronousSoundHasEndedWhenTheCallReturns)
 {
+    const unsigned lengthMs = 400;
+    const std::string path = WriteToneWav("long-beep.wav", {22050, 1, 16}, lengthMs);
     ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_ASYNC | SND_LOOP));
-    ASSERT_TRUE(PlaySoundA(m_beepPath.c_str(), nullptr, SND_SYNC | SND_FILENAME));
+    const Uint64 start = SDL_GetTicks64();
+    ASSERT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_SYNC | SND_FILENAME));
+    EXPECT_GE(SDL_GetTicks64() - start, lengthMs);
     EXPECT_FALSE(PortTest::IsSoundPlaying());
+    SDL_Delay(50);
+    EXPECT_FALSE(PortTest::IsSoundPlaying());
+    EXPECT_EQ(PortTest::GetSoundRepeatCount(), 0u);
 }
 
 TEST_F(PlaySound, ANullNameStopsTheSound)

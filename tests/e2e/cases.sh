@@ -16,6 +16,8 @@ case_window_default() {
     # A fixed-size window with a minimise box: no sizing border, no maximise box.
     e2e_expect_window_actions CLOSE MOVE MINIMIZE -- RESIZE MAXIMIZE_HORZ MAXIMIZE_VERT
     e2e_expect_window_icon_from "$E2E_ROOT/data/game.ico"
+    # The desktop entry's name, so that docks show the window as the game's.
+    e2e_expect_window_class brax-zov1180
     # A screenshot of the window holds the client area alone.
     e2e_screenshot "$E2E_TMP/frame.png"
     [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||
@@ -65,6 +67,76 @@ case_escape_no_keeps_running() {
     e2e_expect_running_for 1
     e2e_active_window_named "$E2E_GAME_TITLE" ||
         e2e_fail "after keys other than Escape the active window is \"$(e2e_active_window_name)\""
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
+# While "Exit Program?" is open the game's window is still served, as Windows' modal loop serves
+# a box's owner: it answers the window manager's ping (unanswered, desktops offer to kill the
+# game), and a close request is refused (Windows refuses it for a window disabled by its box),
+# so the game keeps running once the box is answered No. The box is brought forward instead.
+case_quit_question_keeps_window_served() {
+    [[ -x "${E2E_WM_PING:-}" ]] || e2e_fail "E2E_WM_PING does not name the wm_ping tool"
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    "$E2E_WM_PING" "$E2E_WINDOW" 5000 || e2e_fail "the game's window did not answer the ping without a box"
+    e2e_key Escape
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    local answer
+    answer="$("$E2E_WM_PING" "$E2E_WINDOW" 1000)" ||
+        e2e_fail "with the quit question open the game's window did not answer the ping: $answer"
+    e2e_log "with the quit question open the ping was $answer"
+    e2e_request_close
+    # Refused: the box comes forward again, and the game runs on.
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_click_box_button 1
+    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_expect_running_for 2
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
+# click_dialog_tool_button INDEX: answers the dialog tool's (GTK's) quit question with a click.
+click_dialog_tool_button() {
+    e2e_click_box_button "$1" e2e_framed_button_center
+    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+}
+
+# An X server without a core font SDL's box can use: SDL cannot show the quit question, and the
+# desktop's dialog tool (zenity) shows it with the same caption and buttons. No keeps the game
+# running, Yes quits with status 1.
+case_quit_question_no_core_font_dialog_tool() {
+    command -v zenity >/dev/null || e2e_fail "zenity is missing (scripts/install-deps.sh installs it)"
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    click_dialog_tool_button 1
+    e2e_expect_running_for 1
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    click_dialog_tool_button 0
+    e2e_expect_exit 1
+    grep -q "$E2E_QUIT_BOX_CAPTION" "$E2E_TMP/game.err" &&
+        e2e_fail "the box was shown, yet its text went to stderr"
+    return 0
+}
+
+# Without a core font and without a dialog tool nothing can show the quit question: its text
+# goes to stderr and it answers as a failed MessageBoxA, with no button, so the game keeps
+# running (it used to take Yes and quit).
+case_quit_question_no_core_font_no_tool() {
+    E2E_GAME_ENV=(PATH=/nonexistent)
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_poll "$E2E_WAIT_SECONDS" grep -q "^$E2E_QUIT_BOX_CAPTION: Are you sure you want to quit?" "$E2E_TMP/game.err" ||
+        e2e_fail "the quit question's text did not reach stderr"
+    e2e_expect_running_for 2
     e2e_request_close
     e2e_expect_exit 0
 }
@@ -363,6 +435,10 @@ fi
 if [[ "$(type -t "case_$3")" != "function" ]]; then
     echo "unknown case '$3'" >&2
     exit 2
+fi
+# The quit question on an X server with only the built-in fonts, which SDL's box cannot use.
+if [[ "$3" == *_no_core_font_* ]]; then
+    E2E_FONT_PATH=built-ins
 fi
 e2e_setup "$1" "$2" "$3"
 "case_$3"

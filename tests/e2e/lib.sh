@@ -18,10 +18,18 @@ E2E_WAIT_SECONDS="${E2E_WAIT_SECONDS:-60}"
 # killed script cannot stop the processes it started).
 E2E_TOTAL_SECONDS="${E2E_TOTAL_SECONDS:-150}"
 E2E_END_MS=""
+# The X server's fonts are pinned: SDL draws its message boxes with an X core font, which the
+# server picks from its font path, so the boxes (and the pictures compared with them) would
+# change with the machine's font packages (xfonts-base, xfonts-75dpi...). URW's Type1 fonts
+# (fonts-urw-base35, in scripts/packages.txt) are the only ones used; the built-in "fixed" and
+# cursor fonts are what the server itself needs to start.
+E2E_FONT_DIR=/usr/share/fonts/X11/Type1
+E2E_FONT_PATH="$E2E_FONT_DIR,built-ins"
 E2E_GAME_TITLE="Brax's ZOV1180 Game"
 E2E_QUIT_BOX_CAPTION="Exit Program?"
 
 E2E_GAME=""             # the game binary
+E2E_GAME_ENV=()         # VAR=VALUE settings of the game's environment, for one case
 E2E_ROOT=""             # repository root, for data/
 E2E_TMP=""              # scratch folder of this run (logs, screenshots)
 E2E_GAME_DIR=""         # the game's working directory
@@ -162,6 +170,7 @@ e2e_require_tools() {
     for tool in Xvfb openbox xdotool wmctrl xwininfo xprop import convert identify compare; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
+    [[ -f "$E2E_FONT_DIR/fonts.dir" ]] || missing+=("the fonts of $E2E_FONT_DIR")
     ((${#missing[@]} == 0)) ||
         e2e_fail "missing tools: ${missing[*]} (scripts/install-deps.sh installs them)"
 }
@@ -196,13 +205,15 @@ e2e_xvfb_ready() {
 }
 
 # Xvfb picks a free display itself and writes its number once it accepts connections.
+# FONT_PATH (default E2E_FONT_PATH) is its whole font path.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    local font_path="${1:-$E2E_FONT_PATH}"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp "$font_path" \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     e2e_poll "$E2E_WAIT_SECONDS" e2e_xvfb_ready || e2e_fail "Xvfb did not report a display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    e2e_log "Xvfb runs on $DISPLAY"
+    e2e_log "Xvfb runs on $DISPLAY (font path $font_path)"
 }
 
 e2e_window_manager_ready() {
@@ -223,9 +234,11 @@ e2e_write_settings() {
 }
 
 e2e_start_game() {
+    # The locale is pinned too: it decides which character sets a box's font must cover.
+    export LC_ALL=C.UTF-8
     # In a sanitizer build, leaks of the system libraries are not the game's.
     export LSAN_OPTIONS="suppressions=$E2E_LIB_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec "$E2E_GAME" \
+    (cd "$E2E_GAME_DIR" && SDL_AUDIODRIVER=dummy exec env "${E2E_GAME_ENV[@]}" "$E2E_GAME" \
         >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null) &
     E2E_GAME_PID=$!
     E2E_GAME_STATUS=""
@@ -355,9 +368,59 @@ e2e_box_button_center() {
         }'
 }
 
-# e2e_click_box_button INDEX: clicks a button of the message box that has the focus (0 = the
-# leftmost), as a user answers a box that Escape does not close (Yes/No). The box may still be
-# drawing when it takes the focus, so it is looked at until its buttons show.
+# e2e_framed_button_center FILE INDEX: prints "X Y", the centre of the INDEX-th button (0 = the
+# leftmost) in a screenshot of a GTK dialog (a dialog tool's box), whose buttons sit side by
+# side on a background of nearly the same colour. Buttons are found by their borders: columns
+# with a vertical line of at least 15 pixels far from the background (the corner pixel). All
+# buttons' borders span the same rows, which the icon's lines do not: the rows most lines share
+# are the buttons', and their lines pair up left to right.
+e2e_framed_button_center() {
+    convert "$1" -depth 8 txt:- 2>/dev/null | awk -v index_wanted="$2" '
+        # Colours are "(R,G,B)" as convert prints them at depth 8.
+        function far(a, b,    i, d, ca, cb) {
+            split(a, ca, "[(),]"); split(b, cb, "[(),]")
+            for (i = 2; i <= 4; i++) {
+                d = ca[i] - cb[i]
+                if (d > 40 || d < -40) return 1
+            }
+            return 0
+        }
+        NR == 1 { next }
+        {
+            split($1, xy, "[,:]")
+            x = xy[1] + 0; y = xy[2] + 0
+            color[y, x] = $2
+            if (x + 1 > width) width = x + 1
+            if (y + 1 > height) height = y + 1
+        }
+        END {
+            background = color[0, 0]
+            for (x = 0; x < width; x++) {
+                run = 0
+                for (y = 0; y <= height; y++) {
+                    if (y < height && far(color[y, x], background)) { run++; continue }
+                    if (run >= 15) { span = (y - run) ":" (y - 1); lines[span] = lines[span] " " x; count[span]++ }
+                    run = 0
+                }
+            }
+            best = ""
+            for (span in count) if (best == "" || count[span] > count[best]) best = span
+            if (best == "" || count[best] < 2 * (index_wanted + 1)) exit 1
+            n = split(lines[best], xs, " ")
+            # Neighbouring columns are one thick border.
+            edges = 0
+            for (i = 1; i <= n; i++) if (i == 1 || xs[i] != xs[i - 1] + 1) edge[++edges] = xs[i]
+            if (edges < 2 * (index_wanted + 1)) exit 1
+            split(best, rows, ":")
+            print int((edge[2 * index_wanted + 1] + edge[2 * index_wanted + 2]) / 2), int((rows[1] + rows[2]) / 2)
+        }'
+}
+
+# e2e_click_box_button INDEX [FINDER]: clicks a button of the message box that has the focus (0 =
+# the leftmost), as a user answers a box that Escape does not close (Yes/No). The box may still
+# be drawing when it takes the focus, so it is looked at until its buttons show. FINDER finds
+# the button in a screenshot: e2e_box_button_center (SDL's boxes, the default) or
+# e2e_framed_button_center (GTK's).
 e2e_click_box_button() {
     local box shot="$E2E_TMP/box.png" center=""
     box="$(e2e_active_window)"
@@ -365,7 +428,7 @@ e2e_click_box_button() {
     local deadline=$(($(e2e_now_ms) + E2E_WAIT_SECONDS * 1000))
     while [[ -z "$center" ]]; do
         if import -window "$box" "png:$shot" 2>/dev/null; then
-            center="$(e2e_box_button_center "$shot" "$1")"
+            center="$("${2:-e2e_box_button_center}" "$shot" "$1")"
         fi
         if [[ -z "$center" ]]; then
             (($(e2e_now_ms) < deadline)) || { e2e_keep_artifact "$shot"; e2e_fail "no button $1 in box $box"; }
@@ -373,7 +436,10 @@ e2e_click_box_button() {
         fi
     done
     local x="${center% *}" y="${center#* }"
-    xdotool mousemove --window "$box" "$x" "$y" click 1 || e2e_fail "xdotool could not click box $box"
+    # GTK's buttons (a dialog tool's box) miss a click that comes with the pointer's move or
+    # is released at once.
+    xdotool mousemove --window "$box" "$x" "$y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 ||
+        e2e_fail "xdotool could not click box $box"
     e2e_log "clicked button $1 of box $box at ($x, $y)"
 }
 
@@ -548,6 +614,15 @@ e2e_expect_window_actions() {
             ((!allowed)) || e2e_fail "window $E2E_WINDOW does not allow $action: $actions"
         fi
     done
+}
+
+# e2e_expect_window_class CLASS: the game's window has WM_CLASS CLASS (instance and class both),
+# by which docks and task bars find its desktop entry.
+e2e_expect_window_class() {
+    local actual
+    actual="$(xprop -id "$E2E_WINDOW" WM_CLASS 2>/dev/null)"
+    [[ "$actual" == "WM_CLASS(STRING) = \"$1\", \"$1\"" ]] ||
+        e2e_fail "window $E2E_WINDOW has ${actual:-no WM_CLASS}; expected \"$1\""
 }
 
 # e2e_save_window_icon FILE: saves the first icon of the game's window (_NET_WM_ICON: width,

@@ -89,7 +89,7 @@ e2e_log "the dependencies cover the linked libraries"
 
 # --- The desktop entry and the icons ------------------------------------------------------------
 desktop="$unpacked/usr/share/applications/$name.desktop"
-for line in "Name=$E2E_GAME_TITLE" "Exec=$name" "Icon=$name" "Type=Application"; do
+for line in "Name=$E2E_GAME_TITLE" "Exec=$name" "Icon=$name" "Type=Application" "StartupWMClass=$name"; do
     grep -qxF "$line" "$desktop" || e2e_fail "the desktop entry lacks the line $line"
 done
 grep -qE '^Categories=(.*;)?Game;' "$desktop" || e2e_fail "the desktop entry is not in the Game category"
@@ -151,6 +151,8 @@ start_launcher
 e2e_wait_for_game_window
 e2e_expect_window_title "$E2E_GAME_TITLE"
 e2e_expect_client_size 640 480
+# Docks find the window's desktop entry by its class: the entry's file name and StartupWMClass.
+e2e_expect_window_class "$name"
 e2e_wait_until_running
 ((E2E_BOXES_ANSWERED == 0)) || e2e_fail "the game reported errors at start-up: $(echo $E2E_BOX_CAPTIONS)"
 e2e_poll 10 level_drawn || {

@@ -121,16 +121,34 @@ private:
 };
 }
 
-TEST_F(MessageBoxTest, WithoutADisplayTheTextGoesToStandardErrorAndTheFirstButtonAnswers)
+// A box that nothing can show still reaches the user on standard error, and
+// answers as a failed MessageBoxA: 0 (no button, so the quit question does not
+// quit), or OK for a box that has no other answer.
+TEST_F(MessageBoxTest, WithoutADisplayTheTextGoesToStandardErrorAndTheBoxAnswersAsAFailedCall)
 {
+    const struct
+    {
+        UINT type;
+        int answer;
+    } cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, 0},
+        {MB_OKCANCEL, 0},
+        {MB_ABORTRETRYIGNORE | MB_ICONERROR, 0},
+        {MB_OK | MB_ICONERROR, IDOK},
+    };
     NoDisplay noDisplay;
-    testing::internal::CaptureStderr();
-    const int answer = MessageBoxA(nullptr, "DirectX failed to create a vertex buffer", "No Vertex Buffer",
-        MB_YESNO | MB_ICONERROR);
-    const std::string output = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(answer, IDYES);
-    EXPECT_NE(output.find("No Vertex Buffer"), std::string::npos) << output;
-    EXPECT_NE(output.find("DirectX failed to create a vertex buffer"), std::string::npos) << output;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        SetLastError(ERROR_SUCCESS);
+        testing::internal::CaptureStderr();
+        const int answer = MessageBoxA(nullptr, "DirectX failed to create a vertex buffer", "No Vertex Buffer", c.type);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(GetLastError() != ERROR_SUCCESS, answer == 0);
+        EXPECT_NE(output.find("No Vertex Buffer: DirectX failed to create a vertex buffer"), std::string::npos)
+            << output;
+    }
 }
 
 TEST(MessageBoxButtons, EscapeAndClosingAnswerOnlyThroughCancelOrALoneOk)

@@ -1,10 +1,14 @@
 // MessageBoxA on SDL_ShowMessageBox, or recorded and answered by a script in tests.
+#include "win32/dialog_tool.h"
 #include "win32/message_box_buttons.h"
+#include "win32/message_box_content.h"
+#include "win32/modal_loop.h"
 #include "win32/port_state.h"
 #include "win32/scripted_state.h"
 #include "win32/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <vector>
@@ -27,34 +31,60 @@ Uint32 IconFlags(UINT i_type)
     }
 }
 
-int ShowSdlMessageBox(HWND i_owner, const char* i_text, const char* i_caption, UINT i_type,
-    const std::vector<SDL_MessageBoxButtonData>& i_buttons)
+// The answer of a box that nothing could show, as Windows answers when
+// MessageBoxA fails: 0, which no button means (the quit question then does
+// not quit); an OK box has only one answer to give.
+int AnswerOfUnshownBox(const PortWin32::MessageBoxContent& i_box)
+{
+    return i_box.buttons.size() == 1 ? i_box.buttons.front().buttonid : 0;
+}
+
+// Shows the box with SDL, or else with the desktop's dialog tool; runs on the
+// box's own thread. A box closed without a button answers like Escape; a box
+// that Escape cannot answer (Yes/No) is shown again until a button is chosen.
+int ShowBox(const PortWin32::MessageBoxContent& i_box, SDL_Window* i_owner)
 {
     SDL_MessageBoxData box = {};
-    box.flags = IconFlags(i_type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = PortWin32::GetSdlWindow(i_owner);
-    box.title = i_caption;
-    box.message = i_text;
-    box.numbuttons = static_cast<int>(i_buttons.size());
-    box.buttons = i_buttons.data();
+    box.flags = IconFlags(i_box.type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = i_owner;
+    box.title = i_box.caption.c_str();
+    box.message = i_box.text.c_str();
+    box.numbuttons = static_cast<int>(i_box.buttons.size());
+    box.buttons = i_box.buttons.data();
 
+    bool canSdlShowIt = true;
     while (true)
     {
         int buttonId = -1;
-        if (SDL_ShowMessageBox(&box, &buttonId) != 0)
+        if (canSdlShowIt)
         {
-            // No display to show it on: the text still reaches the user.
-            std::fprintf(stderr, "%s: %s\n", i_caption, i_text);
-            return i_buttons.front().buttonid;
+            const Uint32 start = SDL_GetTicks();
+            canSdlShowIt = SDL_ShowMessageBox(&box, &buttonId) == 0 &&
+                !(buttonId < 0 && PortWin32::WasClosedAtOnce(start));
         }
-        // A box closed without a button answers like Escape; a box that
-        // Escape cannot answer (Yes/No) is shown again until a button is chosen.
-        const int answer = PortWin32::AnswerOfSdlBox(i_buttons, buttonId);
+        if (!canSdlShowIt && !PortWin32::ShowWithDialogTool(i_box, &buttonId))
+        {
+            // Nothing can show it: the text still reaches the user.
+            std::fprintf(stderr, "%s: %s\n", i_box.caption.c_str(), i_box.text.c_str());
+            return AnswerOfUnshownBox(i_box);
+        }
+        const int answer = PortWin32::AnswerOfSdlBox(i_box.buttons, buttonId);
         if (answer != 0)
         {
             return answer;
         }
     }
+}
+
+unsigned long XWindowOf(SDL_Window* i_window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (i_window && SDL_GetWindowWMInfo(i_window, &info) && info.subsystem == SDL_SYSWM_X11)
+    {
+        return static_cast<unsigned long>(info.info.x11.window);
+    }
+    return 0;
 }
 }
 
@@ -89,5 +119,17 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
         int answer = 0;
         return PortWin32::TakeMessageBoxAnswer(&answer) ? answer : buttons.front().buttonid;
     }
-    return ShowSdlMessageBox(hWnd, text, caption, uType, buttons);
+    PortWin32::MessageBoxContent box;
+    box.caption = caption;
+    box.text = text;
+    box.type = uType;
+    box.buttons = buttons;
+    SDL_Window* owner = PortWin32::GetSdlWindow(hWnd);
+    box.ownerXWindow = XWindowOf(owner);
+    const int answer = PortWin32::RunModalLoop([&box, owner]() { return ShowBox(box, owner); });
+    if (answer == 0)
+    {
+        SetLastError(ERROR_NOT_SUPPORTED);
+    }
+    return answer;
 }

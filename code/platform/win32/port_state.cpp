@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -18,6 +19,11 @@ bool PortWin32::StartSdlVideo()
     {
         return true;
     }
+    // Docks and task bars match a window to its desktop entry by the window's
+    // class (X11) or app id (Wayland), which SDL takes from these variables;
+    // without them it is the executable's name. A value set by the user stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", PORT_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", PORT_APP_ID, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         std::fprintf(stderr, "SDL could not start its video subsystem: %s\n", SDL_GetError());
