@@ -205,8 +205,10 @@ FRAME_DIFFERENCE_AREAS=(
     "floor_left_side 0 335 40 12 12 the outer edge of the nearest tiles runs 3 pixels a row through pixel centres, to within rounding; Wine's Direct3D draws one pixel a row more than the port"
     "floor_right_side 600 335 40 12 12 the same edge on the floor's right side, one pixel a row wider too"
 )
-# Elsewhere, pixels one channel of which is off by exactly 2, and the cause of that.
-FRAME_OFF_BY_TWO_MOST=16
+# Elsewhere, pixels one channel of which is off by exactly 2, and the cause of that. How many
+# there are moves with the last bits of the matrices (21 with our D3DX in both builds, 18 of
+# them in row 305; 16 when game.exe ran Wine's D3DX), hence a little room.
+FRAME_OFF_BY_TWO_MOST=24
 FRAME_OFF_BY_TWO_CAUSE="the floor's shading rounds differently: the same shaders run as MojoShader's GLSL on Linux and as Wine's on Windows"
 
 # frame_count MASK [X Y WIDTH HEIGHT]: the white pixels of a black and white mask (in an area).
