@@ -141,6 +141,113 @@ case_quit_question_no_core_font_no_tool() {
     e2e_expect_exit 0
 }
 
+# The game on Wayland (weston, see e2e_start_wayland): SDL's Wayland driver shows message boxes
+# only through zenity, so SDL's box fails and the port runs zenity itself, which shows the quit
+# question on Wayland too. Neither window is an X window, so they are seen on weston's desktop:
+# the level by its red tiles, the box by its light background (the level and the desktop have
+# no such pixels). Keys reach the focused Wayland window: the game's, or the box's, whose first
+# button (Yes) has the focus.
+wayland_red_pixels='r > 150 && g < 100 && b < 100'
+wayland_light_pixels='r >= 235 && g >= 235 && b >= 230'
+
+wayland_level_drawn() {
+    e2e_reap_game
+    [[ -z "$E2E_GAME_STATUS" ]] || e2e_fail "game ended (status $E2E_GAME_STATUS) before it drew the level"
+    (($(e2e_weston_pixels_like "$wayland_red_pixels") >= 20))
+}
+
+wayland_quit_box_shown() {
+    e2e_reap_game
+    [[ -z "$E2E_GAME_STATUS" ]] || e2e_fail "game ended (status $E2E_GAME_STATUS) while the box was awaited"
+    wayland_zenity_started && (($(e2e_weston_pixels_like "$wayland_light_pixels") >= 100))
+}
+
+wayland_quit_box_gone() {
+    ! wayland_zenity_started && (($(e2e_weston_pixels_like "$wayland_light_pixels") < 20))
+}
+
+# Starts the game on Wayland and waits until it draws the level, from its own loop.
+wayland_start_game_and_wait_for_level() {
+    e2e_start_wayland
+    e2e_start_game
+    e2e_poll "$E2E_WAIT_SECONDS" wayland_level_drawn || {
+        import -window "$E2E_WESTON_WINDOW" "png:$E2E_TMP/weston.png" 2>/dev/null && e2e_keep_artifact "$E2E_TMP/weston.png"
+        e2e_fail "the game did not draw the level on weston's desktop"
+    }
+    [[ -z "$(xdotool search --name "^${E2E_GAME_TITLE}\$" 2>/dev/null)" ]] ||
+        e2e_fail "the game's window is an X window, not a Wayland one"
+    e2e_log "the game draws the level on Wayland"
+}
+
+wayland_zenity_started() {
+    pgrep -P "$E2E_GAME_PID" -x zenity >/dev/null
+}
+
+# Keys typed before weston gives the game's new window the keyboard focus go nowhere, and the
+# first frame may come before that: Escape is typed again until the game starts zenity (at
+# once when it takes the key), so no second Escape reaches the game.
+wayland_escape_until_asked() {
+    local tries
+    for ((tries = 1; tries <= 10; tries++)); do
+        e2e_key Escape
+        e2e_poll 2 wayland_zenity_started && return 0
+    done
+    e2e_fail "the game did not start zenity after $((tries - 1)) presses of Escape"
+}
+
+wayland_wait_for_quit_box() {
+    e2e_poll "$E2E_WAIT_SECONDS" wayland_quit_box_shown || {
+        import -window "$E2E_WESTON_WINDOW" "png:$E2E_TMP/weston.png" 2>/dev/null && e2e_keep_artifact "$E2E_TMP/weston.png"
+        e2e_fail "Escape did not show the quit question through zenity"
+    }
+    [[ -z "$(xdotool search --name "^${E2E_QUIT_BOX_CAPTION}\$" 2>/dev/null)" ]] ||
+        e2e_fail "zenity showed the quit question on X, not on Wayland"
+    e2e_log "zenity shows the quit question on Wayland"
+}
+
+# No (the second button) keeps the game running; Yes ends it with status 1.
+case_quit_question_wayland_dialog_tool() {
+    command -v zenity >/dev/null || e2e_fail "zenity is missing (scripts/install-deps.sh installs it)"
+    wayland_start_game_and_wait_for_level
+    wayland_escape_until_asked
+    wayland_wait_for_quit_box
+    e2e_key Right Return
+    e2e_poll "$E2E_WAIT_SECONDS" wayland_quit_box_gone || e2e_fail "the quit question stayed after No"
+    e2e_expect_running_for 1
+    e2e_key Escape
+    wayland_wait_for_quit_box
+    e2e_key Return
+    e2e_expect_exit 1
+    grep -q "$E2E_QUIT_BOX_CAPTION" "$E2E_TMP/game.err" &&
+        e2e_fail "the box was shown, yet its text went to stderr"
+    return 0
+}
+
+# Without zenity nothing can show the quit question on Wayland: its text goes to stderr, and the
+# game keeps running, asking again at the next Escape. (The window has no close button here:
+# SDL finds no decoration plugin, and weston draws none, so the cleanup ends the game.)
+case_quit_question_wayland_no_tool() {
+    E2E_GAME_ENV=(PATH=/nonexistent)
+    wayland_start_game_and_wait_for_level
+    local question="^$E2E_QUIT_BOX_CAPTION: Are you sure you want to quit?" tries
+    # As in wayland_escape_until_asked: the first keys may go nowhere.
+    for ((tries = 1; tries <= 10; tries++)); do
+        e2e_key Escape
+        e2e_poll 2 grep -q "$question" "$E2E_TMP/game.err" && break
+    done
+    grep -q "$question" "$E2E_TMP/game.err" || e2e_fail "the quit question's text did not reach stderr"
+    stderr_asked_twice "$question" && e2e_fail "one Escape asked twice"
+    e2e_expect_running_for 2
+    e2e_key Escape
+    e2e_poll "$E2E_WAIT_SECONDS" stderr_asked_twice "$question" ||
+        e2e_fail "the second Escape did not ask again"
+    e2e_expect_running_for 1
+}
+
+stderr_asked_twice() {
+    (($(grep -c "$1" "$E2E_TMP/game.err") >= 2))
+}
+
 # With the full-screen setting, Escape quits at once with status 1: no question is asked.
 case_escape_fullscreen_quits() {
     e2e_write_settings 'width = 640

@@ -35,6 +35,9 @@ E2E_TMP=""              # scratch folder of this run (logs, screenshots)
 E2E_GAME_DIR=""         # the game's working directory
 E2E_XVFB_PID=""
 E2E_WM_PID=""
+E2E_WESTON_PID=""       # weston, for the cases that run the game on Wayland
+E2E_WAYLAND_SOCKET=""   # its socket's name, in E2E_TMP/runtime
+E2E_WESTON_WINDOW=""    # X id of weston's window, its desktop
 E2E_GAME_PID=""
 E2E_GAME_STATUS=""      # exit status, once the game has ended and was reaped
 E2E_WINDOW=""           # X id of the game's window, once found
@@ -75,6 +78,7 @@ e2e_report() {
     e2e_print_file "game stderr" "$E2E_TMP/game.err"
     e2e_print_file "game stdout" "$E2E_TMP/game.out"
     e2e_print_file "openbox log" "$E2E_TMP/openbox.log"
+    [[ -n "$E2E_WESTON_PID" ]] && e2e_print_file "weston log" "$E2E_TMP/weston.log"
     e2e_print_file "Xvfb log" "$E2E_TMP/xvfb.log"
     if [[ -n "${DISPLAY:-}" && -n "$E2E_XVFB_PID" && -n "$E2E_TMP" ]] &&
         import -window root "png:$E2E_TMP/screen.png" 2>/dev/null; then
@@ -120,6 +124,7 @@ e2e_cleanup() {
     if [[ -z "$E2E_GAME_STATUS" ]]; then
         e2e_stop_process "$E2E_GAME_PID" KILL
     fi
+    e2e_stop_process "$E2E_WESTON_PID"
     e2e_stop_process "$E2E_WM_PID"
     e2e_stop_process "$E2E_XVFB_PID"
     if [[ -n "$E2E_TMP" && -d "$E2E_TMP" ]]; then
@@ -226,6 +231,46 @@ e2e_start_window_manager() {
     E2E_WM_PID=$!
     e2e_poll "$E2E_WAIT_SECONDS" e2e_window_manager_ready || e2e_fail "openbox did not start"
     e2e_log "openbox manages $DISPLAY"
+}
+
+# xdotool search does not find weston's window; xwininfo does.
+e2e_weston_window() {
+    xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Weston" && $3 == "Compositor" { print $1; exit }'
+}
+
+e2e_weston_ready() {
+    e2e_process_alive "$E2E_WESTON_PID" || e2e_fail "weston ended before it was ready"
+    [[ -S "$XDG_RUNTIME_DIR/$E2E_WAYLAND_SOCKET" && -n "$(e2e_weston_window)" ]]
+}
+
+# Starts weston with its X11 backend: its desktop is a window on our Xvfb display, and its
+# Wayland clients get the keys typed into that window. (Its headless backend makes SDL 2.26
+# crash in SDL_Init.) No Xwayland and no weston.ini: a Wayland client cannot fall back on X
+# there unnoticed. Then the game and what it starts run on Wayland: E2E_GAME_ENV is set for it,
+# and the keyboard focus goes to weston's window.
+e2e_start_wayland() {
+    command -v weston >/dev/null 2>&1 || e2e_fail "weston is missing (scripts/install-deps.sh installs it)"
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR" || e2e_fail "cannot make $XDG_RUNTIME_DIR"
+    E2E_WAYLAND_SOCKET=game-e2e
+    weston --backend=x11-backend.so --socket="$E2E_WAYLAND_SOCKET" --no-config --idle-time=0 \
+        --width=1024 --height=768 >"$E2E_TMP/weston.log" 2>&1 &
+    E2E_WESTON_PID=$!
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_weston_ready || e2e_fail "weston did not start"
+    E2E_WESTON_WINDOW="$(e2e_weston_window)"
+    E2E_GAME_ENV+=(SDL_VIDEODRIVER=wayland "WAYLAND_DISPLAY=$E2E_WAYLAND_SOCKET")
+    timeout 5 xdotool windowactivate --sync "$E2E_WESTON_WINDOW" >/dev/null 2>&1 ||
+        e2e_fail "cannot make weston's window $E2E_WESTON_WINDOW active"
+    e2e_log "weston runs in window $E2E_WESTON_WINDOW on $DISPLAY, socket $E2E_WAYLAND_SOCKET"
+}
+
+# e2e_weston_pixels_like FILTER: prints how many pixels of weston's desktop, scaled to a tenth,
+# pass the awk condition FILTER on r, g and b (0..255).
+e2e_weston_pixels_like() {
+    import -window "$E2E_WESTON_WINDOW" png:- 2>/dev/null | convert - -scale 10% -depth 8 txt:- 2>/dev/null | awk '
+        NR == 1 { next }
+        { split($2, c, "[(),]"); r = c[2] + 0; g = c[3] + 0; b = c[4] + 0; if ('"$1"') n++ }
+        END { print n + 0 }'
 }
 
 # e2e_write_settings TEXT: the settings.ini the game finds in its working directory.
