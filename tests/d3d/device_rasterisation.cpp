@@ -18,7 +18,6 @@ using DeviceTesting::DeviceTest;
 
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 constexpr D3DCOLOR kBlack = 0xFF000000;
-constexpr D3DRENDERSTATETYPE kLastPixel = static_cast<D3DRENDERSTATETYPE>(16);  // D3DRS_LASTPIXEL
 
 struct Point
 {
@@ -237,7 +236,7 @@ TEST_F(RasterisationTest, LinesKeepTheirFirstPixelAndTheirLastUnlessToldNotTo)
     // TRUE is the default; the last pixel is the next one along the line.
     for (DWORD lastPixel : {TRUE, FALSE})
     {
-        ASSERT_EQ(m_device->SetRenderState(kLastPixel, lastPixel), D3D_OK);
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_LASTPIXEL, lastPixel), D3D_OK);
         SCOPED_TRACE(lastPixel ? "last pixel drawn" : "last pixel left out");
         for (const Case& c : cases)
         {
@@ -279,7 +278,7 @@ TEST_F(RasterisationTest, ListsEndEveryLineInItsLastPixelAndStripsOnlyTheLast)
     };
     for (DWORD lastPixel : {TRUE, FALSE})
     {
-        ASSERT_EQ(m_device->SetRenderState(kLastPixel, lastPixel), D3D_OK);
+        ASSERT_EQ(m_device->SetRenderState(D3DRS_LASTPIXEL, lastPixel), D3D_OK);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.what) + (lastPixel ? ", last pixel drawn" : ", last pixel left out"));

@@ -26,7 +26,7 @@ TEST_F(DeviceTest, RenderAndSamplerStatesStartAtTheirDocumentedDefaults)
         {"D3DRS_ALPHAFUNC", D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
         {"D3DRS_COLORWRITEENABLE", D3DRS_COLORWRITEENABLE, 0xF},
         {"D3DRS_BLENDOP", D3DRS_BLENDOP, D3DBLENDOP_ADD},
-        {"D3DRS_LASTPIXEL", static_cast<D3DRENDERSTATETYPE>(16), TRUE},
+        {"D3DRS_LASTPIXEL", D3DRS_LASTPIXEL, TRUE},
     };
     for (const RenderCase& c : renderCases)
     {

@@ -242,7 +242,7 @@ void Device::SetDefaultStates()
     m_renderStates[9] = 2;  // shade mode: Gouraud
     m_renderStates[D3DRS_ZWRITEENABLE] = TRUE;
     m_renderStates[D3DRS_ALPHATESTENABLE] = FALSE;
-    m_renderStates[kLastPixelState] = TRUE;
+    m_renderStates[D3DRS_LASTPIXEL] = TRUE;
     m_renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
     m_renderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
     m_renderStates[D3DRS_CULLMODE] = D3DCULL_CCW;

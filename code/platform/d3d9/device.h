@@ -30,8 +30,6 @@ constexpr UINT kIntRegisters = 16;
 constexpr UINT kBoolRegisters = 16;
 constexpr UINT kRenderStateCount = 256;
 constexpr UINT kSamplerStateCount = 14;
-// D3DRS_LASTPIXEL: TRUE (the default) draws a line's last pixel.
-constexpr D3DRENDERSTATETYPE kLastPixelState = static_cast<D3DRENDERSTATETYPE>(16);
 
 class Device final : public ComObject<IDirect3DDevice9>
 {

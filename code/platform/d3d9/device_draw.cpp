@@ -206,7 +206,7 @@ bool Device::StreamsHoldVertices(LONGLONG i_first, LONGLONG i_last) const
 template <class DrawVertex>
 void Device::ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const
 {
-    if (m_renderStates[kLastPixelState] == FALSE)
+    if (m_renderStates[D3DRS_LASTPIXEL] == FALSE)
         return;
     if (i_type == D3DPT_LINELIST)
     {
