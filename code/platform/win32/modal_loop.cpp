@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <thread>
 
 namespace
 {
@@ -29,6 +28,22 @@ void ShowLastFrame(SDL_Window* i_window)
     {
         SDL_GL_SwapWindow(i_window);
     }
+}
+
+// What the box's thread shows and answers.
+struct BoxThread
+{
+    const std::function<int()>& showBox;
+    int answer;
+    std::atomic<bool> isAnswered;
+};
+
+int SDLCALL RunBox(void* i_state)
+{
+    BoxThread* state = static_cast<BoxThread*>(i_state);
+    state->answer = state->showBox();
+    state->isAnswered = true;
+    return 0;
 }
 
 // Events the game would act on after the box are dropped, as Windows does
@@ -67,13 +82,15 @@ void HandleEvent(const SDL_Event& i_event)
 
 int PortWin32::RunModalLoop(const std::function<int()>& i_showBox)
 {
-    std::atomic<bool> isAnswered(false);
-    int answer = 0;
-    std::thread box([&]() {
-        answer = i_showBox();
-        isAnswered = true;
-    });
-    while (!isAnswered)
+    BoxThread state{i_showBox, 0, false};
+    // An SDL thread, not a std::thread: SDL frees what it keeps per thread
+    // (its error text) only when a thread of its own ends.
+    SDL_Thread* box = SDL_CreateThread(RunBox, "message box", &state);
+    if (box == nullptr)
+    {
+        return i_showBox();
+    }
+    while (!state.isAnswered)
     {
         SDL_Event event;
         if (!PortWin32::IsSdlVideoStarted())
@@ -85,6 +102,6 @@ int PortWin32::RunModalLoop(const std::function<int()>& i_showBox)
             HandleEvent(event);
         }
     }
-    box.join();
-    return answer;
+    SDL_WaitThread(box, nullptr);
+    return state.answer;
 }
