@@ -58,8 +58,6 @@
     PORT_GL_FUNCTION(void, GenSamplers, (GLsizei count, GLuint * samplers))                                        \
     PORT_GL_FUNCTION(void, GenTextures, (GLsizei n, GLuint * textures))                                            \
     PORT_GL_FUNCTION(GLenum, GetError, (void))                                                                     \
-    PORT_GL_FUNCTION(void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* pixels))     \
-    PORT_GL_FUNCTION(void, GetCompressedTexImage, (GLenum target, GLint level, void* pixels))                       \
     PORT_GL_FUNCTION(void, GetIntegerv, (GLenum pname, GLint * data))                                              \
     PORT_GL_FUNCTION(const GLubyte*, GetString, (GLenum name))                                                     \
     PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                      \
