@@ -139,6 +139,7 @@ bool SaveBackBuffer(const std::string& i_path)
 
 int main(int i_argc, char** i_argv)
 {
+    PortTest::Install();
     Options options;
     if (!ReadOptions(i_argc, i_argv, &options))
     {

@@ -209,6 +209,7 @@ double MiB(long i_kib)
 
 int main(int i_argc, char** i_argv)
 {
+    PortTest::Install();
     Options options;
     if (!ReadOptions(i_argc, i_argv, &options))
     {

@@ -91,6 +91,7 @@ void FuzzSupport::StartHeadless()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    PortTest::Install();
     PortTest::ScriptMessageBoxes(true);
 }
 

@@ -4,6 +4,7 @@
 // process gets a private temporary folder: fixtures that write a file under a
 // fixed name there cannot overwrite each other's.
 #include <gtest/gtest.h>
+#include <port_testing.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,8 @@ void UsePrivateTemporaryFolder()
 
 int main(int argc, char** argv)
 {
+    // The port's calls answer to the test controls from the first one on.
+    PortTest::Install();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     UsePrivateTemporaryFolder();

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "port_testing.h"
 
 #include <deque>
@@ -21,6 +22,7 @@ FailureQueues& InjectedFailures()
 
 void PortTest::FailNextCall(const char* i_functionName, DWORD i_errorCode)
 {
+    Install();
     InjectedFailures()[i_functionName].push_back(i_errorCode);
 }
 
@@ -47,4 +49,19 @@ bool PortTest::TakeInjectedFailure(const char* i_functionName, DWORD* o_errorCod
     }
     found->second.pop_front();
     return true;
+}
+
+const char* TestControls::NameOf(PortHooks::Call i_call)
+{
+    static const char* const names[] = {
+#define PORT_TESTING_NAME(name) #name,
+        PORT_HOOKED_CALLS(PORT_TESTING_NAME)
+#undef PORT_TESTING_NAME
+    };
+    return names[static_cast<int>(i_call)];
+}
+
+bool TestControls::CallFails(PortHooks::Call i_call, DWORD* o_error)
+{
+    return PortTest::TakeInjectedFailure(NameOf(i_call), o_error);
 }

@@ -1,7 +1,9 @@
 // Controls of the Linux port used only by tests: failure injection, scripted
 // message boxes, key and mouse states, a controllable performance counter,
-// the back buffer of a device and the sound PlaySoundA plays. The game never
-// calls them.
+// the back buffer of a device and the sound PlaySoundA plays. A library of its
+// own (port_testing) that the game does not link: it comes into the port
+// through the port's hook table (hooks/port_hooks.h) and, for Direct3D, as a
+// wrapping interface, device and resources handed out in place of the port's.
 #ifndef PORT_TESTING_H
 #define PORT_TESTING_H
 
@@ -13,9 +15,16 @@
 
 struct IDirect3DDevice9;
 struct D3DPRESENT_PARAMETERS;
+struct ID3DXConstantTable;
 
 namespace PortTest
 {
+// Installs the controls in the port: from then on Direct3DCreate9 hands out
+// the wrapping interface, and the Win32 and winmm calls ask the controls.
+// Test programs call it first thing in main; every control below installs
+// them too. Idempotent.
+void Install();
+
 // --- Failure injection -----------------------------------------------------
 // The next call of the named port function (for example "CreateWindowExA",
 // "GetClientRect", "CreateVertexBuffer") fails with the given code: a Win32
@@ -72,6 +81,9 @@ void StepPerformanceCounter(LONGLONG i_counts);
 void UseRealPerformanceCounter();
 
 // --- Direct3D ------------------------------------------------------------------
+// The newest device Direct3D made since Install that is still alive, or null:
+// the device a program under test renders with.
+IDirect3DDevice9* GetNewestDevice();
 // The presentation parameters the device was made with, as CreateDevice
 // returned them.
 bool GetPresentParameters(IDirect3DDevice9* i_device, D3DPRESENT_PARAMETERS* o_parameters);
@@ -82,6 +94,10 @@ bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, s
 // bytes, END token included, for a well-formed shader of that stage.
 bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPixelShader,
                        std::size_t* o_streamBytes);
+// D3DXGetShaderConstantTable on exactly i_byteCount bytes, as a file's bytes
+// would be read: copied to the end of readable memory, so the table's walk
+// cannot go past them (for tests and fuzzers of damaged streams).
+HRESULT GetShaderConstantTable(const void* i_bytes, std::size_t i_byteCount, ID3DXConstantTable** o_table);
 // While set, DXT textures are decoded on upload as on a GL context without
 // S3TC compression, instead of being handed to GL compressed.
 void DecodeCompressedTextures(bool i_decode);

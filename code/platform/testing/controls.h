@@ -1,0 +1,32 @@
+// Inside the test controls: the functions the hook table points at, each
+// defined by the part of the controls it belongs to.
+#ifndef PORT_TESTING_CONTROLS_H
+#define PORT_TESTING_CONTROLS_H
+
+#include "hooks/port_hooks.h"
+
+namespace TestControls
+{
+// failures.cpp
+bool CallFails(PortHooks::Call i_call, DWORD* o_error);
+// The Win32 name of a hooked call ("CreateWindowExA").
+const char* NameOf(PortHooks::Call i_call);
+
+// win32_controls.cpp
+bool KeyState(int i_virtualKey, SHORT* o_state);
+bool PerformanceCounter(LONGLONG* o_count);
+bool PerformanceFrequency(LONGLONG* o_countsPerSecond);
+bool MessageBox(const PortHooks::MessageBoxCall& i_box, int* o_answer);
+
+// sound_controls.cpp
+void AudioDeviceOpened(int i_samplesPerSecond, int i_channels, int i_bitsPerSample);
+void AudioDeviceClosed();
+void SoundStarted();
+void SoundLooped();
+void SoundStopped();
+
+// wrapped_direct3d.cpp
+IDirect3D9* WrapDirect3D(IDirect3D9* i_portInterface);
+}
+
+#endif
