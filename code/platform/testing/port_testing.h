@@ -15,7 +15,6 @@
 
 struct IDirect3DDevice9;
 struct D3DPRESENT_PARAMETERS;
-struct ID3DXConstantTable;
 
 namespace PortTest
 {
@@ -94,10 +93,6 @@ bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, s
 // bytes, END token included, for a well-formed shader of that stage.
 bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPixelShader,
                        std::size_t* o_streamBytes);
-// D3DXGetShaderConstantTable on exactly i_byteCount bytes, as a file's bytes
-// would be read: copied to the end of readable memory, so the table's walk
-// cannot go past them (for tests and fuzzers of damaged streams).
-HRESULT GetShaderConstantTable(const void* i_bytes, std::size_t i_byteCount, ID3DXConstantTable** o_table);
 // While set, DXT textures are decoded on upload as on a GL context without
 // S3TC compression, instead of being handed to GL compressed.
 void DecodeCompressedTextures(bool i_decode);

@@ -1,5 +1,6 @@
 // The Win32 half of the test controls: scripted message boxes, scripted key
 // and mouse states and a controllable performance counter.
+#include "controls.h"
 #include "port_testing.h"
 #include "win32/message_queue.h"
 #include "win32/scripted_state.h"
@@ -165,3 +166,9 @@ LONGLONG PortWin32::GetControlledFrequency()
 {
     return s_frequency;
 }
+
+// Placeholders until the port's calls ask the hooks.
+bool TestControls::KeyState(int, SHORT*) { return false; }
+bool TestControls::PerformanceCounter(LONGLONG*) { return false; }
+bool TestControls::PerformanceFrequency(LONGLONG*) { return false; }
+bool TestControls::MessageBox(const PortHooks::MessageBoxCall&, int*) { return false; }
