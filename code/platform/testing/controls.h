@@ -24,6 +24,10 @@ void AudioDeviceClosed();
 void SoundStarted();
 void SoundLooped();
 void SoundStopped();
+// What those reported, for the sound queries: the repeats of the sound started
+// last (0 once it stopped), and the open device's format (false when none is).
+unsigned ReportedRepeatCount();
+bool ReportedDeviceFormat(int* o_samplesPerSecond, int* o_channels, int* o_bitsPerSample);
 
 // wrapped_direct3d.cpp
 IDirect3D9* WrapDirect3D(IDirect3D9* i_portInterface);

@@ -28,6 +28,7 @@ void PortTest::FailNextCall(const char* i_functionName, DWORD i_errorCode)
 
 void PortTest::ClearInjectedFailures()
 {
+    Install();
     InjectedFailures().clear();
 }
 

@@ -1,36 +1,23 @@
-// The sound test controls of port_testing.h.
+// The sound queries of port_testing.h, from the player itself and from what
+// it reported through the hooks.
+#include "controls.h"
+#include "port_testing.h"
 #include "winmm/sound_player.h"
-
-#include <port_testing.h>
 
 bool PortTest::IsSoundPlaying()
 {
+    Install();
     return PortWinmm::IsSoundPlaying();
 }
 
 unsigned PortTest::GetSoundRepeatCount()
 {
-    return PortWinmm::GetSoundRepeatCount();
+    Install();
+    return TestControls::ReportedRepeatCount();
 }
 
 bool PortTest::GetSoundDeviceFormat(int* o_samplesPerSecond, int* o_channels, int* o_bitsPerSample)
 {
-    SDL_AudioSpec format;
-    if (!PortWinmm::GetDeviceFormat(&format))
-    {
-        return false;
-    }
-    if (o_samplesPerSecond)
-    {
-        *o_samplesPerSecond = format.freq;
-    }
-    if (o_channels)
-    {
-        *o_channels = format.channels;
-    }
-    if (o_bitsPerSample)
-    {
-        *o_bitsPerSample = SDL_AUDIO_BITSIZE(format.format);
-    }
-    return true;
+    Install();
+    return TestControls::ReportedDeviceFormat(o_samplesPerSecond, o_channels, o_bitsPerSample);
 }

@@ -1,9 +1,9 @@
 // The Win32 half of the test controls: scripted message boxes, scripted key
-// and mouse states and a controllable performance counter.
+// and mouse states and a controllable performance counter, answered through
+// the hook table.
 #include "controls.h"
 #include "port_testing.h"
-#include "win32/message_queue.h"
-#include "win32/scripted_state.h"
+#include "win32/close_signals.h"
 
 #include <SDL.h>
 
@@ -12,6 +12,9 @@
 
 namespace
 {
+const SHORT s_keyIsDown = static_cast<SHORT>(0x8000);
+const SHORT s_pressedSinceLastQuery = 0x0001;
+
 bool s_areBoxesScripted = false;
 std::deque<int> s_boxAnswers;
 std::vector<PortTest::MessageBoxRecord> s_shownBoxes;
@@ -37,30 +40,47 @@ void ControlCounter()
         s_frequency = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
     }
 }
+
+// Takes every message still queued, and a posted WM_QUIT after them, without
+// dispatching any. A close signal noted while no window was there to close
+// is dropped too: the queue would keep it for the next test's first window.
+void DiscardQueuedMessages()
+{
+    PortWin32::TakeCloseSignal();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
+}
 }
 
 void PortTest::ScriptMessageBoxes(bool i_scripted)
 {
+    Install();
     s_areBoxesScripted = i_scripted;
 }
 
 void PortTest::QueueMessageBoxAnswer(int i_answer)
 {
+    Install();
     s_boxAnswers.push_back(i_answer);
 }
 
 const std::vector<PortTest::MessageBoxRecord>& PortTest::GetShownMessageBoxes()
 {
+    Install();
     return s_shownBoxes;
 }
 
 void PortTest::ClearShownMessageBoxes()
 {
+    Install();
     s_shownBoxes.clear();
 }
 
 void PortTest::SetKeyDown(int i_virtualKey, bool i_isDown)
 {
+    Install();
     s_isInputScripted = true;
     if (i_isDown)
     {
@@ -77,6 +97,7 @@ void PortTest::SetKeyDown(int i_virtualKey, bool i_isDown)
 
 void PortTest::ReleaseScriptedInput()
 {
+    Install();
     s_isInputScripted = false;
     s_keysDown.clear();
     s_keysPressedSinceQuery.clear();
@@ -84,91 +105,97 @@ void PortTest::ReleaseScriptedInput()
 
 void PortTest::SetPerformanceFrequency(LONGLONG i_countsPerSecond)
 {
+    Install();
     ControlCounter();
     s_frequency = i_countsPerSecond;
 }
 
 void PortTest::SetPerformanceCounter(LONGLONG i_count)
 {
+    Install();
     ControlCounter();
     s_counter = i_count;
 }
 
 void PortTest::StepPerformanceCounter(LONGLONG i_counts)
 {
+    Install();
     ControlCounter();
     s_counter += i_counts;
 }
 
 void PortTest::UseRealPerformanceCounter()
 {
+    Install();
     s_isCounterControlled = false;
 }
 
 void PortTest::ResetAll()
 {
+    Install();
     ClearInjectedFailures();
     s_areBoxesScripted = false;
     s_boxAnswers.clear();
     s_shownBoxes.clear();
     ReleaseScriptedInput();
     UseRealPerformanceCounter();
-    PortWin32::DiscardAllMessages();
+    DiscardQueuedMessages();
 }
 
-bool PortWin32::IsInputScripted()
+bool TestControls::KeyState(int i_virtualKey, SHORT* o_state)
 {
-    return s_isInputScripted;
-}
-
-bool PortWin32::IsScriptedKeyDown(int i_virtualKey)
-{
-    return s_keysDown.count(i_virtualKey) != 0;
-}
-
-bool PortWin32::TakeScriptedKeyPress(int i_virtualKey)
-{
-    return s_keysPressedSinceQuery.erase(i_virtualKey) != 0;
-}
-
-bool PortWin32::AreMessageBoxesScripted()
-{
-    return s_areBoxesScripted;
-}
-
-bool PortWin32::TakeMessageBoxAnswer(int* o_answer)
-{
-    if (s_boxAnswers.empty())
+    if (!s_isInputScripted)
     {
         return false;
     }
-    *o_answer = s_boxAnswers.front();
-    s_boxAnswers.pop_front();
+    const SHORT state = s_keysDown.count(i_virtualKey) != 0 ? s_keyIsDown : 0;
+    const bool wasPressed = s_keysPressedSinceQuery.erase(i_virtualKey) != 0;
+    *o_state = wasPressed ? static_cast<SHORT>(state | s_pressedSinceLastQuery) : state;
     return true;
 }
 
-void PortWin32::RecordMessageBox(const PortTest::MessageBoxRecord& i_record)
+bool TestControls::PerformanceCounter(LONGLONG* o_count)
 {
-    s_shownBoxes.push_back(i_record);
+    if (!s_isCounterControlled)
+    {
+        return false;
+    }
+    *o_count = s_counter;
+    return true;
 }
 
-bool PortWin32::IsCounterControlled()
+bool TestControls::PerformanceFrequency(LONGLONG* o_countsPerSecond)
 {
-    return s_isCounterControlled;
+    if (!s_isCounterControlled)
+    {
+        return false;
+    }
+    *o_countsPerSecond = s_frequency;
+    return true;
 }
 
-LONGLONG PortWin32::GetControlledCounter()
+bool TestControls::MessageBox(const PortHooks::MessageBoxCall& i_box, int* o_answer)
 {
-    return s_counter;
+    if (!s_areBoxesScripted)
+    {
+        return false;
+    }
+    PortTest::MessageBoxRecord record;
+    record.owner = i_box.owner;
+    record.hasCaption = i_box.caption != nullptr;
+    // Windows' caption for a box without one.
+    record.caption = i_box.caption ? i_box.caption : "Error";
+    record.text = i_box.text;
+    record.style = i_box.type;
+    s_shownBoxes.push_back(record);
+    if (s_boxAnswers.empty())
+    {
+        *o_answer = i_box.firstButton;
+    }
+    else
+    {
+        *o_answer = s_boxAnswers.front();
+        s_boxAnswers.pop_front();
+    }
+    return true;
 }
-
-LONGLONG PortWin32::GetControlledFrequency()
-{
-    return s_frequency;
-}
-
-// Placeholders until the port's calls ask the hooks.
-bool TestControls::KeyState(int, SHORT*) { return false; }
-bool TestControls::PerformanceCounter(LONGLONG*) { return false; }
-bool TestControls::PerformanceFrequency(LONGLONG*) { return false; }
-bool TestControls::MessageBox(const PortHooks::MessageBoxCall&, int*) { return false; }

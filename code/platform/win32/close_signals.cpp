@@ -48,8 +48,3 @@ bool PortWin32::TakeCloseSignal()
     s_isCloseSignalled = 0;
     return true;
 }
-
-void PortWin32::ForgetCloseSignal()
-{
-    s_isCloseSignalled = 0;
-}

@@ -17,8 +17,6 @@ namespace PortWin32
 void CloseMainWindowOnSignals();
 // True once for each signal noted since the last call that returned true.
 bool TakeCloseSignal();
-// Drops a noted signal (used when tests reset).
-void ForgetCloseSignal();
 // The oldest live window that is not being destroyed; null when none.
 HWND FindMainWindow();
 }

@@ -1,5 +1,6 @@
 // FormatMessageA for the system messages of the error codes the port sets,
 // with the texts and the trailing line end Windows gives them.
+#include "hooks/port_hooks.h"
 #include "win32/port_state.h"
 
 #include <cstdlib>
@@ -67,7 +68,7 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessage
         // The caller's pointer stays null on every failure.
         *reinterpret_cast<LPSTR*>(lpBuffer) = nullptr;
     }
-    if (PortWin32::TakeInjectedFailure("FormatMessageA"))
+    if (PortHooks::CallFails(PortHooks::Call::FormatMessageA))
     {
         return 0;
     }

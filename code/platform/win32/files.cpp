@@ -1,5 +1,6 @@
 // Read-only file access on POSIX descriptors, with errno turned into the
 // Windows error codes callers expect.
+#include "hooks/port_hooks.h"
 #include "win32/port_state.h"
 
 #include <cerrno>
@@ -85,7 +86,7 @@ int DescriptorOf(HANDLE i_handle)
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
 {
-    if (PortWin32::TakeInjectedFailure("GetFileAttributesA"))
+    if (PortHooks::CallFails(PortHooks::Call::GetFileAttributesA))
     {
         return INVALID_FILE_ATTRIBUTES;
     }
@@ -117,7 +118,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
     LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition, DWORD /*dwFlagsAndAttributes*/,
     HANDLE /*hTemplateFile*/)
 {
-    if (PortWin32::TakeInjectedFailure("CreateFileA"))
+    if (PortHooks::CallFails(PortHooks::Call::CreateFileA))
     {
         return INVALID_HANDLE_VALUE;
     }
@@ -154,7 +155,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
 
 BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
 {
-    if (PortWin32::TakeInjectedFailure("GetFileSizeEx"))
+    if (PortHooks::CallFails(PortHooks::Call::GetFileSizeEx))
     {
         return FALSE;
     }
@@ -178,7 +179,7 @@ BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
 
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
 {
-    if (PortWin32::TakeInjectedFailure("GetFileSize"))
+    if (PortHooks::CallFails(PortHooks::Call::GetFileSize))
     {
         return INVALID_FILE_SIZE;
     }
@@ -203,7 +204,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     {
         *lpNumberOfBytesRead = 0;
     }
-    if (PortWin32::TakeInjectedFailure("ReadFile"))
+    if (PortHooks::CallFails(PortHooks::Call::ReadFile))
     {
         return FALSE;
     }
@@ -244,7 +245,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
 
 BOOL WINAPI CloseHandle(HANDLE hObject)
 {
-    if (PortWin32::TakeInjectedFailure("CloseHandle"))
+    if (PortHooks::CallFails(PortHooks::Call::CloseHandle))
     {
         return FALSE;
     }

@@ -1,4 +1,5 @@
 // Icon and cursor resources, the module handle, and the window icon.
+#include "hooks/port_hooks.h"
 #include "win32/icons.h"
 #include "win32/icon_file.h"
 #include "win32/port_state.h"
@@ -44,7 +45,7 @@ bool HasGameImage(HICON i_icon)
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
 {
-    if (PortWin32::TakeInjectedFailure("GetModuleHandleA"))
+    if (PortHooks::CallFails(PortHooks::Call::GetModuleHandleA))
     {
         return nullptr;
     }
@@ -58,7 +59,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
-    if (PortWin32::TakeInjectedFailure("LoadIconA"))
+    if (PortHooks::CallFails(PortHooks::Call::LoadIconA))
     {
         return nullptr;
     }
@@ -90,7 +91,7 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
-    if (PortWin32::TakeInjectedFailure("LoadCursorA"))
+    if (PortHooks::CallFails(PortHooks::Call::LoadCursorA))
     {
         return nullptr;
     }

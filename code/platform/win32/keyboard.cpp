@@ -1,15 +1,14 @@
-// GetAsyncKeyState from SDL's keyboard and mouse state, or from the states a
-// test has scripted.
+// GetAsyncKeyState from SDL's keyboard and mouse state, or from the hooks'
+// answer when a test program answers keys.
+#include "hooks/port_hooks.h"
 #include "win32/key_codes.h"
 #include "win32/port_state.h"
-#include "win32/scripted_state.h"
 
 #include <SDL.h>
 
 namespace
 {
 const SHORT s_keyIsDown = static_cast<SHORT>(0x8000);
-const SHORT s_pressedSinceLastQuery = 0x0001;
 
 bool IsMouseButtonDown(int i_virtualKey)
 {
@@ -30,7 +29,7 @@ bool IsMouseButtonDown(int i_virtualKey)
 
 SHORT WINAPI GetAsyncKeyState(int vKey)
 {
-    if (PortWin32::TakeInjectedFailure("GetAsyncKeyState"))
+    if (PortHooks::CallFails(PortHooks::Call::GetAsyncKeyState))
     {
         return 0;
     }
@@ -38,10 +37,10 @@ SHORT WINAPI GetAsyncKeyState(int vKey)
     {
         return 0;
     }
-    if (PortWin32::IsInputScripted())
+    SHORT hookedState = 0;
+    if (PortHooks::g_installed && PortHooks::g_installed->keyState(vKey, &hookedState))
     {
-        const SHORT state = PortWin32::IsScriptedKeyDown(vKey) ? s_keyIsDown : 0;
-        return PortWin32::TakeScriptedKeyPress(vKey) ? static_cast<SHORT>(state | s_pressedSinceLastQuery) : state;
+        return hookedState;
     }
     if (!PortWin32::IsSdlVideoStarted())
     {

@@ -1,10 +1,10 @@
-// MessageBoxA on SDL_ShowMessageBox, or recorded and answered by a script in tests.
+// MessageBoxA on SDL_ShowMessageBox, or answered by the hooks in test programs.
+#include "hooks/port_hooks.h"
 #include "win32/dialog_tool.h"
 #include "win32/message_box_buttons.h"
 #include "win32/message_box_content.h"
 #include "win32/modal_loop.h"
 #include "win32/port_state.h"
-#include "win32/scripted_state.h"
 #include "win32/sdl_window.h"
 
 #include <SDL.h>
@@ -90,7 +90,7 @@ unsigned long XWindowOf(SDL_Window* i_window)
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
-    if (PortWin32::TakeInjectedFailure("MessageBoxA"))
+    if (PortHooks::CallFails(PortHooks::Call::MessageBoxA))
     {
         return 0;
     }
@@ -107,17 +107,14 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     const char* caption = lpCaption ? lpCaption : "Error";
     const char* text = lpText ? lpText : "";
 
-    if (PortWin32::AreMessageBoxesScripted())
+    if (PortHooks::g_installed)
     {
-        PortTest::MessageBoxRecord record;
-        record.owner = hWnd;
-        record.hasCaption = lpCaption != nullptr;
-        record.caption = caption;
-        record.text = text;
-        record.style = uType;
-        PortWin32::RecordMessageBox(record);
-        int answer = 0;
-        return PortWin32::TakeMessageBoxAnswer(&answer) ? answer : buttons.front().buttonid;
+        const PortHooks::MessageBoxCall call = {hWnd, lpCaption, text, uType, buttons.front().buttonid};
+        int hookedAnswer = 0;
+        if (PortHooks::g_installed->messageBox(call, &hookedAnswer))
+        {
+            return hookedAnswer;
+        }
     }
     PortWin32::MessageBoxContent box;
     box.caption = caption;

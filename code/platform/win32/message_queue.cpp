@@ -1,5 +1,6 @@
 // The thread's message queue: messages posted by the program and the SDL
 // events of the port's windows, turned into Win32 messages.
+#include "hooks/port_hooks.h"
 #include "win32/close_signals.h"
 #include "win32/key_codes.h"
 #include "win32/message_queue.h"
@@ -231,17 +232,9 @@ void PortWin32::RemoveMessagesOf(HWND i_window)
         s_queue.end());
 }
 
-void PortWin32::DiscardAllMessages()
-{
-    s_queue.clear();
-    PortWin32::ForgetCloseSignal();
-    s_isQuitPosted = false;
-    s_quitCode = 0;
-}
-
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
-    if (PortWin32::TakeInjectedFailure("PeekMessageA"))
+    if (PortHooks::CallFails(PortHooks::Call::PeekMessageA))
     {
         return FALSE;
     }
@@ -339,7 +332,7 @@ void WINAPI PostQuitMessage(int nExitCode)
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    if (PortWin32::TakeInjectedFailure("PostMessageA"))
+    if (PortHooks::CallFails(PortHooks::Call::PostMessageA))
     {
         return FALSE;
     }

@@ -8,8 +8,6 @@ namespace PortWin32
 {
 // Drops the queued messages of a window that is being destroyed.
 void RemoveMessagesOf(HWND i_window);
-// Drops every queued message and a pending quit (used when tests reset).
-void DiscardAllMessages();
 }
 
 #endif

@@ -1,13 +1,13 @@
-// The high-resolution counter on SDL's performance counter, or the value a
-// test has set.
+// The high-resolution counter on SDL's performance counter, or the hooks'
+// value when a test program controls it.
+#include "hooks/port_hooks.h"
 #include "win32/port_state.h"
-#include "win32/scripted_state.h"
 
 #include <SDL.h>
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
 {
-    if (PortWin32::TakeInjectedFailure("QueryPerformanceCounter"))
+    if (PortHooks::CallFails(PortHooks::Call::QueryPerformanceCounter))
     {
         return FALSE;
     }
@@ -15,15 +15,19 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
     {
         return PortWin32::Fail<BOOL>(ERROR_NOACCESS, FALSE);
     }
-    lpPerformanceCount->QuadPart = PortWin32::IsCounterControlled()
-        ? PortWin32::GetControlledCounter()
-        : static_cast<LONGLONG>(SDL_GetPerformanceCounter());
+    LONGLONG count = 0;
+    if (PortHooks::g_installed && PortHooks::g_installed->performanceCounter(&count))
+    {
+        lpPerformanceCount->QuadPart = count;
+        return TRUE;
+    }
+    lpPerformanceCount->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceCounter());
     return TRUE;
 }
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
 {
-    if (PortWin32::TakeInjectedFailure("QueryPerformanceFrequency"))
+    if (PortHooks::CallFails(PortHooks::Call::QueryPerformanceFrequency))
     {
         return FALSE;
     }
@@ -31,8 +35,12 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
     {
         return PortWin32::Fail<BOOL>(ERROR_NOACCESS, FALSE);
     }
-    lpFrequency->QuadPart = PortWin32::IsCounterControlled()
-        ? PortWin32::GetControlledFrequency()
-        : static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
+    LONGLONG countsPerSecond = 0;
+    if (PortHooks::g_installed && PortHooks::g_installed->performanceFrequency(&countsPerSecond))
+    {
+        lpFrequency->QuadPart = countsPerSecond;
+        return TRUE;
+    }
+    lpFrequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
     return TRUE;
 }

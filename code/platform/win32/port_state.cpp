@@ -1,7 +1,5 @@
 #include "win32/port_state.h"
 
-#include "port_testing.h"
-
 #include <SDL.h>
 
 #include <cstdio>
@@ -37,17 +35,6 @@ bool PortWin32::StartSdlVideo()
 bool PortWin32::IsSdlVideoStarted()
 {
     return s_isSdlVideoStarted;
-}
-
-bool PortWin32::TakeInjectedFailure(const char* i_functionName)
-{
-    DWORD code = ERROR_SUCCESS;
-    if (!PortTest::TakeInjectedFailure(i_functionName, &code))
-    {
-        return false;
-    }
-    SetLastError(code);
-    return true;
 }
 
 DWORD WINAPI GetLastError()

@@ -1,5 +1,5 @@
-// Shared helpers of the Win32 half of the port: lazy SDL start, the last-error
-// slot and the hook for failures injected by tests.
+// Shared helpers of the Win32 half of the port: lazy SDL start and the
+// last-error slot.
 #ifndef PORT_WIN32_PORT_STATE_H
 #define PORT_WIN32_PORT_STATE_H
 
@@ -21,10 +21,6 @@ T Fail(DWORD i_errorCode, T i_failureValue)
     SetLastError(i_errorCode);
     return i_failureValue;
 }
-
-// True when a test queued a failure for the named function; the last error
-// then holds the queued code.
-bool TakeInjectedFailure(const char* i_functionName);
 }
 
 #endif

@@ -1,4 +1,5 @@
 // Window classes and windows on SDL windows.
+#include "hooks/port_hooks.h"
 #include "win32/close_signals.h"
 #include "win32/icons.h"
 #include "win32/message_queue.h"
@@ -128,7 +129,7 @@ SDL_Window* PortWin32::GetSdlWindow(HWND i_window)
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
 {
-    if (PortWin32::TakeInjectedFailure("RegisterClassExA"))
+    if (PortHooks::CallFails(PortHooks::Call::RegisterClassExA))
     {
         return 0;
     }
@@ -157,7 +158,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
 
 BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE /*hInstance*/)
 {
-    if (PortWin32::TakeInjectedFailure("UnregisterClassA"))
+    if (PortHooks::CallFails(PortHooks::Call::UnregisterClassA))
     {
         return FALSE;
     }
@@ -178,7 +179,7 @@ HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWi
     int X, int Y, int nWidth, int nHeight, HWND /*hWndParent*/, HMENU /*hMenu*/, HINSTANCE /*hInstance*/,
     LPVOID /*lpParam*/)
 {
-    if (PortWin32::TakeInjectedFailure("CreateWindowExA"))
+    if (PortHooks::CallFails(PortHooks::Call::CreateWindowExA))
     {
         return nullptr;
     }
@@ -237,7 +238,7 @@ HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWi
 
 BOOL WINAPI DestroyWindow(HWND hWnd)
 {
-    if (PortWin32::TakeInjectedFailure("DestroyWindow"))
+    if (PortHooks::CallFails(PortHooks::Call::DestroyWindow))
     {
         return FALSE;
     }
@@ -266,7 +267,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 {
-    if (PortWin32::TakeInjectedFailure("ShowWindow"))
+    if (PortHooks::CallFails(PortHooks::Call::ShowWindow))
     {
         return FALSE;
     }
@@ -305,7 +306,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 
 BOOL WINAPI UpdateWindow(HWND hWnd)
 {
-    if (PortWin32::TakeInjectedFailure("UpdateWindow"))
+    if (PortHooks::CallFails(PortHooks::Call::UpdateWindow))
     {
         return FALSE;
     }
@@ -318,7 +319,7 @@ BOOL WINAPI UpdateWindow(HWND hWnd)
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    if (PortWin32::TakeInjectedFailure("GetWindowRect"))
+    if (PortHooks::CallFails(PortHooks::Call::GetWindowRect))
     {
         return FALSE;
     }
@@ -347,7 +348,7 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
 {
-    if (PortWin32::TakeInjectedFailure("GetClientRect"))
+    if (PortHooks::CallFails(PortHooks::Call::GetClientRect))
     {
         return FALSE;
     }
@@ -371,7 +372,7 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepaint*/)
 {
-    if (PortWin32::TakeInjectedFailure("MoveWindow"))
+    if (PortHooks::CallFails(PortHooks::Call::MoveWindow))
     {
         return FALSE;
     }

@@ -1,16 +1,15 @@
-// PlaySoundA: its flags, the failures tests inject and the wait of a
-// synchronous sound, around the sound player on SDL2's audio.
+// PlaySoundA: its flags and the wait of a synchronous sound, around the
+// sound player on SDL2's audio.
 #include <mmsystem.h>
 
-#include "port_testing.h"
+#include "hooks/port_hooks.h"
 #include "winmm/sound_player.h"
 
 #include <SDL.h>
 
 BOOL WINAPI PlaySoundA(LPCSTR i_soundName, HMODULE /*i_module*/, DWORD i_flags)
 {
-    DWORD injectedError = 0;
-    if (PortTest::TakeInjectedFailure("PlaySoundA", &injectedError))
+    if (PortHooks::CallFails(PortHooks::Call::PlaySoundA))
     {
         return FALSE;
     }

@@ -10,7 +10,12 @@
 // device still runs its thread and feeds the hardware silence, so pausing
 // would save no more than that copy, and closing would make the next sound
 // wait for a new device.
+//
+// A test program watches the player through the hook table: the device's
+// opening and closing, and each start, return to the start and stop of a sound.
 #include "winmm/sound_player.h"
+
+#include "hooks/port_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +36,6 @@ struct PlayingSound
     Uint32 position = 0;  // the next byte to hand to the device
     bool loops = false;
     bool isPlaying = false;
-    unsigned repeatCount = 0;
 };
 
 bool s_isAudioStarted = false;
@@ -54,7 +58,10 @@ void SDLCALL FillDeviceBuffer(void* /*i_userData*/, Uint8* o_buffer, int i_byteC
             if (s_sound.loops)
             {
                 s_sound.position = 0;
-                ++s_sound.repeatCount;
+                if (PortHooks::g_installed)
+                {
+                    PortHooks::g_installed->soundLooped();
+                }
             }
             else
             {
@@ -77,6 +84,10 @@ void CloseDevice()
     {
         SDL_CloseAudioDevice(s_device);
         s_device = 0;
+        if (PortHooks::g_installed)
+        {
+            PortHooks::g_installed->audioDeviceClosed();
+        }
     }
 }
 
@@ -109,6 +120,11 @@ bool OpenDeviceFor(const SDL_AudioSpec& i_format)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s_isAudioStarted = false;
         return false;
+    }
+    if (PortHooks::g_installed)
+    {
+        PortHooks::g_installed->audioDeviceOpened(
+            s_deviceFormat.freq, s_deviceFormat.channels, SDL_AUDIO_BITSIZE(s_deviceFormat.format));
     }
     SDL_PauseAudioDevice(s_device, 0);
     return true;
@@ -159,6 +175,11 @@ bool PortWinmm::PlayWavFile(const char* i_path, bool i_loops)
     sound.isPlaying = byteCount > 0;
     SDL_LockAudioDevice(s_device);
     s_sound = sound;
+    // Under the lock, so the hooks see the start before any return to it.
+    if (PortHooks::g_installed)
+    {
+        PortHooks::g_installed->soundStarted();
+    }
     SDL_UnlockAudioDevice(s_device);
     return true;
 }
@@ -172,6 +193,10 @@ void PortWinmm::StopSound()
     SDL_LockAudioDevice(s_device);
     Uint8* const samples = s_sound.samples;
     s_sound = PlayingSound();
+    if (PortHooks::g_installed)
+    {
+        PortHooks::g_installed->soundStopped();
+    }
     SDL_UnlockAudioDevice(s_device);
     SDL_FreeWAV(samples);
 }
@@ -179,11 +204,6 @@ void PortWinmm::StopSound()
 bool PortWinmm::IsSoundPlaying()
 {
     return ReadPlayingSound(&PlayingSound::isPlaying);
-}
-
-unsigned PortWinmm::GetSoundRepeatCount()
-{
-    return ReadPlayingSound(&PlayingSound::repeatCount);
 }
 
 Uint32 PortWinmm::GetDeviceBufferMilliseconds()
@@ -194,14 +214,4 @@ Uint32 PortWinmm::GetDeviceBufferMilliseconds()
     }
     const Uint32 rate = static_cast<Uint32>(s_deviceFormat.freq);
     return (s_deviceFormat.samples * 1000u + rate - 1) / rate;
-}
-
-bool PortWinmm::GetDeviceFormat(SDL_AudioSpec* o_format)
-{
-    if (s_device == 0 || o_format == nullptr)
-    {
-        return false;
-    }
-    *o_format = s_deviceFormat;
-    return true;
 }

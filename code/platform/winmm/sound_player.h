@@ -18,13 +18,9 @@ void StopSound();
 // True while the sound has samples left to hand to the device (a looping one
 // until it is stopped or replaced).
 bool IsSoundPlaying();
-// How many times the playing sound has gone back to its start.
-unsigned GetSoundRepeatCount();
 // The time the last samples handed to the device take to be heard, in
 // milliseconds; 0 without a device.
 Uint32 GetDeviceBufferMilliseconds();
-// True and the format the device was opened at, while one is open.
-bool GetDeviceFormat(SDL_AudioSpec* o_format);
 }
 
 #endif
