@@ -117,7 +117,8 @@ std::vector<std::string> SelectedTests()
 
 // Runs one test in a child of this executable with the caller's other
 // arguments; its output goes to i_outputPath. True when it passed.
-bool RunInChild(const std::string& i_test, const std::vector<std::string>& i_arguments, const std::string& i_outputPath)
+bool RunInChild(const std::string& i_test, const std::vector<std::string>& i_arguments,
+    const std::string& i_outputPath)
 {
     std::vector<std::string> arguments = i_arguments;
     arguments.push_back("--gtest_filter=" + i_test);
@@ -128,7 +129,8 @@ bool RunInChild(const std::string& i_test, const std::vector<std::string>& i_arg
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, i_outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int outputFlags = O_WRONLY | O_CREAT | O_TRUNC;
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, i_outputPath.c_str(), outputFlags, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
