@@ -6,7 +6,6 @@
 
 #include "engine/collision.h"
 #include "engine/graphics.h"
-#include "engine/time.h"
 #include "engine/usersettings.h"
 
 #include "png_writer.h"
@@ -163,7 +162,6 @@ int main(int i_argc, char** i_argv)
     PortTest::ScriptMessageBoxes(true);
     PortTest::SetPerformanceFrequency(countsPerSecond);
     PortTest::SetPerformanceCounter(0);
-    Time::ResetForTests();
     const HWND window = CreateHiddenWindow(options);
     if (window == NULL || !Graphics::Initialize(window))
     {

@@ -5,6 +5,7 @@
 
 #include <engine/usersettings.h>
 #include <port_testing.h>
+#include <usersettings_inspection.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
 {
     if (!FuzzSupport::WriteInputFile("settings.ini", i_data, i_size))
         return 0;
-    UserSettings::ResetForTests();
+    UserSettingsInspection::ForgetLoadedSettings();
 
     const bool loaded = UserSettings::LoadIfNeeded();
     const std::uint32_t width = UserSettings::GetWidth();

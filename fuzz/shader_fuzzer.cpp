@@ -6,6 +6,7 @@
 //   and GL only see streams that passed the check) and its constant table
 //   read without a size, as D3DX does.
 // Every constant table found is then used as the materials use theirs.
+#include "d3dx_token_bytes.h"
 #include "fuzz_support.h"
 
 #include <d3dx9.h>
@@ -55,7 +56,7 @@ void ReadSizedBytes(const std::uint8_t* i_data, std::size_t i_size)
     PortTest::CheckShaderTokens(i_data, i_size, true, &streamBytes);
     ID3DXConstantTable* table = nullptr;
     // Bytes that are no shader give success and no table.
-    if (SUCCEEDED(PortD3DX::GetShaderConstantTable(i_data, i_size, &table)) && table != nullptr)
+    if (SUCCEEDED(TokenBytes::GetShaderConstantTable(i_data, i_size, &table)) && table != nullptr)
     {
         UseConstantTable(table);
         table->Release();

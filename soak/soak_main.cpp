@@ -11,7 +11,7 @@
 
 #include "engine/application.h"
 #include "engine/graphics.h"
-#include "game.h"
+#include "game_inspection.h"
 
 #include <port_testing.h>
 

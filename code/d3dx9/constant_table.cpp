@@ -8,7 +8,6 @@
 #include "shader_tokens.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -608,21 +607,4 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
     // only inside its own comment.
     const std::size_t readableBytes = ReadableMemory::BytesAt(pFunction, ShaderTokens::kMaxShaderBytes);
     return CreateTable(pFunction, readableBytes, ppConstantTable);
-}
-
-HRESULT PortD3DX::GetShaderConstantTable(const void* i_function, std::size_t i_byteCount,
-                                         ID3DXConstantTable** o_table)
-{
-    if (o_table)
-        *o_table = nullptr;
-    if (!i_function || !o_table)
-        return D3DERR_INVALIDCALL;
-    // Token reads need 4-byte alignment; bytes from anywhere are copied first.
-    if (reinterpret_cast<std::uintptr_t>(i_function) % alignof(DWORD) != 0)
-    {
-        std::vector<DWORD> aligned(i_byteCount / sizeof(DWORD));
-        std::memcpy(aligned.data(), i_function, aligned.size() * sizeof(DWORD));
-        return CreateTable(aligned.data(), aligned.size() * sizeof(DWORD), o_table);
-    }
-    return CreateTable(static_cast<const DWORD*>(i_function), i_byteCount, o_table);
 }

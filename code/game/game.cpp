@@ -1,13 +1,21 @@
 #include "game.h"
 
 #include "controllers.h"
+#include "engine/actor.h"
+#include "engine/camera.h"
 #include "engine/collision.h"
+#include "engine/debuglines.h"
+#include "engine/directionallight.h"
 #include "engine/graphics.h"
 #include "engine/hashedstring.h"
 #include "engine/input.h"
+#include "engine/sharedpointers.h"
+#include "engine/sprite.h"
 
 #include <windows.h>
 #include <mmsystem.h>
+
+#include <vector>
 
 namespace
 {
@@ -206,34 +214,4 @@ void Game::ShutDown()
     Delete(s_playerController);
     Delete(s_lightController);
     Delete(s_staticObjectController);
-}
-
-const std::vector<SharedPointer<Engine::Actor>>& Game::GetActors()
-{
-    return s_actors;
-}
-
-const std::vector<SharedPointer<Graphics::Sprite>>& Game::GetSprites()
-{
-    return s_sprites;
-}
-
-Graphics::Camera* Game::GetCamera()
-{
-    return s_camera;
-}
-
-Graphics::DirectionalLight* Game::GetLight()
-{
-    return s_light;
-}
-
-SharedPointer<Graphics::DebugLines> Game::GetDebugLines()
-{
-    return s_debugLines;
-}
-
-bool Game::IsDrawingDebugLines()
-{
-    return s_shouldDrawDebugLines;
 }

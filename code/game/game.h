@@ -3,15 +3,6 @@
 #ifndef GAME_GAME_H
 #define GAME_GAME_H
 
-#include "engine/actor.h"
-#include "engine/camera.h"
-#include "engine/debuglines.h"
-#include "engine/directionallight.h"
-#include "engine/sharedpointers.h"
-#include "engine/sprite.h"
-
-#include <vector>
-
 namespace Game
 {
 // Builds the level, registers it with the graphics context and the collision
@@ -24,14 +15,6 @@ void Update(bool* o_quit);
 // Empties the level's lists and deletes the camera, the light and the
 // controllers.
 void ShutDown();
-
-// For tests only: the level's state as it is.
-const std::vector<SharedPointer<Engine::Actor>>& GetActors();
-const std::vector<SharedPointer<Graphics::Sprite>>& GetSprites();
-Graphics::Camera* GetCamera();
-Graphics::DirectionalLight* GetLight();
-SharedPointer<Graphics::DebugLines> GetDebugLines();
-bool IsDrawingDebugLines();
 }
 
 #endif

@@ -6,7 +6,6 @@
 #include "engine/directionallight.h"
 #include "engine/graphics.h"
 #include "engine/sprite.h"
-#include "engine/usersettings.h"
 
 #include "../engine/hidden_window.h"
 
@@ -143,8 +142,6 @@ protected:
     {
         PortTest::ResetAll();
         PortTest::ScriptMessageBoxes(true);
-        UserSettings::ResetForTests();
-        Graphics::ResetForTests();
 
         char folderTemplate[] = "/tmp/frameXXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
@@ -173,7 +170,6 @@ protected:
 
     void TearDown() override
     {
-        Graphics::ResetForTests();
         Graphics::ShutDown();
         m_pWindow.reset();
         for (const char* name : {"first.dds", "second.dds", "normal.dds", "red.dds", "halfGreen.dds",

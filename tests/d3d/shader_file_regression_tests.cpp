@@ -8,6 +8,7 @@
 //   shader and crashed (seen in sanitizer builds, where that memory is not
 //   mapped). Shaders whose table does not read cleanly are refused now.
 #include "d3dx_device_fixture.h"
+#include "d3dx_token_bytes.h"
 
 #include <d3dx9.h>
 #include <engine/shaders.h>
@@ -195,7 +196,7 @@ TEST_F(ShaderFileRegression, ShadersWhoseConstantTableIsDamagedAreRefused)
     std::size_t streamBytes = 0;
     EXPECT_TRUE(PortTest::CheckShaderTokens(loaded.data(), loaded.size(), true, &streamBytes));
     ID3DXConstantTable* table = nullptr;
-    EXPECT_EQ(PortD3DX::GetShaderConstantTable(damagedTableShader.data(), damagedTableShader.size(), &table),
+    EXPECT_EQ(TokenBytes::GetShaderConstantTable(damagedTableShader.data(), damagedTableShader.size(), &table),
         D3DXERR_INVALIDDATA);
 
     std::vector<DWORD> tokens(loaded.size() / sizeof(DWORD));

@@ -4,6 +4,7 @@
 #include "engine/usersettings.h"
 
 #include "engine_device_fixture.h"
+#include "usersettings_inspection.h"
 #include "solid_dds.h"
 
 #include <cctype>
@@ -188,11 +189,10 @@ TEST_F(SpriteTest, KeepsTheWindowSizeItWasBuiltWith)
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "settings.ini") << "width = 1280\nheight = 960\n";
     std::filesystem::current_path(folder);
-    UserSettings::ResetForTests();
+    UserSettingsInspection::ForgetLoadedSettings();
     const std::uint32_t changedWidth = UserSettings::GetWidth();
     std::filesystem::current_path(root);
     std::filesystem::remove_all(folder);
-    UserSettings::ResetForTests();
     ASSERT_EQ(changedWidth, 1280u);
 
     sprite.Load(m_device, m_window.Get());

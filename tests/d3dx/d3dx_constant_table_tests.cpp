@@ -1,6 +1,7 @@
 // Reading constant tables from shader bytes: descriptions, look-ups, and
 // clean failures on malformed token streams and CTAB blocks.
 #include "d3dx_ctab_builder.h"
+#include "d3dx_token_bytes.h"
 
 #include <d3dx9.h>
 
@@ -44,7 +45,7 @@ std::vector<CtabBuilder::sConstant> SampleConstants()
 
 HRESULT ReadSized(const std::vector<DWORD>& i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table)
 {
-    return PortD3DX::GetShaderConstantTable(i_tokens.data(), i_byteCount, o_table);
+    return TokenBytes::GetShaderConstantTable(i_tokens.data(), i_byteCount, o_table);
 }
 
 HRESULT ReadSized(const std::vector<DWORD>& i_tokens, ID3DXConstantTable** o_table)
@@ -260,12 +261,12 @@ TEST(D3DXConstantTableBytes, FindsTheTableInTokenStreamsOrFailsCleanly)
     ID3DXConstantTable* table = nullptr;
     EXPECT_EQ(D3DXGetShaderConstantTable(nullptr, &table), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXGetShaderConstantTable(valid.data(), nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(PortD3DX::GetShaderConstantTable(nullptr, 100, &table), D3DERR_INVALIDCALL);
+    EXPECT_EQ(TokenBytes::GetShaderConstantTable(nullptr, 100, &table), D3DERR_INVALIDCALL);
 
     // Bytes that do not start on a 4-byte boundary are read as well.
     std::vector<BYTE> unaligned(validBytes + 1);
     std::memcpy(unaligned.data() + 1, valid.data(), validBytes);
-    ASSERT_EQ(PortD3DX::GetShaderConstantTable(unaligned.data() + 1, validBytes, &table), D3D_OK);
+    ASSERT_EQ(TokenBytes::GetShaderConstantTable(unaligned.data() + 1, validBytes, &table), D3D_OK);
     table->Release();
 }
 

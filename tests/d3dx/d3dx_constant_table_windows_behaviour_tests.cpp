@@ -6,6 +6,7 @@
 #include "d3dx_ctab_builder.h"
 #include "d3dx_ctab_struct.h"
 #include "d3dx_device_fixture.h"
+#include "d3dx_token_bytes.h"
 
 #include <array>
 #include <cstring>
@@ -247,7 +248,7 @@ TEST(D3DXConstantTableWindows, TokensThatAreNoShaderGiveNoTableAndNoError)
         EXPECT_EQ(D3DXGetShaderConstantTable(tokens.data(), &table), D3D_OK);
         EXPECT_EQ(table, nullptr);
         table = reinterpret_cast<ID3DXConstantTable*>(&tokens);
-        EXPECT_EQ(PortD3DX::GetShaderConstantTable(tokens.data(), tokens.size() * sizeof(DWORD), &table), D3D_OK);
+        EXPECT_EQ(TokenBytes::GetShaderConstantTable(tokens.data(), tokens.size() * sizeof(DWORD), &table), D3D_OK);
         EXPECT_EQ(table, nullptr);
     }
 }

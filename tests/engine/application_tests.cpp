@@ -1,8 +1,8 @@
 #include "engine/application.h"
 
-#include "engine/collision.h"
+#include "collision_inspection.h"
 #include "engine/graphics.h"
-#include "game.h"
+#include "game_inspection.h"
 
 #include "window_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -115,34 +116,46 @@ TEST(Camera, FollowingTheOriginMapsThePointAboveItToTenAhead)
     ExpectVector(TransformPoint(D3DXVECTOR3(0.0f, 2.5f, 0.0f), camera.GetWorldToView()), 0.0f, 0.0f, 10.0f);
 }
 
-TEST(Camera, ProjectionFollowsTheWindowsAspectRatio)
+namespace
 {
-    struct
-    {
-        const char* settings;
-        float aspect;
-    } const cases[] = {
-        {"", 4.0f / 3.0f},
-        {"width = 1920\nheight = 1080", 16.0f / 9.0f},
-        {"width = 480\nheight = 640", 3.0f / 4.0f},
-    };
+struct AspectCase
+{
+    const char* name;
+    const char* settings;
+    float aspect;
+};
+
+const AspectCase aspectCases[] = {
+    {"Default", "", 4.0f / 3.0f},
+    {"Wide", "width = 1920\nheight = 1080", 16.0f / 9.0f},
+    {"Tall", "width = 480\nheight = 640", 3.0f / 4.0f},
+};
+
+// Each case in a process of its own: the settings are read once per process.
+class CameraAspectTest : public testing::TestWithParam<AspectCase>
+{
+};
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CameraAspectTest, testing::ValuesIn(aspectCases),
+    [](const testing::TestParamInfo<AspectCase>& i_info) { return std::string(i_info.param.name); });
+
+TEST_P(CameraAspectTest, ProjectionFollowsTheWindowsAspectRatio)
+{
+    const AspectCase& c = GetParam();
     const float nearPlane = 0.1f;
     const float farPlane = 100.0f;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.settings);
-        SettingsFolder folder(c.settings);
-        const D3DXMATRIX projection = LevelCamera().GetViewToScreen();
-        const float yScale = 1.0f / std::tan(30.0f * 0.017453292f);
-        // Left-handed perspective, row vectors: w' = z, depth 0 at near, 1 at far.
-        EXPECT_NEAR(projection._11, yScale / c.aspect, 1e-5f);
-        EXPECT_NEAR(projection._22, yScale, 1e-5f);
-        EXPECT_NEAR(projection._33, farPlane / (farPlane - nearPlane), 1e-5f);
-        EXPECT_NEAR(projection._34, 1.0f, 0.0f);
-        EXPECT_NEAR(projection._43, -nearPlane * farPlane / (farPlane - nearPlane), 1e-5f);
-        EXPECT_NEAR(projection._44, 0.0f, 0.0f);
-        EXPECT_NEAR(projection._22 / projection._11, c.aspect, 1e-5f);
-    }
+    SettingsFolder folder(c.settings);
+    const D3DXMATRIX projection = LevelCamera().GetViewToScreen();
+    const float yScale = 1.0f / std::tan(30.0f * 0.017453292f);
+    // Left-handed perspective, row vectors: w' = z, depth 0 at near, 1 at far.
+    EXPECT_NEAR(projection._11, yScale / c.aspect, 1e-5f);
+    EXPECT_NEAR(projection._22, yScale, 1e-5f);
+    EXPECT_NEAR(projection._33, farPlane / (farPlane - nearPlane), 1e-5f);
+    EXPECT_NEAR(projection._34, 1.0f, 0.0f);
+    EXPECT_NEAR(projection._43, -nearPlane * farPlane / (farPlane - nearPlane), 1e-5f);
+    EXPECT_NEAR(projection._44, 0.0f, 0.0f);
+    EXPECT_NEAR(projection._22 / projection._11, c.aspect, 1e-5f);
 }
 
 TEST(Camera, ControllerRunsOnUpdateAndANullOneIsIgnored)

@@ -1,4 +1,4 @@
-#include "engine/collision.h"
+#include "collision_inspection.h"
 
 #include <gtest/gtest.h>
 

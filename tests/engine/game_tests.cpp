@@ -1,8 +1,8 @@
-#include "game.h"
+#include "game_inspection.h"
 
 #include "controllers.h"
 
-#include "engine/collision.h"
+#include "collision_inspection.h"
 #include "engine/graphics.h"
 #include "engine/time.h"
 #include "engine/usersettings.h"
@@ -15,9 +15,9 @@
 #include <map>
 #include <string>
 
-// The level is built once for the whole suite, as the game does once per
-// process; each test puts the player and the tiles where it needs them.
-// The shutdown test comes last.
+// The level is built once per process, as the game does, and every test runs
+// in a process of its own; each test puts the player and the tiles where it
+// needs them.
 class GameTest : public testing::Test
 {
 protected:
@@ -27,7 +27,6 @@ protected:
         PortTest::ScriptMessageBoxes(true);
         PortTest::SetPerformanceFrequency(countsPerSecond);
         PortTest::SetPerformanceCounter(0);
-        Time::ResetForTests();
         ASSERT_TRUE(Graphics::Initialize(NULL));
         Collision::Initialize();
         Game::Initialize();
@@ -38,11 +37,15 @@ protected:
     static void TearDownTestSuite()
     {
         Collision::ShutDown();
-        Graphics::ResetForTests();
         Graphics::ShutDown();
         PortTest::ResetAll();
     }
     void SetUp() override
+    {
+        PlaceTheLevel();
+        SetFrameSeconds(0.0);
+    }
+    static void PlaceTheLevel()
     {
         PortTest::ReleaseScriptedInput();
         // Scripted input: every key up until a test presses one.
@@ -54,7 +57,6 @@ protected:
         Player().SetPosition(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
         Player().SetSpeed(2.5f);
         Player().SetRotationAngle(180.0f);
-        SetFrameSeconds(0.0);
     }
 
     static Engine::Actor& Player() { return *Game::GetActors()[0]; }
@@ -130,11 +132,18 @@ void ExpectLastDebugLine(D3DXVECTOR3 i_playerPosition, float i_speed)
 }
 }
 
-TEST_F(GameTest, TheFirstUpdateMovesNothingByKeys)
+// The level as set up, before the timer has taken any frame sample.
+class GameBeforeAnyFrameTest : public GameTest
 {
-    // Before any frame the timer reports no time at all.
-    Time::ResetForTests();
-    Time::Initialize();
+protected:
+    void SetUp() override { PlaceTheLevel(); }
+};
+
+TEST_F(GameBeforeAnyFrameTest, TheFirstUpdateMovesNothingByKeys)
+{
+    // Before any frame the timer reports no time at all, however long ago it
+    // was started.
+    PortTest::StepPerformanceCounter(5 * countsPerSecond);
     PortTest::SetKeyDown('W', true);
     PortTest::SetKeyDown('J', true);
     const D3DXVECTOR3 lightBefore = Game::GetLight()->GetDirection();

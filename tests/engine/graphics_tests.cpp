@@ -32,8 +32,6 @@ protected:
     {
         PortTest::ResetAll();
         PortTest::ScriptMessageBoxes(true);
-        UserSettings::ResetForTests();
-        Time::ResetForTests();
         m_pWindow.reset(new HiddenWindow(640, 480));
         m_window = m_pWindow->GetHandle();
         ASSERT_NE(m_window, nullptr);
@@ -43,7 +41,6 @@ protected:
 
     void TearDown() override
     {
-        Graphics::ResetForTests();
         Graphics::ShutDown();
         m_pWindow.reset();
         PortTest::ResetAll();
@@ -167,68 +164,79 @@ TEST_F(GraphicsTest, ShutDownIsSafeBeforeInitializeAndTwice)
     EXPECT_TRUE(Graphics::ShutDown());
 }
 
-TEST_F(GraphicsTest, FullScreenSettingMakesAFullScreenBackBufferOfTheSettingsSize)
+namespace
+{
+struct BackBufferCase
+{
+    const char* name;
+    const char* settings;
+    UINT width;
+    UINT height;
+    BOOL windowed;
+};
+
+const BackBufferCase backBufferCases[] = {
+    {"NoFile", nullptr, 640, 480, TRUE},
+    {"FullScreen", "width = 320 height = 200 fullscreen = true", 320, 200, FALSE},
+    {"Windowed", "width = 320 height = 200 fullscreen = false", 320, 200, TRUE},
+};
+
+// Each case in a process of its own: the settings are read once per process.
+class GraphicsBackBufferTest : public GraphicsTest, public testing::WithParamInterface<BackBufferCase>
+{
+};
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, GraphicsBackBufferTest, testing::ValuesIn(backBufferCases),
+    [](const testing::TestParamInfo<BackBufferCase>& i_info) { return std::string(i_info.param.name); });
+
+TEST_P(GraphicsBackBufferTest, FullScreenSettingMakesAFullScreenBackBufferOfTheSettingsSize)
 {
     // Runs from the repository root: the settings file goes into a folder of
     // its own, and the test comes back to the root before the device is made.
-    struct
+    const BackBufferCase& c = GetParam();
+    char folderTemplate[] = "/tmp/graphicsXXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(folderTemplate), 0);
+    if (c.settings != nullptr)
     {
-        const char* settings;
-        UINT width;
-        UINT height;
-        BOOL windowed;
-    } const cases[] = {
-        {nullptr, 640, 480, TRUE},
-        {"width = 320 height = 200 fullscreen = true", 320, 200, FALSE},
-        {"width = 320 height = 200 fullscreen = false", 320, 200, TRUE},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.settings != nullptr ? c.settings : "no settings file");
-        char folderTemplate[] = "/tmp/graphicsXXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-        ASSERT_EQ(chdir(folderTemplate), 0);
-        if (c.settings != nullptr)
-        {
-            FILE* file = std::fopen("settings.ini", "w");
-            ASSERT_NE(file, nullptr);
-            std::fputs(c.settings, file);
-            std::fclose(file);
-        }
-        UserSettings::ResetForTests();
-        const bool made = Graphics::Initialize(m_window);
-        std::remove("settings.ini");
-        ASSERT_EQ(chdir(previous), 0);
-        rmdir(folderTemplate);
-        ASSERT_TRUE(made);
-
-        D3DPRESENT_PARAMETERS parameters = {};
-        ASSERT_TRUE(PortTest::GetPresentParameters(Graphics::GetDevice(), &parameters));
-        EXPECT_EQ(parameters.Windowed, c.windowed);
-        EXPECT_EQ(parameters.BackBufferWidth, c.width);
-        EXPECT_EQ(parameters.BackBufferHeight, c.height);
-        EXPECT_EQ(parameters.BackBufferFormat, D3DFMT_X8R8G8B8);
-        EXPECT_EQ(parameters.BackBufferCount, 1u);
-        EXPECT_EQ(parameters.MultiSampleType, D3DMULTISAMPLE_NONE);
-        EXPECT_EQ(parameters.MultiSampleQuality, 0u);
-        EXPECT_EQ(parameters.SwapEffect, D3DSWAPEFFECT_DISCARD);
-        EXPECT_EQ(parameters.hDeviceWindow, m_window);
-        EXPECT_EQ(parameters.EnableAutoDepthStencil, TRUE);
-        EXPECT_EQ(parameters.AutoDepthStencilFormat, D3DFMT_D16);
-        EXPECT_EQ(parameters.Flags, 0u);
-        EXPECT_EQ(parameters.FullScreen_RefreshRateInHz, 0u);
-        EXPECT_EQ(parameters.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_DEFAULT));
-
-        Graphics::Render();
-        UINT width = 0;
-        UINT height = 0;
-        ReadFrame(&width, &height);
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(height, c.height);
-        Graphics::ShutDown();
+        FILE* file = std::fopen("settings.ini", "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(c.settings, file);
+        std::fclose(file);
     }
+    const bool made = Graphics::Initialize(m_window);
+    std::remove("settings.ini");
+    ASSERT_EQ(chdir(previous), 0);
+    rmdir(folderTemplate);
+    ASSERT_TRUE(made);
+
+    D3DPRESENT_PARAMETERS parameters = {};
+    ASSERT_TRUE(PortTest::GetPresentParameters(Graphics::GetDevice(), &parameters));
+    EXPECT_EQ(parameters.Windowed, c.windowed);
+    EXPECT_EQ(parameters.BackBufferWidth, c.width);
+    EXPECT_EQ(parameters.BackBufferHeight, c.height);
+    EXPECT_EQ(parameters.BackBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(parameters.BackBufferCount, 1u);
+    EXPECT_EQ(parameters.MultiSampleType, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(parameters.MultiSampleQuality, 0u);
+    EXPECT_EQ(parameters.SwapEffect, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(parameters.hDeviceWindow, m_window);
+    EXPECT_EQ(parameters.EnableAutoDepthStencil, TRUE);
+    EXPECT_EQ(parameters.AutoDepthStencilFormat, D3DFMT_D16);
+    EXPECT_EQ(parameters.Flags, 0u);
+    EXPECT_EQ(parameters.FullScreen_RefreshRateInHz, 0u);
+    EXPECT_EQ(parameters.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_DEFAULT));
+
+    Graphics::Render();
+    UINT width = 0;
+    UINT height = 0;
+    ReadFrame(&width, &height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    Graphics::ShutDown();
 }
 
 TEST_F(GraphicsTest, AFrameWithNothingToDrawIsOpaqueBlack)
@@ -263,37 +271,36 @@ TEST_F(GraphicsTest, RenderMarksTheFrameStartForTheTimer)
     EXPECT_FLOAT_EQ(Time::GetFrameSeconds(), 0.05f);
 }
 
-TEST_F(GraphicsTest, HoldingF1FlipsTheDebugLinesOncePerFrame)
+// The number of frames F1 is held for, each in a process of its own: the
+// toggle starts off.
+class GraphicsDebugToggleTest : public GraphicsTest, public testing::WithParamInterface<int>
 {
-    struct
-    {
-        int framesHeld;
-        bool linesDrawn;
-    } const cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, false}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "F1 held for " << c.framesHeld << " frames");
-        Graphics::ResetForTests();
-        SharedPointer<Graphics::DebugLines> lines(new Graphics::DebugLines);
-        Graphics::SetDebugLines(lines);
-        ASSERT_TRUE(Graphics::Initialize(m_window));
-        Graphics::LoadContent();
+};
 
-        PortTest::SetKeyDown(VK_F1, true);
-        for (int frame = 0; frame < c.framesHeld; ++frame)
-        {
-            Graphics::Render();
-        }
-        PortTest::SetKeyDown(VK_F1, false);
+INSTANTIATE_TEST_SUITE_P(FramesHeld, GraphicsDebugToggleTest, testing::Values(0, 1, 2, 3, 4));
 
-        // The renderer empties the queue only when it draws the lines.
-        const float start[3] = {0.0f, 0.0f, 0.0f};
-        const float end[3] = {0.0f, 1.0f, 0.0f};
-        lines->AddLine(start, end, 0xFFFFFFFF);
+TEST_P(GraphicsDebugToggleTest, HoldingF1FlipsTheDebugLinesOncePerFrame)
+{
+    const int framesHeld = GetParam();
+    const bool linesDrawn = framesHeld % 2 == 1;
+    SharedPointer<Graphics::DebugLines> lines(new Graphics::DebugLines);
+    Graphics::SetDebugLines(lines);
+    ASSERT_TRUE(Graphics::Initialize(m_window));
+    Graphics::LoadContent();
+
+    PortTest::SetKeyDown(VK_F1, true);
+    for (int frame = 0; frame < framesHeld; ++frame)
+    {
         Graphics::Render();
-        EXPECT_EQ(lines->GetQueuedVertices().empty(), c.linesDrawn);
-        Graphics::ShutDown();
     }
+    PortTest::SetKeyDown(VK_F1, false);
+
+    // The renderer empties the queue only when it draws the lines.
+    const float start[3] = {0.0f, 0.0f, 0.0f};
+    const float end[3] = {0.0f, 1.0f, 0.0f};
+    lines->AddLine(start, end, 0xFFFFFFFF);
+    Graphics::Render();
+    EXPECT_EQ(lines->GetQueuedVertices().empty(), linesDrawn);
 }
 
 TEST_F(GraphicsTest, SceneStateIsRestoredAfterTheSprites)
@@ -349,8 +356,25 @@ TEST_F(GraphicsTest, ContentLoadsActorByActorThenSpritesThenDebugLines)
     Graphics::Render();
 }
 
+namespace
+{
+const SharedPointer<Engine::Actor>* s_pActorAtExit = nullptr;
+
+// Registered before the graphics context's own exit handler, so it runs
+// after the draw lists are let go: the test's copy is then the only one.
+void ExitWithTheActorsReferenceCount()
+{
+    if (s_pActorAtExit != nullptr)
+    {
+        _exit(s_pActorAtExit->GetReferenceCount() == 1u ? 0 : 1);
+    }
+}
+}
+
 TEST_F(GraphicsTest, ContentOutlivesShutDownSafely)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::atexit(ExitWithTheActorsReferenceCount);
     ASSERT_TRUE(Graphics::Initialize(m_window));
     const SharedPointer<Graphics::DebugLines> lines(new Graphics::DebugLines);
     const SharedPointer<Engine::Actor> actor = MakeActor("data/plane.mesh.bin");
@@ -387,8 +411,13 @@ TEST_F(GraphicsTest, ContentOutlivesShutDownSafely)
     EXPECT_EQ(zFunction, static_cast<DWORD>(D3DCMP_LESSEQUAL));
     device->Release();
 
-    Graphics::ResetForTests();
-    EXPECT_EQ(actor.GetReferenceCount(), 1u);
+    // The lists let go of the content at exit, after the device, safely.
+    EXPECT_EXIT(
+        {
+            s_pActorAtExit = &actor;
+            std::exit(2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GraphicsTest, AFrameAfterTheWindowIsGoneIsSkipped)

@@ -82,42 +82,60 @@ const CreationFailure creationFailures[] = {
 };
 }
 
-TEST_F(MainWindowTest, ClientAreaHasTheSizeOfTheSettings)
+namespace
 {
-    struct SizeCase
-    {
-        const char* settings;  // null: no settings file
-        LONG width;
-        LONG height;
-    };
-    const SizeCase cases[] = {
-        {nullptr, 640, 480},
-        {"width = 800 height = 600 fullscreen = false", 800, 600},
-        {"width = 333 height = 222 fullscreen = true", 333, 222},
-    };
-    for (const SizeCase& c : cases)
-    {
-        SCOPED_TRACE(c.settings != nullptr ? c.settings : "no file");
-        UserSettings::ResetForTests();
-        if (c.settings != nullptr)
-        {
-            m_folder.WriteFile("settings.ini", c.settings);
-        }
-        ASSERT_TRUE(MainWindow::Initialize(m_instance, SW_SHOWNORMAL));
-        const HWND window = MainWindow::GetHandle();
-        ASSERT_NE(window, nullptr);
-        RECT client;
-        ASSERT_NE(GetClientRect(window, &client), FALSE);
-        EXPECT_EQ(client.right - client.left, c.width);
-        EXPECT_EQ(client.bottom - client.top, c.height);
-        EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
+struct SizeCase
+{
+    const char* name;
+    const char* settings;  // null: no settings file
+    LONG width;
+    LONG height;
+};
 
-        EXPECT_TRUE(MainWindow::ShutDown(m_instance));
-        EXPECT_EQ(MainWindow::GetHandle(), nullptr);
-        EXPECT_TRUE(ClassIsUnregistered());
-        // The destruction by the shutdown also posts quit 0.
-        EXPECT_EQ(TakeQuitCode(), 0);
+// No range check on odd sizes: MoveWindow takes any size, and the window gets
+// what the system allows. A negative setting is held as a huge unsigned size,
+// which is negative again as the int MoveWindow takes: the smallest window.
+const SizeCase sizeCases[] = {
+    {"NoFile", nullptr, 640, 480},
+    {"Windowed", "width = 800 height = 600 fullscreen = false", 800, 600},
+    {"FullScreen", "width = 333 height = 222 fullscreen = true", 333, 222},
+    {"Negative", "width = -1 height = -1 fullscreen = false", 1, 1},
+    {"Huge", "width = 100000 height = 100000 fullscreen = false", 100000, 100000},
+    {"OnePixel", "width = 1 height = 1 fullscreen = false", 1, 1},
+};
+
+// Each case in a process of its own: the settings are read once per process.
+class MainWindowSizeTest : public MainWindowTest, public testing::WithParamInterface<SizeCase>
+{
+};
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MainWindowSizeTest, testing::ValuesIn(sizeCases),
+    [](const testing::TestParamInfo<SizeCase>& i_info) { return std::string(i_info.param.name); });
+
+TEST_P(MainWindowSizeTest, ClientAreaHasTheSizeOfTheSettings)
+{
+    const SizeCase& c = GetParam();
+    if (c.settings != nullptr)
+    {
+        m_folder.WriteFile("settings.ini", c.settings);
     }
+    ASSERT_TRUE(MainWindow::Initialize(m_instance, SW_SHOWNORMAL));
+    const HWND window = MainWindow::GetHandle();
+    ASSERT_NE(window, nullptr);
+    RECT client;
+    ASSERT_NE(GetClientRect(window, &client), FALSE);
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    EXPECT_EQ(client.right, c.width);
+    EXPECT_EQ(client.bottom, c.height);
+    EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
+
+    EXPECT_TRUE(MainWindow::ShutDown(m_instance));
+    EXPECT_EQ(MainWindow::GetHandle(), nullptr);
+    EXPECT_TRUE(ClassIsUnregistered());
+    // The destruction by the shutdown also posts quit 0.
+    EXPECT_EQ(TakeQuitCode(), 0);
 }
 
 TEST_F(MainWindowTest, CreationFailuresShowTheirBoxAndUnwind)
@@ -229,40 +247,6 @@ TEST_F(MainWindowTest, ShutDownFailuresShowTheirBoxAndGoOn)
     EXPECT_EQ(MainWindow::GetHandle(), nullptr);
     ExpectBoxes({{"Couldn't Unregister Main Window Class", unregisterPrefix}}, ERROR_CLASS_HAS_WINDOWS);
     EXPECT_TRUE(MainWindow::UnregisterWindowClass(m_instance));
-}
-
-TEST_F(MainWindowTest, OddSizesStillMakeTheWindow)
-{
-    // No range check: MoveWindow takes any size, and the window gets what the
-    // system allows. A negative setting is held as a huge unsigned size, which
-    // is negative again as the int MoveWindow takes: the smallest window.
-    struct
-    {
-        const char* settings;
-        LONG clientWidth;
-        LONG clientHeight;
-    } const cases[] = {
-        {"width = -1 height = -1 fullscreen = false", 1, 1},
-        {"width = 100000 height = 100000 fullscreen = false", 100000, 100000},
-        {"width = 1 height = 1 fullscreen = false", 1, 1},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.settings);
-        UserSettings::ResetForTests();
-        PortTest::ClearShownMessageBoxes();
-        m_folder.WriteFile("settings.ini", c.settings);
-        ASSERT_TRUE(MainWindow::Initialize(m_instance, SW_SHOWNORMAL));
-        EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
-        RECT client = {};
-        ASSERT_TRUE(GetClientRect(MainWindow::GetHandle(), &client));
-        EXPECT_EQ(client.right, c.clientWidth);
-        EXPECT_EQ(client.bottom, c.clientHeight);
-        EXPECT_TRUE(MainWindow::ShutDown(m_instance));
-        EXPECT_EQ(MainWindow::GetHandle(), nullptr);
-        EXPECT_TRUE(ClassIsUnregistered());
-        TakeMessages();
-    }
 }
 
 TEST_F(MainWindowTest, ClosedByTheUserShutDownOnlyUnregisters)

@@ -36,7 +36,6 @@ public:
         {
             std::ofstream(settingsPath()) << i_settings << "\n";
         }
-        UserSettings::ResetForTests();
     }
     ~SettingsFolder()
     {
@@ -46,7 +45,6 @@ public:
             ADD_FAILURE() << "could not go back to " << m_previousFolder;
         }
         rmdir(m_folder.c_str());
-        UserSettings::ResetForTests();
     }
     SettingsFolder(const SettingsFolder&) = delete;
     SettingsFolder& operator=(const SettingsFolder&) = delete;

@@ -22,13 +22,8 @@ protected:
         PortTest::ResetAll();
         PortTest::SetPerformanceFrequency(countsPerSecond);
         PortTest::SetPerformanceCounter(5000);
-        Time::ResetForTests();
     }
-    void TearDown() override
-    {
-        Time::ResetForTests();
-        PortTest::ResetAll();
-    }
+    void TearDown() override { PortTest::ResetAll(); }
 };
 }
 
@@ -116,21 +111,24 @@ TEST_F(TimeTest, ZeroFrequencyFailsWithTheHardwareMessage)
     EXPECT_FALSE(Time::Initialize());
 }
 
-TEST_F(TimeTest, FailedCounterCallsGiveTheWindowsErrorText)
+// The failing counter call, each in a timer that was never initialised.
+class TimeFailedCallTest : public TimeTest, public testing::WithParamInterface<const char*>
 {
-    const char* const functions[] = {"QueryPerformanceFrequency", "QueryPerformanceCounter"};
-    for (const char* function : functions)
-    {
-        SCOPED_TRACE(function);
-        Time::ResetForTests();
-        PortTest::FailNextCall(function, ERROR_INVALID_PARAMETER);
-        std::string message;
-        EXPECT_FALSE(Time::Initialize(&message));
-        EXPECT_EQ(message, DescribeWindowsError(ERROR_INVALID_PARAMETER));
-        EXPECT_NE(message, "Unknown Windows Error");
-        // The failure was not remembered: the next use retries and succeeds.
-        EXPECT_TRUE(Time::EnsureInitialized());
-    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, TimeFailedCallTest,
+    testing::Values("QueryPerformanceFrequency", "QueryPerformanceCounter"),
+    [](const testing::TestParamInfo<const char*>& i_info) { return std::string(i_info.param); });
+
+TEST_P(TimeFailedCallTest, GivesTheWindowsErrorText)
+{
+    PortTest::FailNextCall(GetParam(), ERROR_INVALID_PARAMETER);
+    std::string message;
+    EXPECT_FALSE(Time::Initialize(&message));
+    EXPECT_EQ(message, DescribeWindowsError(ERROR_INVALID_PARAMETER));
+    EXPECT_NE(message, "Unknown Windows Error");
+    // The failure was not remembered: the next use retries and succeeds.
+    EXPECT_TRUE(Time::EnsureInitialized());
 }
 
 TEST_F(TimeTest, FailureWithoutMessageStringStillFails)

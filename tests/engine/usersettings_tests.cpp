@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,13 +22,8 @@ protected:
         PortTest::ResetAll();
         PortTest::ScriptMessageBoxes(true);
         PortTest::ClearShownMessageBoxes();
-        UserSettings::ResetForTests();
     }
-    void TearDown() override
-    {
-        UserSettings::ResetForTests();
-        PortTest::ResetAll();
-    }
+    void TearDown() override { PortTest::ResetAll(); }
 
     ScopedWorkingFolder m_folder;
 };
@@ -98,44 +94,56 @@ const SettingsCase settingsCases[] = {
 };
 }
 
-TEST_F(UserSettingsTest, FileCasesEndInTheirValuesAndMessage)
+// Each case in a process of its own: the settings are read once per process.
+class UserSettingsFileTest : public UserSettingsTest, public testing::WithParamInterface<SettingsCase>
 {
-    for (const SettingsCase& c : settingsCases)
+};
+
+std::string CaseName(const testing::TestParamInfo<SettingsCase>& i_info)
+{
+    std::string name = i_info.param.name;
+    for (char& c : name)
     {
-        SCOPED_TRACE(c.name);
-        UserSettings::ResetForTests();
-        PortTest::ClearShownMessageBoxes();
-        std::filesystem::remove_all("settings.ini");
-        if (c.file == eFile::Text)
-        {
-            m_folder.WriteFile("settings.ini", c.contents);
-        }
-        else if (c.file == eFile::Directory)
-        {
-            std::filesystem::create_directory("settings.ini");
-        }
-
-        EXPECT_EQ(UserSettings::LoadIfNeeded(), c.expectLoaded);
-        EXPECT_EQ(UserSettings::GetWidth(), c.width);
-        EXPECT_EQ(UserSettings::GetHeight(), c.height);
-        EXPECT_EQ(UserSettings::IsFullScreen(), c.fullScreen);
-
-        const auto& boxes = PortTest::GetShownMessageBoxes();
-        if (std::string(c.messagePrefix).empty())
-        {
-            EXPECT_TRUE(boxes.empty()) << boxes.front().text;
-            continue;
-        }
-        // One box, however often the accessors ask.
-        ASSERT_EQ(boxes.size(), 1u);
-        const PortTest::MessageBoxRecord& box = boxes.front();
-        EXPECT_EQ(box.owner, nullptr);
-        EXPECT_TRUE(box.hasCaption);
-        EXPECT_EQ(box.caption, "No User Settings");
-        EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
-        EXPECT_EQ(box.text.rfind(c.messagePrefix, 0), 0u) << box.text;
-        EXPECT_NE(box.text.find(c.messageDetail, std::string(c.messagePrefix).size()), std::string::npos) << box.text;
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
     }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UserSettingsFileTest, testing::ValuesIn(settingsCases), CaseName);
+
+TEST_P(UserSettingsFileTest, EndsInItsValuesAndMessage)
+{
+    const SettingsCase& c = GetParam();
+    if (c.file == eFile::Text)
+    {
+        m_folder.WriteFile("settings.ini", c.contents);
+    }
+    else if (c.file == eFile::Directory)
+    {
+        std::filesystem::create_directory("settings.ini");
+    }
+
+    EXPECT_EQ(UserSettings::LoadIfNeeded(), c.expectLoaded);
+    EXPECT_EQ(UserSettings::GetWidth(), c.width);
+    EXPECT_EQ(UserSettings::GetHeight(), c.height);
+    EXPECT_EQ(UserSettings::IsFullScreen(), c.fullScreen);
+
+    const auto& boxes = PortTest::GetShownMessageBoxes();
+    if (std::string(c.messagePrefix).empty())
+    {
+        EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+        return;
+    }
+    // One box, however often the accessors ask.
+    ASSERT_EQ(boxes.size(), 1u);
+    const PortTest::MessageBoxRecord& box = boxes.front();
+    EXPECT_EQ(box.owner, nullptr);
+    EXPECT_TRUE(box.hasCaption);
+    EXPECT_EQ(box.caption, "No User Settings");
+    EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(box.text.rfind(c.messagePrefix, 0), 0u) << box.text;
+    EXPECT_NE(box.text.find(c.messageDetail, std::string(c.messagePrefix).size()), std::string::npos) << box.text;
 }
 
 TEST_F(UserSettingsTest, FirstAccessorReadsTheFileLazily)

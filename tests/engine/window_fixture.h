@@ -24,7 +24,6 @@ protected:
         PortTest::ResetAll();
         PortTest::ScriptMessageBoxes(true);
         PortTest::ClearShownMessageBoxes();
-        UserSettings::ResetForTests();
         TakeMessages();
         m_instance = GetModuleHandleA(NULL);
     }
@@ -36,7 +35,6 @@ protected:
             MainWindow::ShutDown(m_instance);
         }
         TakeMessages();
-        UserSettings::ResetForTests();
         PortTest::ResetAll();
     }
 

@@ -9,8 +9,6 @@
 #include <windows.h>
 #include <d3d9.h>
 
-#include <cstddef>
-
 // ---------------------------------------------------------------------------
 // Constants
 // ---------------------------------------------------------------------------
@@ -406,14 +404,5 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, I
 // The same from a file's bytes already in memory.
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
                                           IDirect3DTexture9** ppTexture);
-
-// ---------------------------------------------------------------------------
-// Ours only, for the tools, the tests and fuzzers: the constant table of a
-// token stream whose size is known, read without going past i_byteCount.
-// ---------------------------------------------------------------------------
-namespace PortD3DX
-{
-HRESULT GetShaderConstantTable(const void* i_function, std::size_t i_byteCount, ID3DXConstantTable** o_table);
-}
 
 #endif

@@ -1,5 +1,7 @@
 #include "collision.h"
 
+#include <vector>
+
 namespace
 {
 std::vector<SharedPointer<Engine::Actor>> s_registeredActors;
@@ -30,9 +32,4 @@ bool Collision::ShutDown()
 {
     s_registeredActors.clear();
     return true;
-}
-
-const std::vector<SharedPointer<Engine::Actor>>& Collision::GetRegisteredActors()
-{
-    return s_registeredActors;
 }

@@ -7,8 +7,6 @@
 #include "actor.h"
 #include "sharedpointers.h"
 
-#include <vector>
-
 namespace Collision
 {
 // Always true.
@@ -19,9 +17,6 @@ void AddActor(SharedPointer<Engine::Actor> i_actor);
 bool AreColliding(SharedPointer<Engine::Actor> i_first, SharedPointer<Engine::Actor> i_second);
 // Empties the registry. Always true; may be called more than once.
 bool ShutDown();
-
-// For tests only: the registry as it is.
-const std::vector<SharedPointer<Engine::Actor>>& GetRegisteredActors();
 }
 
 #endif

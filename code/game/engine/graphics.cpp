@@ -250,9 +250,3 @@ IDirect3DDevice9* Graphics::GetDevice()
 {
     return s_direct3dDevice;
 }
-
-void Graphics::ResetForTests()
-{
-    ReleaseDrawLists();
-    s_renderDebugLines = false;
-}

@@ -46,9 +46,6 @@ bool ShutDown();
 
 // The device made by Initialize, or null. Tests read frames through it.
 IDirect3DDevice9* GetDevice();
-// For tests only: lets go of every actor, sprite and debug-lines object the
-// lists hold and clears the debug toggle. The game never calls it.
-void ResetForTests();
 }
 
 #endif

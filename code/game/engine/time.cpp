@@ -96,12 +96,3 @@ float Time::GetTotalSeconds()
     (void)result;
     return static_cast<float>(static_cast<double>(countsAtThisFrame) * secondsPerCount);
 }
-
-void Time::ResetForTests()
-{
-    isInitialized = false;
-    secondsPerCount = 0.0;
-    countAtInitialization = 0;
-    countsAtThisFrame = 0;
-    countsAtPreviousFrame = 0;
-}

@@ -19,10 +19,6 @@ void MarkFrameStart();
 float GetFrameSeconds();
 // Seconds from the initialisation to the latest frame sample.
 float GetTotalSeconds();
-
-// For tests only: back to the uninitialised state with no samples. The game
-// never calls it.
-void ResetForTests();
 }
 
 #endif

@@ -256,12 +256,3 @@ bool UserSettings::IsFullScreen()
     LoadIfNeeded();
     return fullScreenEnabled;
 }
-
-void UserSettings::ResetForTests()
-{
-    resolutionWidth = defaultWidth;
-    resolutionHeight = defaultHeight;
-    fullScreenEnabled = false;
-    settingsLoaded = false;
-    loadAttempted = false;
-}

@@ -16,10 +16,6 @@ bool IsFullScreen();
 // process: what it managed to store stays in effect and its message is shown
 // once. Returns true when the settings were read without any error.
 bool LoadIfNeeded();
-
-// For tests only: forgets every loaded value and load attempt, so the next
-// accessor reads settings.ini again. The game never calls it.
-void ResetForTests();
 }
 
 #endif

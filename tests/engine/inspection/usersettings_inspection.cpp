@@ -1,0 +1,14 @@
+// The settings module's source with the tests' reset. Linked in place of
+// engine/usersettings.cpp (see code/game/CMakeLists.txt).
+#include "engine/usersettings.cpp"
+
+#include "usersettings_inspection.h"
+
+void UserSettingsInspection::ForgetLoadedSettings()
+{
+    resolutionWidth = defaultWidth;
+    resolutionHeight = defaultHeight;
+    fullScreenEnabled = false;
+    settingsLoaded = false;
+    loadAttempted = false;
+}
