@@ -1,7 +1,6 @@
 #include "d3d9/buffers.h"
 
 #include "d3d9/device.h"
-#include "d3d9/direct3d9.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,6 @@
 // draw calls, with the checks that keep GL from reading past a buffer.
 #include "d3d9/device.h"
 
-#include "d3d9/direct3d9.h"
 
 #include <algorithm>
 #include <climits>

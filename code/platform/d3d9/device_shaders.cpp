@@ -1,7 +1,6 @@
 // Shader objects and the float, integer and boolean constant registers.
 #include "d3d9/device.h"
 
-#include "d3d9/direct3d9.h"
 #include "d3d9/position_flip.h"
 
 #include <algorithm>

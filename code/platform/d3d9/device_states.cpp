@@ -2,7 +2,6 @@
 // to GL, made only where the GL state differs.
 #include "d3d9/device.h"
 
-#include "d3d9/direct3d9.h"
 
 #include <cstring>
 

@@ -1,7 +1,6 @@
 #include "d3d9/texture.h"
 
 #include "d3d9/device.h"
-#include "d3d9/direct3d9.h"
 #include "dxt_decoder.h"
 
 #include <algorithm>
