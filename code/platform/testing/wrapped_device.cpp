@@ -4,20 +4,18 @@
 #include "wrapped_direct3d.h"
 #include "wrapped_resources.h"
 
-namespace TestControls
-{
-namespace
-{
 // The first thing the port's device did in these methods was to answer a
 // failure a test queued: the wrapper does it in their place.
-#define FAIL_IF_QUEUED(name)                \
-    do                                      \
-    {                                       \
-        HRESULT failure;                    \
-        if (TakeFailure(name, &failure))    \
-            return failure;                 \
+#define FAIL_IF_QUEUED(name)             \
+    do                                   \
+    {                                    \
+        HRESULT failure;                 \
+        if (TakeFailure(name, &failure)) \
+            return failure;              \
     } while (false)
-}
+
+namespace TestControls
+{
 
 WrappedDevice::WrappedDevice(WrappedDirect3D* i_pDirect3D, IDirect3DDevice9* i_pPort)
     : m_pDirect3D(i_pDirect3D), m_pPort(i_pPort)
