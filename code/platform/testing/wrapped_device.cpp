@@ -1,6 +1,5 @@
 #include "wrapped_device.h"
 
-#include "d3d9/device_internals.h"
 #include "wrapped_direct3d.h"
 #include "wrapped_resources.h"
 
