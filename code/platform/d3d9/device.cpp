@@ -1,5 +1,5 @@
 // The device's life: creation on an SDL window, the back buffer, Clear,
-// scenes, the viewport, Present and reading the frame back.
+// scenes, the viewport and Present.
 #include "d3d9/device.h"
 
 #include "d3d9/direct3d9.h"
