@@ -188,6 +188,110 @@ TEST_F(CreationTest, ObjectsHoldTheirDeviceAndTheDeviceItsInterface)
     EXPECT_EQ(texture->Release(), 0u);  // frees the device, then the interface
 }
 
+// Whatever hands an object out gives the one the application knows: GetDevice
+// of every kind of object is the device, each getter the object last set, and
+// QueryInterface the device itself (and nothing for an interface it is not).
+TEST_F(DeviceTest, EveryObjectAndGetterGivesBackTheApplicationsObjects)
+{
+    const std::vector<DWORD> vertexTokens = DeviceTesting::Assemble(DeviceTesting::kColorVertexShader);
+    const std::vector<DWORD> pixelTokens = DeviceTesting::Assemble(DeviceTesting::kColorPixelShader);
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateVertexDeclaration(DeviceTesting::kColorVertexElements, &declaration), D3D_OK);
+    ASSERT_EQ(m_device->CreateVertexShader(vertexTokens.data(), &vertexShader), D3D_OK);
+    ASSERT_EQ(m_device->CreatePixelShader(pixelTokens.data(), &pixelShader), D3D_OK);
+    Keep(vertices);
+    Keep(indices);
+    Keep(texture);
+    Keep(declaration);
+    Keep(vertexShader);
+    Keep(pixelShader);
+
+    const auto expectOwner = [this](const char* i_what, auto* i_object) {
+        SCOPED_TRACE(i_what);
+        IDirect3DDevice9* device = nullptr;
+        ASSERT_EQ(i_object->GetDevice(&device), D3D_OK);
+        EXPECT_EQ(device, m_device);
+        EXPECT_EQ(device->Release(), 7u) << "the application and the six objects";
+        EXPECT_EQ(i_object->GetDevice(nullptr), D3DERR_INVALIDCALL);
+    };
+    expectOwner("vertex buffer", vertices);
+    expectOwner("index buffer", indices);
+    expectOwner("texture", texture);
+    expectOwner("declaration", declaration);
+    expectOwner("vertex shader", vertexShader);
+    expectOwner("pixel shader", pixelShader);
+
+    ASSERT_EQ(m_device->SetStreamSource(1, vertices, 16, 16), D3D_OK);
+    ASSERT_EQ(m_device->SetIndices(indices), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(2, texture), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexShader(vertexShader), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShader(pixelShader), D3D_OK);
+    IDirect3DVertexBuffer9* gotVertices = nullptr;
+    UINT offset = 0;
+    UINT stride = 0;
+    ASSERT_EQ(m_device->GetStreamSource(1, &gotVertices, &offset, &stride), D3D_OK);
+    IDirect3DIndexBuffer9* gotIndices = nullptr;
+    ASSERT_EQ(m_device->GetIndices(&gotIndices), D3D_OK);
+    IDirect3DBaseTexture9* gotTexture = nullptr;
+    ASSERT_EQ(m_device->GetTexture(2, &gotTexture), D3D_OK);
+    IDirect3DVertexDeclaration9* gotDeclaration = nullptr;
+    ASSERT_EQ(m_device->GetVertexDeclaration(&gotDeclaration), D3D_OK);
+    IDirect3DVertexShader9* gotVertexShader = nullptr;
+    ASSERT_EQ(m_device->GetVertexShader(&gotVertexShader), D3D_OK);
+    IDirect3DPixelShader9* gotPixelShader = nullptr;
+    ASSERT_EQ(m_device->GetPixelShader(&gotPixelShader), D3D_OK);
+    EXPECT_EQ(gotVertices, vertices);
+    EXPECT_EQ(gotIndices, indices);
+    EXPECT_EQ(gotTexture, texture);
+    EXPECT_EQ(gotDeclaration, declaration);
+    EXPECT_EQ(gotVertexShader, vertexShader);
+    EXPECT_EQ(gotPixelShader, pixelShader);
+    // Each getter gave one reference, on top of the application's own.
+    for (IUnknown* got : std::vector<IUnknown*>{gotVertices, gotIndices, gotTexture, gotDeclaration, gotVertexShader,
+                                                 gotPixelShader})
+        EXPECT_EQ(got->Release(), 1u);
+    EXPECT_EQ(offset, 16u);
+    EXPECT_EQ(stride, 16u);
+
+    void* same = nullptr;
+    ASSERT_EQ(m_device->QueryInterface(IID_IDirect3DDevice9, &same), S_OK);
+    EXPECT_EQ(same, m_device);
+    EXPECT_EQ(m_device->Release(), 7u);
+    ASSERT_EQ(m_device->QueryInterface(IID_IUnknown, &same), S_OK);
+    EXPECT_EQ(same, static_cast<IUnknown*>(m_device));
+    EXPECT_EQ(m_device->Release(), 7u);
+    const IID unknown = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+    same = &same;
+    EXPECT_EQ(m_device->QueryInterface(unknown, &same), E_NOINTERFACE);
+    EXPECT_EQ(same, nullptr);
+    ASSERT_EQ(m_device->SetTexture(2, nullptr), D3D_OK);
+}
+
+// The device a program renders with is the newest one still alive.
+TEST_F(CreationTest, TheNewestDeviceAliveIsTheOneProgramsRenderWith)
+{
+    D3DPRESENT_PARAMETERS parameters = MakePresentParameters(32, 32);
+    IDirect3DDevice9* first = nullptr;
+    IDirect3DDevice9* second = nullptr;
+    ASSERT_EQ(Create(&parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, &first), D3D_OK);
+    EXPECT_EQ(PortTest::GetNewestDevice(), first);
+    ASSERT_EQ(Create(&parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, &second), D3D_OK);
+    EXPECT_EQ(PortTest::GetNewestDevice(), second);
+    EXPECT_EQ(second->Release(), 0u);
+    EXPECT_EQ(PortTest::GetNewestDevice(), first) << "the newest gone, the one before it";
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_EQ(PortTest::GetNewestDevice(), nullptr);
+}
+
 TEST_F(DeviceTest, ProfilingMarkersNestAndReportTheirLevel)
 {
     EXPECT_EQ(D3DPERF_EndEvent(), -1) << "nothing open";

@@ -1,7 +1,6 @@
 #include "d3d9/buffers.h"
 
 #include "d3d9/device.h"
-#include "d3d9/direct3d9.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,17 +140,11 @@ HRESULT VertexBuffer::Create(Device* i_pDevice, UINT i_length, DWORD i_usage, DW
 
 HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("IDirect3DVertexBuffer9::Lock", &injected))
-        return injected;
     return m_storage.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
 }
 
 HRESULT VertexBuffer::Unlock()
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("IDirect3DVertexBuffer9::Unlock", &injected))
-        return injected;
     bool uploaded = false;
     return m_storage.Unlock(m_pDevice, &uploaded);
 }
@@ -201,17 +194,11 @@ HRESULT IndexBuffer::Create(Device* i_pDevice, UINT i_length, DWORD i_usage, D3D
 
 HRESULT IndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("IDirect3DIndexBuffer9::Lock", &injected))
-        return injected;
     return m_storage.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
 }
 
 HRESULT IndexBuffer::Unlock()
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("IDirect3DIndexBuffer9::Unlock", &injected))
-        return injected;
     bool uploaded = false;
     const HRESULT result = m_storage.Unlock(m_pDevice, &uploaded);
     if (uploaded)

@@ -1,5 +1,5 @@
 // The device's life: creation on an SDL window, the back buffer, Clear,
-// scenes, the viewport, Present and reading the frame back.
+// scenes, the viewport and Present.
 #include "d3d9/device.h"
 
 #include "d3d9/direct3d9.h"
@@ -10,13 +10,6 @@
 #include <cstring>
 
 #include "win32/sdl_window.h"
-
-// Weak: programs that create no window (the rendering tests) link without
-// the window part of the port, and the device then makes its own window.
-namespace PortWin32
-{
-SDL_Window* GetSdlWindow(HWND i_window) __attribute__((weak));
-}
 
 namespace PortD3D9
 {
@@ -34,7 +27,7 @@ constexpr float kLineTieStep = 1.0f / 256.0f;
 
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
-    if (i_handle == nullptr || PortWin32::GetSdlWindow == nullptr)
+    if (i_handle == nullptr)
         return nullptr;
     return PortWin32::GetSdlWindow(i_handle);
 }
@@ -402,9 +395,6 @@ HRESULT Device::GetDirect3D(IDirect3D9** ppD3D9)
 
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("GetCreationParameters", &injected))
-        return injected;
     if (pParameters == nullptr)
         return D3DERR_INVALIDCALL;
     *pParameters = m_creationParameters;
@@ -413,9 +403,6 @@ HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters
 
 HRESULT Device::BeginScene()
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("BeginScene", &injected))
-        return injected;
     if (m_isInScene)
         return D3DERR_INVALIDCALL;
     m_isInScene = true;
@@ -424,9 +411,6 @@ HRESULT Device::BeginScene()
 
 HRESULT Device::EndScene()
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("EndScene", &injected))
-        return injected;
     if (!m_isInScene)
         return D3DERR_INVALIDCALL;
     m_isInScene = false;
@@ -435,9 +419,6 @@ HRESULT Device::EndScene()
 
 HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("Clear", &injected))
-        return injected;
     if ((Count != 0 && pRects == nullptr) || Flags == 0 ||
         (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
         return D3DERR_INVALIDCALL;
@@ -496,9 +477,6 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetViewport", &injected))
-        return injected;
     if (pViewport == nullptr || pViewport->Width == 0 || pViewport->Height == 0)
         return D3DERR_INVALIDCALL;
     const ULONGLONG right = static_cast<ULONGLONG>(pViewport->X) + pViewport->Width;
@@ -559,9 +537,6 @@ void Device::SetScissorTest(bool i_enabled)
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("Present", &injected))
-        return injected;
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
     // The game renders the frames of its loop's last turns after the user
@@ -587,24 +562,6 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     }
     return D3D_OK;
-}
-
-bool Device::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels)
-{
-    if (!MakeCurrent())
-        return false;
-    const UINT width = m_presentParameters.BackBufferWidth;
-    const UINT height = m_presentParameters.BackBufferHeight;
-    o_pixels->resize(static_cast<size_t>(width) * height);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    // The rows are stored top first, as Direct3D numbers them. Little-endian
-    // 0xAARRGGBB words are the bytes B, G, R, A.
-    gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
-                  GL_UNSIGNED_INT_8_8_8_8_REV, o_pixels->data());
-    *o_width = width;
-    *o_height = height;
-    return true;
 }
 
 // D3DCOLORWRITEENABLE_* bits, applied to GL; an X8R8G8B8 back buffer never has its alpha written.

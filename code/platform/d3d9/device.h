@@ -7,6 +7,7 @@
 
 #include "d3d9/buffers.h"
 #include "d3d9/com_object.h"
+#include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
@@ -37,6 +38,9 @@ public:
     static HRESULT Create(Direct3D9* i_pDirect3D, HWND i_focusWindow, DWORD i_behaviorFlags,
                           D3DPRESENT_PARAMETERS* io_parameters, Device** o_ppDevice);
 
+    // IUnknown and IDirect3DDevice9 give the device, IID_IPortDeviceInternals
+    // its private interface.
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
@@ -121,11 +125,27 @@ public:
     void OnDestroyed(VertexShader* i_pShader);
     void OnDestroyed(PixelShader* i_pShader);
 
-    // The back buffer as 0xAARRGGBB pixels, top row first.
-    bool ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels);
-    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_presentParameters; }
+    // Textures made now decode their DXT levels on upload whatever GL takes.
+    bool DecodesCompressedTextures() const { return m_decodeCompressedTextures; }
 
 private:
+    // IPortDeviceInternals, a part of the device (device_internals.cpp).
+    class Internals final : public IPortDeviceInternals
+    {
+    public:
+        explicit Internals(Device& i_device) : m_device(i_device) {}
+        HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+        ULONG AddRef() override;
+        ULONG Release() override;
+        bool ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels) override;
+        void GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters) override;
+        std::size_t CountSharedTextures() override;
+        void DecodeCompressedTextures(bool i_decode) override;
+
+    private:
+        Device& m_device;
+    };
+
     struct StreamSource
     {
         VertexBuffer* pBuffer;
@@ -240,6 +260,9 @@ private:
     bool m_programDirty = true;
     bool m_layoutDirty = true;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
+
+    bool m_decodeCompressedTextures = false;
+    Internals m_internals{*this};
 };
 
 template <class Interface>

@@ -2,7 +2,6 @@
 // draw calls, with the checks that keep GL from reading past a buffer.
 #include "d3d9/device.h"
 
-#include "d3d9/direct3d9.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,9 +31,6 @@ bool DescribePrimitives(D3DPRIMITIVETYPE i_type, UINT i_count, GLenum* o_mode, U
 HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                    IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("CreateVertexBuffer", &injected))
-        return injected;
     if (ppVertexBuffer == nullptr)
         return D3DERR_INVALIDCALL;
     *ppVertexBuffer = nullptr;
@@ -49,9 +45,6 @@ HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL 
 HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                   IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("CreateIndexBuffer", &injected))
-        return injected;
     if (ppIndexBuffer == nullptr)
         return D3DERR_INVALIDCALL;
     *ppIndexBuffer = nullptr;
@@ -66,9 +59,6 @@ HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3
 HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                               IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("CreateTexture", &injected))
-        return injected;
     if (ppTexture == nullptr)
         return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
@@ -83,9 +73,6 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                         IDirect3DVertexDeclaration9** ppDecl)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("CreateVertexDeclaration", &injected))
-        return injected;
     if (ppDecl == nullptr)
         return D3DERR_INVALIDCALL;
     *ppDecl = nullptr;
@@ -97,9 +84,6 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetVertexDeclaration", &injected))
-        return injected;
     VertexDeclaration* declaration = static_cast<VertexDeclaration*>(pDecl);
     if (declaration != nullptr && declaration->GetOwner() != this)
         return D3DERR_INVALIDCALL;
@@ -124,9 +108,6 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl)
 HRESULT Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                 UINT Stride)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetStreamSource", &injected))
-        return injected;
     if (StreamNumber >= kMaxStreams)
         return D3DERR_INVALIDCALL;
     VertexBuffer* buffer = static_cast<VertexBuffer*>(pStreamData);
@@ -157,9 +138,6 @@ HRESULT Device::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppSt
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* pIndexData)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetIndices", &injected))
-        return injected;
     IndexBuffer* buffer = static_cast<IndexBuffer*>(pIndexData);
     if (buffer != nullptr && buffer->GetOwner() != this)
         return D3DERR_INVALIDCALL;
@@ -221,9 +199,6 @@ void Device::ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex 
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("DrawPrimitive", &injected))
-        return injected;
     GLenum mode = 0;
     ULONGLONG vertexCount = 0;
     if (!DescribePrimitives(PrimitiveType, PrimitiveCount, &mode, &vertexCount))
@@ -247,9 +222,6 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT,
                                      UINT startIndex, UINT primCount)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("DrawIndexedPrimitive", &injected))
-        return injected;
     GLenum mode = 0;
     ULONGLONG indexCount = 0;
     if (!DescribePrimitives(PrimitiveType, primCount, &mode, &indexCount))

@@ -1,7 +1,6 @@
 // Shader objects and the float, integer and boolean constant registers.
 #include "d3d9/device.h"
 
-#include "d3d9/direct3d9.h"
 #include "d3d9/position_flip.h"
 
 #include <algorithm>
@@ -21,9 +20,6 @@ bool IsRangeValid(UINT i_start, UINT i_count, UINT i_registers, const void* i_da
 
 HRESULT Device::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("CreateVertexShader", &injected))
-        return injected;
     if (ppShader == nullptr)
         return D3DERR_INVALIDCALL;
     *ppShader = nullptr;
@@ -37,9 +33,6 @@ HRESULT Device::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader
 
 HRESULT Device::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("CreatePixelShader", &injected))
-        return injected;
     if (ppShader == nullptr)
         return D3DERR_INVALIDCALL;
     *ppShader = nullptr;
@@ -53,9 +46,6 @@ HRESULT Device::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9*
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetVertexShader", &injected))
-        return injected;
     VertexShader* shader = static_cast<VertexShader*>(pShader);
     if (shader != nullptr && shader->GetOwner() != this)
         return D3DERR_INVALIDCALL;
@@ -79,9 +69,6 @@ HRESULT Device::GetVertexShader(IDirect3DVertexShader9** ppShader)
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetPixelShader", &injected))
-        return injected;
     PixelShader* shader = static_cast<PixelShader*>(pShader);
     if (shader != nullptr && shader->GetOwner() != this)
         return D3DERR_INVALIDCALL;

@@ -2,7 +2,6 @@
 // to GL, made only where the GL state differs.
 #include "d3d9/device.h"
 
-#include "d3d9/direct3d9.h"
 
 #include <cstring>
 
@@ -98,9 +97,6 @@ bool IsKnownSamplerState(DWORD i_type)
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetRenderState", &injected))
-        return injected;
     if (static_cast<DWORD>(State) >= kRenderStateCount)
         return D3DERR_INVALIDCALL;
     m_renderStates[State] = Value;
@@ -117,9 +113,6 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
 
 HRESULT Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetSamplerState", &injected))
-        return injected;
     if (Sampler >= kMaxSamplers || !IsKnownSamplerState(Type))
         return D3DERR_INVALIDCALL;
     if (m_samplerStates[Sampler][Type] != Value)
@@ -140,9 +133,6 @@ HRESULT Device::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* 
 
 HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("SetTexture", &injected))
-        return injected;
     if (Stage >= kMaxSamplers)
         return D3DERR_INVALIDCALL;
     // Every IDirect3DBaseTexture9 of the port is one of our 2-D textures.

@@ -1,6 +1,7 @@
 #include "d3d9/direct3d9.h"
 
 #include "d3d9/device.h"
+#include "hooks/port_hooks.h"
 
 namespace PortD3D9
 {
@@ -8,9 +9,6 @@ HRESULT Direct3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocus
                                 D3DPRESENT_PARAMETERS* pPresentationParameters,
                                 IDirect3DDevice9** ppReturnedDeviceInterface)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("CreateDevice", &injected))
-        return injected;
     if (ppReturnedDeviceInterface == nullptr)
         return D3DERR_INVALIDCALL;
     *ppReturnedDeviceInterface = nullptr;
@@ -30,10 +28,11 @@ HRESULT Direct3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocus
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion)
 {
-    HRESULT injected;
-    if (PortD3D9::TakeInjectedFailure("Direct3DCreate9", &injected))
-        return nullptr;
     if (SDKVersion != D3D_SDK_VERSION)
         return nullptr;
-    return new PortD3D9::Direct3D9();
+    IDirect3D9* const direct3D = new PortD3D9::Direct3D9();
+    const PortHooks::Table* const hooks = PortHooks::g_installed;
+    if (__builtin_expect(hooks == nullptr, 1))
+        return direct3D;
+    return hooks->direct3DCreated(direct3D);
 }

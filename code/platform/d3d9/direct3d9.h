@@ -4,8 +4,6 @@
 
 #include "d3d9/com_object.h"
 
-#include <port_testing.h>
-
 namespace PortD3D9
 {
 class Direct3D9 final : public ComObject<IDirect3D9>
@@ -21,17 +19,6 @@ public:
 private:
     ~Direct3D9() override = default;
 };
-
-// True (and the code as an HRESULT) when a test queued a failure for the
-// named call.
-inline bool TakeInjectedFailure(const char* i_name, HRESULT* o_result)
-{
-    DWORD code = 0;
-    if (!PortTest::TakeInjectedFailure(i_name, &code))
-        return false;
-    *o_result = static_cast<HRESULT>(code);
-    return true;
-}
 }
 
 #endif

@@ -1,7 +1,6 @@
 #include "d3d9/texture.h"
 
 #include "d3d9/device.h"
-#include "d3d9/direct3d9.h"
 #include "dxt_decoder.h"
 
 #include <algorithm>
@@ -12,17 +11,11 @@ namespace PortD3D9
 namespace
 {
 constexpr DWORD kTextureUsages = D3DUSAGE_DYNAMIC | D3DUSAGE_AUTOGENMIPMAP;
-bool s_alwaysDecode = false;
 
 UINT LevelSize(UINT i_size, UINT i_level)
 {
     return std::max(1u, i_size >> i_level);
 }
-}
-
-void SetCompressedTextureDecoding(bool i_decode)
-{
-    s_alwaysDecode = i_decode;
 }
 
 bool GetTextureFormatInfo(D3DFORMAT i_format, TextureFormatInfo* o_info)
@@ -139,7 +132,7 @@ HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_l
 
     Texture* texture = new Texture(i_pDevice, i_usage, i_format, i_pool);
     texture->m_formatInfo = info;
-    texture->m_decodeOnUpload = info.isCompressed && (!gl.hasS3tc || s_alwaysDecode);
+    texture->m_decodeOnUpload = info.isCompressed && (!gl.hasS3tc || i_pDevice->DecodesCompressedTextures());
     const bool isManaged = i_pool == D3DPOOL_MANAGED;
     try
     {
@@ -362,9 +355,6 @@ HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 
 HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("IDirect3DTexture9::LockRect", &injected))
-        return injected;
     if (pLockedRect == nullptr || Level >= m_levels.size())
         return D3DERR_INVALIDCALL;
     Texture::Level& level = m_levels[Level];
@@ -416,9 +406,6 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* p
 
 HRESULT Texture::UnlockRect(UINT Level)
 {
-    HRESULT injected;
-    if (TakeInjectedFailure("IDirect3DTexture9::UnlockRect", &injected))
-        return injected;
     if (Level >= m_levels.size() || !m_levels[Level].isLocked)
         return D3DERR_INVALIDCALL;
     m_levels[Level].isLocked = false;

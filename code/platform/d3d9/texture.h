@@ -37,8 +37,6 @@ bool GetTextureFormatInfo(D3DFORMAT i_format, TextureFormatInfo* o_info);
 UINT GetLevelPitch(const TextureFormatInfo& i_info, UINT i_width);
 UINT GetLevelRows(const TextureFormatInfo& i_info, UINT i_height);
 UINT GetFullMipChainLength(UINT i_width, UINT i_height);
-// Decode DXT levels on upload even when GL takes them compressed (tests).
-void SetCompressedTextureDecoding(bool i_decode);
 
 // Counts the application's references and the stages' apart, as Direct3D 9
 // does: a texture released while bound stays alive until its last stage lets

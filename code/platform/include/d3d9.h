@@ -468,6 +468,10 @@ static_assert(sizeof(D3DVECTOR) == 12, "a vector is 3 floats");
 struct IDirect3D9;
 struct IDirect3DDevice9;
 
+// The ids QueryInterface knows a device by, with their documented values.
+constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr IID IID_IDirect3DDevice9 = {0xD0223B96, 0xBF7A, 0x43FD, {0x92, 0xBD, 0xA4, 0x3B, 0x0D, 0x82, 0xB9, 0xEB}};
+
 struct IDirect3DResource9 : public IUnknown
 {
     virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;

@@ -1,22 +1,45 @@
-// The Direct3D test controls of port_testing.h.
-#include "d3d9/device.h"
+// The Direct3D test controls of port_testing.h: what they read of a device
+// comes through the port device's private interface.
+#include "d3d9/device_internals.h"
 #include "shader_tokens.h"
+#include "wrapped_direct3d.h"
 
 #include <port_testing.h>
 
+namespace
+{
+// The device's internals, with a reference the caller releases; null for
+// a null device or one that has none.
+IPortDeviceInternals* InternalsOf(IDirect3DDevice9* i_device)
+{
+    void* internals = nullptr;
+    if (i_device == nullptr || FAILED(i_device->QueryInterface(IID_IPortDeviceInternals, &internals)))
+        return nullptr;
+    return static_cast<IPortDeviceInternals*>(internals);
+}
+}
+
 bool PortTest::ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels)
 {
-    if (i_device == nullptr || o_width == nullptr || o_height == nullptr || o_pixels == nullptr)
+    if (o_width == nullptr || o_height == nullptr || o_pixels == nullptr)
         return false;
-    // Every IDirect3DDevice9 of the port is a PortD3D9::Device.
-    return static_cast<PortD3D9::Device*>(i_device)->ReadBackBuffer(o_width, o_height, o_pixels);
+    IPortDeviceInternals* const internals = InternalsOf(i_device);
+    if (internals == nullptr)
+        return false;
+    const bool isRead = internals->ReadBackBuffer(o_width, o_height, o_pixels);
+    internals->Release();
+    return isRead;
 }
 
 bool PortTest::GetPresentParameters(IDirect3DDevice9* i_device, D3DPRESENT_PARAMETERS* o_parameters)
 {
-    if (i_device == nullptr || o_parameters == nullptr)
+    if (o_parameters == nullptr)
         return false;
-    *o_parameters = static_cast<PortD3D9::Device*>(i_device)->GetPresentParameters();
+    IPortDeviceInternals* const internals = InternalsOf(i_device);
+    if (internals == nullptr)
+        return false;
+    internals->GetPresentParameters(o_parameters);
+    internals->Release();
     return true;
 }
 
@@ -34,10 +57,16 @@ bool PortTest::CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, b
 
 void PortTest::DecodeCompressedTextures(bool i_decode)
 {
-    PortD3D9::SetCompressedTextureDecoding(i_decode);
+    Install();
+    TestControls::SetCompressedTextureDecoding(i_decode);
 }
 
 std::size_t PortTest::CountSharedTextures(IDirect3DDevice9* i_device)
 {
-    return i_device != nullptr ? static_cast<PortD3D9::Device*>(i_device)->GetTextureContents().GetCount() : 0;
+    IPortDeviceInternals* const internals = InternalsOf(i_device);
+    if (internals == nullptr)
+        return 0;
+    const std::size_t count = internals->CountSharedTextures();
+    internals->Release();
+    return count;
 }

@@ -94,7 +94,8 @@ bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, s
 bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPixelShader,
                        std::size_t* o_streamBytes);
 // While set, DXT textures are decoded on upload as on a GL context without
-// S3TC compression, instead of being handed to GL compressed.
+// S3TC compression, instead of being handed to GL compressed: by the newest
+// device (the textures it makes from then on) and by every device made later.
 void DecodeCompressedTextures(bool i_decode);
 // How many GL textures the device's managed textures made from the same bytes
 // share: one for each distinct set of levels some texture still uses.

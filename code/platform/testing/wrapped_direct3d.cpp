@@ -1,13 +1,122 @@
-// Placeholder until the wrapping interface is written.
-#include "controls.h"
-#include "port_testing.h"
+#include "wrapped_direct3d.h"
 
-IDirect3D9* TestControls::WrapDirect3D(IDirect3D9* i_portInterface)
+#include "controls.h"
+#include "d3d9/device_internals.h"
+#include "port_testing.h"
+#include "wrapped_device.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace TestControls
 {
-    return i_portInterface;
+namespace
+{
+// Devices the game's file-scope objects hold are released after main
+// returns: the list is made on first use and never destroyed.
+std::vector<WrappedDevice*>& Devices()
+{
+    static std::vector<WrappedDevice*>* const devices = new std::vector<WrappedDevice*>();
+    return *devices;
+}
+
+bool s_decodeCompressedTextures = false;
+
+void ApplyDecoding(IDirect3DDevice9* i_pPortDevice, bool i_decode)
+{
+    void* internals = nullptr;
+    if (FAILED(i_pPortDevice->QueryInterface(IID_IPortDeviceInternals, &internals)))
+        return;
+    static_cast<IPortDeviceInternals*>(internals)->DecodeCompressedTextures(i_decode);
+    static_cast<IPortDeviceInternals*>(internals)->Release();
+}
+}
+
+bool TakeFailure(const char* i_name, HRESULT* o_result)
+{
+    DWORD code = 0;
+    if (!PortTest::TakeInjectedFailure(i_name, &code))
+        return false;
+    *o_result = static_cast<HRESULT>(code);
+    return true;
+}
+
+void OnDeviceMade(WrappedDevice* i_pDevice)
+{
+    Devices().push_back(i_pDevice);
+}
+
+void OnDeviceGone(WrappedDevice* i_pDevice)
+{
+    std::vector<WrappedDevice*>& devices = Devices();
+    devices.erase(std::remove(devices.begin(), devices.end(), i_pDevice), devices.end());
+}
+
+void SetCompressedTextureDecoding(bool i_decode)
+{
+    s_decodeCompressedTextures = i_decode;
+    if (!Devices().empty())
+        ApplyDecoding(Devices().back()->GetPort(), i_decode);
+}
+
+IDirect3D9* WrapDirect3D(IDirect3D9* i_portInterface)
+{
+    HRESULT failure;
+    if (TakeFailure("Direct3DCreate9", &failure))
+    {
+        i_portInterface->Release();
+        return nullptr;
+    }
+    return new WrappedDirect3D(i_portInterface);
+}
+
+WrappedDirect3D::~WrappedDirect3D()
+{
+    m_pPort->Release();
+}
+
+HRESULT WrappedDirect3D::QueryInterface(REFIID riid, void** ppvObject)
+{
+    const HRESULT result = m_pPort->QueryInterface(riid, ppvObject);
+    if (SUCCEEDED(result) && *ppvObject == static_cast<IUnknown*>(m_pPort))
+    {
+        m_pPort->Release();
+        AddRef();
+        *ppvObject = static_cast<IDirect3D9*>(this);
+    }
+    return result;
+}
+
+ULONG WrappedDirect3D::Release()
+{
+    if (m_references == 0)
+        return 0;
+    const ULONG remaining = --m_references;
+    if (remaining == 0)
+        delete this;
+    return remaining;
+}
+
+HRESULT WrappedDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
+                                      D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                      IDirect3DDevice9** ppReturnedDeviceInterface)
+{
+    HRESULT failure;
+    if (TakeFailure("CreateDevice", &failure))
+        return failure;
+    const HRESULT result = m_pPort->CreateDevice(Adapter, DeviceType, hFocusWindow, BehaviorFlags,
+                                                 pPresentationParameters, ppReturnedDeviceInterface);
+    if (SUCCEEDED(result) && *ppReturnedDeviceInterface != nullptr)
+    {
+        ApplyDecoding(*ppReturnedDeviceInterface, s_decodeCompressedTextures);
+        *ppReturnedDeviceInterface = new WrappedDevice(this, *ppReturnedDeviceInterface);
+    }
+    return result;
+}
 }
 
 IDirect3DDevice9* PortTest::GetNewestDevice()
 {
-    return nullptr;
+    const std::vector<TestControls::WrappedDevice*>& devices = TestControls::Devices();
+    return devices.empty() ? nullptr : devices.back();
 }

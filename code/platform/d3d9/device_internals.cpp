@@ -1,0 +1,72 @@
+// The device's private interface, and QueryInterface, which hands it out.
+#include "d3d9/device.h"
+
+namespace PortD3D9
+{
+HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return D3DERR_INVALIDCALL;
+    if (IsSameId(riid, IID_IUnknown) || IsSameId(riid, IID_IDirect3DDevice9))
+        *ppvObject = static_cast<IDirect3DDevice9*>(this);
+    else if (IsSameId(riid, IID_IPortDeviceInternals))
+        *ppvObject = static_cast<IPortDeviceInternals*>(&m_internals);
+    else
+    {
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+// The internals' identity is the device's.
+HRESULT Device::Internals::QueryInterface(REFIID riid, void** ppvObject)
+{
+    return m_device.QueryInterface(riid, ppvObject);
+}
+
+ULONG Device::Internals::AddRef()
+{
+    return m_device.AddRef();
+}
+
+ULONG Device::Internals::Release()
+{
+    return m_device.Release();
+}
+
+bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels)
+{
+    if (o_width == nullptr || o_height == nullptr || o_pixels == nullptr || !m_device.MakeCurrent())
+        return false;
+    const UINT width = m_device.m_presentParameters.BackBufferWidth;
+    const UINT height = m_device.m_presentParameters.BackBufferHeight;
+    o_pixels->resize(static_cast<size_t>(width) * height);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_device.m_framebuffer);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The rows are stored top first, as Direct3D numbers them. Little-endian
+    // 0xAARRGGBB words are the bytes B, G, R, A.
+    gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                  GL_UNSIGNED_INT_8_8_8_8_REV, o_pixels->data());
+    *o_width = width;
+    *o_height = height;
+    return true;
+}
+
+void Device::Internals::GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters)
+{
+    if (o_parameters != nullptr)
+        *o_parameters = m_device.m_presentParameters;
+}
+
+std::size_t Device::Internals::CountSharedTextures()
+{
+    return m_device.m_textureContents.GetCount();
+}
+
+void Device::Internals::DecodeCompressedTextures(bool i_decode)
+{
+    m_device.m_decodeCompressedTextures = i_decode;
+}
+}
