@@ -6,6 +6,7 @@
 
 #include "engine/collision.h"
 #include "engine/graphics.h"
+#include "graphics_inspection.h"
 #include "engine/usersettings.h"
 
 #include "png_writer.h"

@@ -11,6 +11,7 @@
 
 #include "engine/application.h"
 #include "engine/graphics.h"
+#include "graphics_inspection.h"
 #include "game_inspection.h"
 
 #include <port_testing.h>

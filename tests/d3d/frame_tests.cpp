@@ -5,6 +5,7 @@
 #include "engine/debuglines.h"
 #include "engine/directionallight.h"
 #include "engine/graphics.h"
+#include "graphics_inspection.h"
 #include "engine/sprite.h"
 
 #include "../engine/hidden_window.h"

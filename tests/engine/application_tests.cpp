@@ -2,6 +2,7 @@
 
 #include "collision_inspection.h"
 #include "engine/graphics.h"
+#include "graphics_inspection.h"
 #include "game_inspection.h"
 
 #include "window_fixture.h"

@@ -1,4 +1,5 @@
 #include "engine/graphics.h"
+#include "graphics_inspection.h"
 
 #include "engine/actor.h"
 #include "engine/application.h"

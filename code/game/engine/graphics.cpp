@@ -245,8 +245,3 @@ bool Graphics::ShutDown()
     s_renderingWindow = NULL;
     return true;
 }
-
-IDirect3DDevice9* Graphics::GetDevice()
-{
-    return s_direct3dDevice;
-}

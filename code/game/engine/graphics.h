@@ -43,9 +43,6 @@ void Render();
 // Always true. The draw lists keep their entries until the program ends;
 // their Direct3D objects keep the device alive until they are released.
 bool ShutDown();
-
-// The device made by Initialize, or null. Tests read frames through it.
-IDirect3DDevice9* GetDevice();
 }
 
 #endif
