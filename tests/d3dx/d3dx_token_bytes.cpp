@@ -2,6 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+// GCC names AddressSanitizer with a macro, clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOKEN_BYTES_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOKEN_BYTES_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -10,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#ifndef TOKEN_BYTES_ADDRESS_SANITIZER
 namespace
 {
 // Pages for i_readableBytes, then one that cannot be read. Null on failure.
@@ -62,6 +73,7 @@ void UnmapPages(unsigned char* i_pages, std::size_t i_mappedBytes)
 #endif
 }
 }
+#endif
 
 HRESULT TokenBytes::GetShaderConstantTable(const void* i_bytes, std::size_t i_byteCount,
     ID3DXConstantTable** o_table)
@@ -69,6 +81,14 @@ HRESULT TokenBytes::GetShaderConstantTable(const void* i_bytes, std::size_t i_by
     if (i_bytes == nullptr || o_table == nullptr)
         return D3DXGetShaderConstantTable(nullptr, o_table);
     const std::size_t tokenBytes = i_byteCount / sizeof(DWORD) * sizeof(DWORD);
+#ifdef TOKEN_BYTES_ADDRESS_SANITIZER
+    // AddressSanitizer tells the reader the exact size of a heap block: a
+    // copy on the heap bounds the walk as the guard page does, without the
+    // reader going through the process's mappings (the fuzzer's every input).
+    const std::unique_ptr<DWORD[]> copy(new DWORD[tokenBytes / sizeof(DWORD)]);
+    std::memcpy(copy.get(), i_bytes, tokenBytes);
+    return D3DXGetShaderConstantTable(copy.get(), o_table);
+#else
     std::size_t mappedBytes = 0;
     unsigned char* readableEnd = nullptr;
     unsigned char* const pages = MapGuardedPages(tokenBytes, &mappedBytes, &readableEnd);
@@ -82,4 +102,5 @@ HRESULT TokenBytes::GetShaderConstantTable(const void* i_bytes, std::size_t i_by
     const HRESULT result = D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(copy), o_table);
     UnmapPages(pages, mappedBytes);
     return result;
+#endif
 }

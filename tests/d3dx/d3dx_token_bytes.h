@@ -2,7 +2,8 @@
 // D3DXGetShaderConstantTable, which gets no size: the bytes are copied so that
 // they end exactly where readable memory ends (a page that cannot be read
 // follows them), and the reader's walk is bounded by what can be read. A read
-// past the bytes faults.
+// past the bytes faults. Under AddressSanitizer, which tells the reader the
+// exact size of a heap block, the copy is a heap block of exactly the bytes.
 #ifndef TESTS_D3DX_D3DX_TOKEN_BYTES_H
 #define TESTS_D3DX_D3DX_TOKEN_BYTES_H
 

@@ -28,8 +28,9 @@ void Install();
 // The next call of the named port function (for example "CreateWindowExA",
 // "GetClientRect", "CreateVertexBuffer") fails with the given code: a Win32
 // function returns its failure value and sets GetLastError to the code; a
-// Direct3D or D3DX function returns the code as its HRESULT. Several failures
-// may be queued for the same name; each is used by one call.
+// Direct3D function returns the code as its HRESULT. Several failures may be
+// queued for the same name; each is used by one call.
+// Win32 and winmm names: those of PORT_HOOKED_CALLS in hooks/port_hooks.h.
 // Direct3D names: "Direct3DCreate9" (returns null), "CreateDevice", and the
 // device's methods by their own name: "GetCreationParameters", "Present",
 // "BeginScene", "EndScene", "Clear", "SetViewport", "SetRenderState",
@@ -43,8 +44,9 @@ void Install();
 // "IDirect3DTexture9::LockRect", "IDirect3DTexture9::UnlockRect".
 void FailNextCall(const char* i_functionName, DWORD i_errorCode);
 void ClearInjectedFailures();
-// Used by the port itself: true (and the code) when a failure is queued for
-// the named function, removing it from the queue.
+// Used by the hooks and the wrapping Direct3D, and by tests that check a call
+// was made: true (and the code) when a failure is queued for the named
+// function, removing it from the queue.
 bool TakeInjectedFailure(const char* i_functionName, DWORD* o_errorCode);
 
 // --- Message boxes -----------------------------------------------------------
