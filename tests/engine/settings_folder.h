@@ -1,11 +1,10 @@
 // Runs a test in a fresh temporary working directory, optionally with a
 // settings.ini of its own, so that the user settings are read from there and
-// not from whatever the repository root holds. The previous directory and the
-// settings are restored afterwards.
+// not from whatever the repository root holds. The previous directory is
+// restored afterwards; the settings read are the process's, which runs this
+// one test.
 #ifndef TESTS_ENGINE_SETTINGS_FOLDER_H
 #define TESTS_ENGINE_SETTINGS_FOLDER_H
-
-#include "engine/usersettings.h"
 
 #include <gtest/gtest.h>
 
