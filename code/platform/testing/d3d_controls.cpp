@@ -6,18 +6,7 @@
 
 #include <port_testing.h>
 
-namespace
-{
-// The device's internals, with a reference the caller releases; null for
-// a null device or one that has none.
-IPortDeviceInternals* InternalsOf(IDirect3DDevice9* i_device)
-{
-    void* internals = nullptr;
-    if (i_device == nullptr || FAILED(i_device->QueryInterface(IID_IPortDeviceInternals, &internals)))
-        return nullptr;
-    return static_cast<IPortDeviceInternals*>(internals);
-}
-}
+using TestControls::InternalsOf;
 
 bool PortTest::ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels)
 {

@@ -3,16 +3,6 @@
 #include "wrapped_direct3d.h"
 #include "wrapped_resources.h"
 
-// The first thing the port's device did in these methods was to answer a
-// failure a test queued: the wrapper does it in their place.
-#define FAIL_IF_QUEUED(name)             \
-    do                                   \
-    {                                    \
-        HRESULT failure;                 \
-        if (TakeFailure(name, &failure)) \
-            return failure;              \
-    } while (false)
-
 namespace TestControls
 {
 
@@ -37,28 +27,11 @@ WrappedDevice::~WrappedDevice()
     m_pDirect3D->Release();
 }
 
-ULONG WrappedDevice::Release()
-{
-    if (m_references == 0)
-        return 0;
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-        delete this;
-    return remaining;
-}
-
 HRESULT WrappedDevice::QueryInterface(REFIID riid, void** ppvObject)
 {
     // The private interface and anything else the port's device answers;
     // the device itself is the wrapper.
-    const HRESULT result = m_pPort->QueryInterface(riid, ppvObject);
-    if (SUCCEEDED(result) && *ppvObject == static_cast<IUnknown*>(m_pPort))
-    {
-        m_pPort->Release();
-        AddRef();
-        *ppvObject = static_cast<IDirect3DDevice9*>(this);
-    }
-    return result;
+    return QueryThroughPort<IDirect3DDevice9>(m_pPort, this, riid, ppvObject);
 }
 
 template <class Wrapper>

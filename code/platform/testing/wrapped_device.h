@@ -6,6 +6,9 @@
 #ifndef PORT_TESTING_WRAPPED_DEVICE_H
 #define PORT_TESTING_WRAPPED_DEVICE_H
 
+#include "d3d9/com_object.h"
+#include "d3d9/device.h"
+
 #include <d3d9.h>
 
 #include <unordered_map>
@@ -15,7 +18,8 @@ namespace TestControls
 class WrappedDirect3D;
 class WrappedTexture;
 
-class WrappedDevice final : public IDirect3DDevice9
+// Counts its references as the port's objects do (PortD3D9::ComObject).
+class WrappedDevice final : public PortD3D9::ComObject<IDirect3DDevice9>
 {
 public:
     // Takes over the reference i_pPort comes with; holds i_pDirect3D.
@@ -27,8 +31,6 @@ public:
     void Forget(IUnknown* i_pPort) { m_wrappers.erase(i_pPort); }
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override;
 
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
@@ -134,11 +136,10 @@ public:
     }
 
 private:
-    static constexpr DWORD kStages = 16;
+    // As many stages as the port's device has.
+    static constexpr DWORD kStages = PortD3D9::kMaxSamplers;
 
-    ~WrappedDevice();
-    WrappedDevice(const WrappedDevice&) = delete;
-    WrappedDevice& operator=(const WrappedDevice&) = delete;
+    ~WrappedDevice() override;
 
     // *io_pObject, a port object a Create call made, becomes a new wrapper.
     template <class Wrapper>
@@ -150,7 +151,6 @@ private:
 
     WrappedDirect3D* m_pDirect3D;
     IDirect3DDevice9* m_pPort;
-    ULONG m_references = 1;
     // Every resource wrapper of the device, by the port object it wraps.
     std::unordered_map<IUnknown*, IUnknown*> m_wrappers;
     // The texture wrappers the stages hold, as the port's stages hold theirs.

@@ -24,11 +24,11 @@ bool s_decodeCompressedTextures = false;
 
 void ApplyDecoding(IDirect3DDevice9* i_pPortDevice, bool i_decode)
 {
-    void* internals = nullptr;
-    if (FAILED(i_pPortDevice->QueryInterface(IID_IPortDeviceInternals, &internals)))
+    IPortDeviceInternals* const internals = InternalsOf(i_pPortDevice);
+    if (internals == nullptr)
         return;
-    static_cast<IPortDeviceInternals*>(internals)->DecodeCompressedTextures(i_decode);
-    static_cast<IPortDeviceInternals*>(internals)->Release();
+    internals->DecodeCompressedTextures(i_decode);
+    internals->Release();
 }
 }
 
@@ -59,6 +59,14 @@ void SetCompressedTextureDecoding(bool i_decode)
         ApplyDecoding(Devices().back()->GetPort(), i_decode);
 }
 
+IPortDeviceInternals* InternalsOf(IDirect3DDevice9* i_pDevice)
+{
+    void* internals = nullptr;
+    if (i_pDevice == nullptr || FAILED(i_pDevice->QueryInterface(IID_IPortDeviceInternals, &internals)))
+        return nullptr;
+    return static_cast<IPortDeviceInternals*>(internals);
+}
+
 IDirect3D9* WrapDirect3D(IDirect3D9* i_portInterface)
 {
     HRESULT failure;
@@ -77,33 +85,14 @@ WrappedDirect3D::~WrappedDirect3D()
 
 HRESULT WrappedDirect3D::QueryInterface(REFIID riid, void** ppvObject)
 {
-    const HRESULT result = m_pPort->QueryInterface(riid, ppvObject);
-    if (SUCCEEDED(result) && *ppvObject == static_cast<IUnknown*>(m_pPort))
-    {
-        m_pPort->Release();
-        AddRef();
-        *ppvObject = static_cast<IDirect3D9*>(this);
-    }
-    return result;
-}
-
-ULONG WrappedDirect3D::Release()
-{
-    if (m_references == 0)
-        return 0;
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-        delete this;
-    return remaining;
+    return QueryThroughPort<IDirect3D9>(m_pPort, this, riid, ppvObject);
 }
 
 HRESULT WrappedDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                       D3DPRESENT_PARAMETERS* pPresentationParameters,
                                       IDirect3DDevice9** ppReturnedDeviceInterface)
 {
-    HRESULT failure;
-    if (TakeFailure("CreateDevice", &failure))
-        return failure;
+    FAIL_IF_QUEUED("CreateDevice");
     const HRESULT result = m_pPort->CreateDevice(Adapter, DeviceType, hFocusWindow, BehaviorFlags,
                                                  pPresentationParameters, ppReturnedDeviceInterface);
     if (SUCCEEDED(result) && *ppReturnedDeviceInterface != nullptr)

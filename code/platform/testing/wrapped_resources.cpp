@@ -16,14 +16,7 @@ WrappedChild<Interface>::WrappedChild(WrappedDevice* i_pDevice, Interface* i_pPo
 template <class Interface>
 HRESULT WrappedChild<Interface>::QueryInterface(REFIID riid, void** ppvObject)
 {
-    const HRESULT result = m_pPort->QueryInterface(riid, ppvObject);
-    if (SUCCEEDED(result) && *ppvObject == static_cast<IUnknown*>(m_pPort))
-    {
-        m_pPort->Release();
-        AddRef();
-        *ppvObject = static_cast<Interface*>(this);
-    }
-    return result;
+    return QueryThroughPort<Interface>(m_pPort, this, riid, ppvObject);
 }
 
 template <class Interface>
@@ -102,49 +95,37 @@ template class WrappedChild<IDirect3DPixelShader9>;
 
 HRESULT WrappedVertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
 {
-    HRESULT failure;
-    if (TakeFailure("IDirect3DVertexBuffer9::Lock", &failure))
-        return failure;
+    FAIL_IF_QUEUED("IDirect3DVertexBuffer9::Lock");
     return m_pPort->Lock(OffsetToLock, SizeToLock, ppbData, Flags);
 }
 
 HRESULT WrappedVertexBuffer::Unlock()
 {
-    HRESULT failure;
-    if (TakeFailure("IDirect3DVertexBuffer9::Unlock", &failure))
-        return failure;
+    FAIL_IF_QUEUED("IDirect3DVertexBuffer9::Unlock");
     return m_pPort->Unlock();
 }
 
 HRESULT WrappedIndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
 {
-    HRESULT failure;
-    if (TakeFailure("IDirect3DIndexBuffer9::Lock", &failure))
-        return failure;
+    FAIL_IF_QUEUED("IDirect3DIndexBuffer9::Lock");
     return m_pPort->Lock(OffsetToLock, SizeToLock, ppbData, Flags);
 }
 
 HRESULT WrappedIndexBuffer::Unlock()
 {
-    HRESULT failure;
-    if (TakeFailure("IDirect3DIndexBuffer9::Unlock", &failure))
-        return failure;
+    FAIL_IF_QUEUED("IDirect3DIndexBuffer9::Unlock");
     return m_pPort->Unlock();
 }
 
 HRESULT WrappedTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
-    HRESULT failure;
-    if (TakeFailure("IDirect3DTexture9::LockRect", &failure))
-        return failure;
+    FAIL_IF_QUEUED("IDirect3DTexture9::LockRect");
     return m_pPort->LockRect(Level, pLockedRect, pRect, Flags);
 }
 
 HRESULT WrappedTexture::UnlockRect(UINT Level)
 {
-    HRESULT failure;
-    if (TakeFailure("IDirect3DTexture9::UnlockRect", &failure))
-        return failure;
+    FAIL_IF_QUEUED("IDirect3DTexture9::UnlockRect");
     return m_pPort->UnlockRect(Level);
 }
 }
