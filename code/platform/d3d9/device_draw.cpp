@@ -265,6 +265,7 @@ HRESULT Device::PrepareDraw(GLenum i_mode)
 {
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
+    KeepFramesOfLostWindow();
     const HRESULT program = ApplyProgram();
     if (FAILED(program))
         return program;
