@@ -28,7 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace
 {
@@ -60,7 +59,8 @@ std::mutex s_mutex;
 std::condition_variable s_openerDone;
 bool s_isOpening = false;  // the opener thread is at work
 bool s_isExitWaitRegistered = false;
-std::thread s_opener;
+// An SDL thread: SDL frees its per-thread state (the error text) when it ends.
+SDL_Thread* s_opener = nullptr;
 WaitingSound s_waiting;  // its samples are null when no sound waits
 
 bool s_isAudioStarted = false;  // changed by the opener thread only
@@ -159,7 +159,7 @@ SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_dev
 
 // The opener thread: opens a device for the waiting sound and starts it
 // there, until no sound waits. A sound that cannot get a device is dropped.
-void RunOpener()
+int SDLCALL RunOpener(void* /*i_data*/)
 {
     std::unique_lock<std::mutex> lock(s_mutex);
     while (s_waiting.sound.samples != nullptr)
@@ -201,6 +201,7 @@ void RunOpener()
     }
     s_isOpening = false;
     s_openerDone.notify_all();
+    return 0;
 }
 
 // A process ending while the opener works waits for it, so that the thread
@@ -210,9 +211,10 @@ void WaitForOpenerAtExit()
     std::unique_lock<std::mutex> lock(s_mutex);
     s_openerDone.wait(lock, [] { return !s_isOpening; });
     lock.unlock();
-    if (s_opener.joinable())
+    if (s_opener != nullptr)
     {
-        s_opener.join();
+        SDL_WaitThread(s_opener, nullptr);
+        s_opener = nullptr;
     }
 }
 
@@ -267,16 +269,23 @@ bool PortWinmm::PlayWavFile(const char* i_path, bool i_loops)
     if (!s_isOpening)
     {
         // The last opener has finished its work: only its end is left to join.
-        if (s_opener.joinable())
+        if (s_opener != nullptr)
         {
-            s_opener.join();
+            SDL_WaitThread(s_opener, nullptr);
+            s_opener = nullptr;
         }
         if (!s_isExitWaitRegistered)
         {
             s_isExitWaitRegistered = std::atexit(WaitForOpenerAtExit) == 0;
         }
-        s_isOpening = true;
-        s_opener = std::thread(RunOpener);
+        s_opener = SDL_CreateThread(RunOpener, "sound opener", nullptr);
+        s_isOpening = s_opener != nullptr;
+        if (!s_isOpening)
+        {
+            SDL_FreeWAV(s_waiting.sound.samples);
+            s_waiting = WaitingSound();
+            return false;
+        }
     }
     return true;
 }
