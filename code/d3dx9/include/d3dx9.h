@@ -362,7 +362,8 @@ struct ID3DXConstantTable : public IUnknown
     // An element of an array; element 0 of a constant that is no array is itself.
     virtual D3DXHANDLE GetConstantElement(D3DXHANDLE hConstant, UINT Index) = 0;
 
-    // Writes every constant that has a default value (float4, int4 and bool).
+    // Writes every constant that has a default value (float4, int4 and bool),
+    // whole registers as the table holds them (no loop step is added).
     virtual HRESULT SetDefaults(IDirect3DDevice9* pDevice) = 0;
     // The constant's whole value, in its own type (floats, ints or BOOLs, a
     // struct's members in order); fewer bytes than it needs (0 included)
