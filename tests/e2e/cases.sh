@@ -587,6 +587,23 @@ case_first_frame_reference() {
     e2e_expect_exit 0
 }
 
+# Full screen on a screen of the frame's own size (cases.sh gives the case a 640 x 480 screen):
+# no bars and no scaling, the same frame as in a window, pixel for pixel.
+case_fullscreen_same_size_one_to_one() {
+    e2e_write_settings 'width = 640
+height = 480
+fullscreen = true'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    e2e_poll 30 frame_matches_probes || e2e_fail "the full-screen frame never showed the level"
+    [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||
+        e2e_fail "the full-screen window is $(e2e_image_size "$E2E_TMP/frame.png"); expected 640 480"
+    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
+    e2e_key Escape
+    e2e_expect_exit 1
+}
+
 # The window manager's close request destroys the window and the game ends with status 0.
 case_close_request() {
     e2e_start_game
@@ -607,8 +624,10 @@ fi
 if [[ "$3" == *_no_core_font_* ]]; then
     E2E_FONT_PATH=built-ins
 fi
-# Full screen on a screen of another shape than the game's frame.
-if [[ "$3" == fullscreen_* ]]; then
+# Full screen on a screen of the game's frame's size, or of another shape.
+if [[ "$3" == fullscreen_same_size_* ]]; then
+    E2E_SCREEN_SIZE=640x480
+elif [[ "$3" == fullscreen_* ]]; then
     E2E_SCREEN_SIZE=1920x1080
 fi
 e2e_setup "$1" "$2" "$3"
