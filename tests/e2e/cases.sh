@@ -395,8 +395,8 @@ case_first_frame_shows_level() {
 
 # Full screen on a 1920 x 1080 screen (cases.sh gives the case that screen): the 640 x 480 frame
 # keeps its shape, scaled by 2.25 to 1440 x 1080 and centred, with black bars 240 pixels wide on
-# either side. Probed where the first frame's tiles land, and where the stretched frame of old
-# had tiles (x 120 and 1800 of the tiles' rows). Another window takes the focus, which loses the
+# either side. Probed where the first frame's tiles land, and where a frame stretched over the
+# whole screen would have tiles (x 120 and 1800 of the tiles' rows). Another window takes the focus, which loses the
 # game's device; once the game's window is active again the device is reset and the level is
 # drawn again. Escape still quits at once, with status 1.
 fullscreen_probes=(
@@ -419,38 +419,25 @@ fullscreen_frame_matches() {
     done
 }
 
+# expect_fullscreen_frame MESSAGE
 expect_fullscreen_frame() {
     e2e_poll 30 fullscreen_frame_matches && return 0
     local size probe x y kind
     size="$(e2e_image_size "$E2E_TMP/fullscreen.png")"
     if [[ "$size" != "1920 1080" ]]; then
         e2e_keep_artifact "$E2E_TMP/fullscreen.png"
-        e2e_fail "the full-screen window is $size; expected 1920 1080"
+        e2e_fail "$1: the full-screen window is $size; expected 1920 1080"
     fi
+    e2e_log "$1"
     for probe in "${fullscreen_probes[@]}"; do
         read -r x y kind <<<"$probe"
         e2e_expect_area_kind "$E2E_TMP/fullscreen.png" "$x" "$y" "$kind" 15
     done
+    e2e_fail "$1"
 }
 
 case_fullscreen_keeps_shape_and_focus() {
-    e2e_write_settings 'width = 640
-height = 480
-fullscreen = true'
-    e2e_start_game
-    e2e_wait_for_game_window
-    e2e_focus_game_window
-    expect_fullscreen_frame
-    e2e_log "the level is drawn between black bars"
-    e2e_focus_other_window
-    e2e_expect_running_for 1
-    e2e_focus_game_window
-    expect_fullscreen_frame
-    e2e_log "the level is drawn again once the game has the focus back"
-    e2e_end_other_window
-    e2e_focus_game_window
-    e2e_key Escape
-    e2e_expect_exit 1
+    e2e_fullscreen_focus_round_trip expect_fullscreen_frame
 }
 
 # Starts the game and waits until its loop turns and the first frame shows the level.

@@ -366,6 +366,32 @@ e2e_end_other_window() {
     E2E_OTHER_PID=""
 }
 
+# e2e_fullscreen_focus_round_trip CHECK: the game full screen at 640 x 480 (settings.ini written
+# here). Once its window has the focus, "CHECK MESSAGE" must pass (or fail with MESSAGE); then
+# another window takes the focus, which loses the game's device, and the game's window gets it
+# back: CHECK must pass again, the level drawn after the device's reset. Escape then quits at
+# once, with status 1.
+e2e_fullscreen_focus_round_trip() {
+    local check="$1"
+    e2e_write_settings 'width = 640
+height = 480
+fullscreen = true'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    "$check" "the full-screen game never showed the level"
+    e2e_log "the level is drawn full screen"
+    e2e_focus_other_window
+    e2e_expect_running_for 1
+    e2e_focus_game_window
+    "$check" "the level was not drawn again once the game had the focus back"
+    e2e_log "the level is drawn again once the game has the focus back"
+    e2e_end_other_window
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_expect_exit 1
+}
+
 # e2e_key_down KEY / e2e_key_up KEY: hold a key down in the focused window, and release it.
 e2e_key_down() {
     xdotool keydown "$1" || e2e_fail "xdotool could not press $1"

@@ -160,26 +160,10 @@ wait_for_floor_on_screen() {
 
 # Full screen on a 640 x 480 screen (Wine cannot change an Xvfb screen's size, so the screen
 # has the game's): the level is drawn; another window takes the focus, which loses the device;
-# once the game's window is active again the game resets its device and draws the level again.
-# Escape quits at once, with status 1.
+# once the game's window is active again the game resets its device and draws the level again
+# (e2e_fullscreen_focus_round_trip in lib.sh). Escape quits at once, with status 1.
 case_fullscreen_focus_back() {
-    e2e_write_settings 'width = 640
-height = 480
-fullscreen = true'
-    e2e_start_game
-    e2e_wait_for_game_window
-    e2e_focus_game_window
-    wait_for_floor_on_screen "the full-screen game never showed the level"
-    e2e_log "the level is drawn full screen"
-    e2e_focus_other_window
-    e2e_expect_running_for 1
-    e2e_focus_game_window
-    wait_for_floor_on_screen "the level was not drawn again once the game had the focus back"
-    e2e_log "the level is drawn again once the game has the focus back"
-    e2e_end_other_window
-    e2e_focus_game_window
-    e2e_key Escape
-    e2e_expect_exit 1
+    e2e_fullscreen_focus_round_trip wait_for_floor_on_screen
 }
 
 # ---- The same frame on both platforms

@@ -88,24 +88,31 @@ void SetSamplerFilters()
     }
 }
 
+// Calls i_call with every object drawn: each has buffers in D3DPOOL_DEFAULT.
+template <class Call>
+void ForEachDrawn(Call i_call)
+{
+    for (SharedPointer<Engine::Actor>& actor : s_actorsToDraw)
+    {
+        i_call(*actor);
+    }
+    for (SharedPointer<Graphics::Sprite>& sprite : s_spritesToDraw)
+    {
+        i_call(*sprite);
+    }
+    if (!s_debugLinesToDraw.IsEmpty())
+    {
+        i_call(*s_debugLinesToDraw);
+    }
+}
+
 // Direct3D 9 loses a full-screen device while its window is not active. What
 // lives in D3DPOOL_DEFAULT must go before Reset, and is made again after it;
 // managed textures, shaders, declarations and constant tables are kept. The
 // buffers stay released when Reset fails: the next turn tries again.
 bool ResetDevice()
 {
-    for (SharedPointer<Engine::Actor>& actor : s_actorsToDraw)
-    {
-        actor->OnLostDevice();
-    }
-    for (SharedPointer<Graphics::Sprite>& sprite : s_spritesToDraw)
-    {
-        sprite->OnLostDevice();
-    }
-    if (!s_debugLinesToDraw.IsEmpty())
-    {
-        s_debugLinesToDraw->OnLostDevice();
-    }
+    ForEachDrawn([](auto& i_drawn) { i_drawn.OnLostDevice(); });
     // The device drops its bindings at Reset, but they must not hold the
     // buffers that are gone until then.
     UnbindEverything();
@@ -117,18 +124,7 @@ bool ResetDevice()
         return false;
     }
 
-    for (SharedPointer<Engine::Actor>& actor : s_actorsToDraw)
-    {
-        actor->OnResetDevice();
-    }
-    for (SharedPointer<Graphics::Sprite>& sprite : s_spritesToDraw)
-    {
-        sprite->OnResetDevice();
-    }
-    if (!s_debugLinesToDraw.IsEmpty())
-    {
-        s_debugLinesToDraw->OnResetDevice();
-    }
+    ForEachDrawn([](auto& i_drawn) { i_drawn.OnResetDevice(); });
     SetSamplerFilters();
     return true;
 }

@@ -33,16 +33,8 @@ Mesh::Mesh()
 
 Mesh::~Mesh()
 {
-    if (m_vertexBuffer != nullptr)
-    {
-        m_vertexBuffer->Release();
-        m_vertexBuffer = nullptr;
-    }
-    if (m_indexBuffer != nullptr)
-    {
-        m_indexBuffer->Release();
-        m_indexBuffer = nullptr;
-    }
+    // The buffers first, as a lost device lets them go.
+    OnLostDevice();
     if (m_vertexDeclaration != nullptr)
     {
         // The device must not keep using a declaration that is gone.
