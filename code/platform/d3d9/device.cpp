@@ -46,7 +46,6 @@ bool IsSupportedDepthFormat(D3DFORMAT i_format)
 {
     return i_format == D3DFMT_D16 || i_format == D3DFMT_D24S8 || i_format == D3DFMT_D24X8;
 }
-
 }
 
 HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters)
