@@ -38,7 +38,8 @@ void Install();
 // "CreateIndexBuffer", "CreateVertexDeclaration", "SetVertexDeclaration",
 // "SetStreamSource", "SetIndices", "CreateVertexShader", "CreatePixelShader",
 // "SetVertexShader", "SetPixelShader", "DrawPrimitive",
-// "DrawIndexedPrimitive", "TestCooperativeLevel", "Reset"; the resources' methods with their interface:
+// "DrawIndexedPrimitive", "TestCooperativeLevel", "Reset"; the resources'
+// methods with their interface:
 // "IDirect3DVertexBuffer9::Lock", "IDirect3DVertexBuffer9::Unlock",
 // "IDirect3DIndexBuffer9::Lock", "IDirect3DIndexBuffer9::Unlock",
 // "IDirect3DTexture9::LockRect", "IDirect3DTexture9::UnlockRect".
