@@ -2,6 +2,7 @@
 // toggling, the constants they write, and what happens without shaders.
 #include "engine/material.h"
 
+#include "diagnostic_lines.h"
 #include "engine_device_fixture.h"
 
 #include <array>
@@ -117,6 +118,56 @@ TEST_F(MaterialTest, TheGameMaterialsLoadWithoutMessages)
         EXPECT_EQ(material.GetColorTexture(), material.GetTextures()[0]);
     }
     EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
+}
+
+// The two slips most easily made in a material file. The game's own output
+// stays as it is (Lua's message with nothing appended; a missing texture
+// not reported at all); the diagnostic lines say what failed and why.
+TEST_F(MaterialTest, AMaterialWithAMissingCommaIsNamedWithTheReason)
+{
+    std::ofstream(m_path) << "return {\n"
+                             "    texture = { 'data/greenBrick.dds', 'data/greenBrickActive.dds' }\n"
+                             "    normal = { 'data/brickNormal.dds' },\n"
+                             "    shaders = { vertexShader = 'data/vertexShader.shd',"
+                             " fragmentShader = 'data/fragmentShader.shd' },\n"
+                             "}\n";
+    Material material;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(material.Load(m_path, m_window.Get(), m_device));
+    EXPECT_FALSE(material.LoadFragmentShader());
+    EXPECT_FALSE(material.LoadVertexShader());
+    const std::string written = testing::internal::GetCapturedStderr();
+
+    // Lua's message names the file, the line and what is wrong, nothing appended.
+    EXPECT_EQ(DiagnosticLines::Without(written), m_path + ":3: '}' expected (to close '{' at line 1) near 'normal'");
+    // What the shaders lacked, said by the device right after it.
+    const std::vector<std::string> expected = {
+        "[d3d9] CreatePixelShader: no shader (a null token pointer): there are no tokens to create it from",
+        "[d3d9] CreateVertexShader: no shader (a null token pointer): there are no tokens to create it from",
+    };
+    EXPECT_EQ(DiagnosticLines::Of(written), expected) << written;
+    EXPECT_EQ(ShownBoxes().size(), 2u);
+}
+
+TEST_F(MaterialTest, AMaterialNamingAMissingTextureFileIsNamedWithTheReason)
+{
+    WriteMaterial("'data/blueBrick.dds', 'data/redBrickActive.dds'", "{ 1, 1, 1 }");
+    Material material;
+    testing::internal::CaptureStderr();
+    LoadLikeAnActor(material, m_path);
+    const std::string written = testing::internal::GetCapturedStderr();
+
+    // The game says nothing and shows nothing; D3DX names the file and why.
+    EXPECT_EQ(DiagnosticLines::Without(written), "");
+    EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
+    const std::vector<std::string> expected = {
+        "[d3dx9] D3DXCreateTextureFromFileA: \"data/blueBrick.dds\": cannot open the file: "
+        "The system cannot find the file specified.",
+    };
+    EXPECT_EQ(DiagnosticLines::Of(written), expected);
+    ASSERT_EQ(material.GetTextures().size(), 2u);
+    EXPECT_EQ(material.GetTextures()[0], nullptr);
+    EXPECT_NE(material.GetTextures()[1], nullptr);
 }
 
 TEST_F(MaterialTest, TogglingTwiceReturnsToTheFirstTexture)
