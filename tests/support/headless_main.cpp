@@ -299,11 +299,18 @@ Outcome RunInChild(const std::string& i_test, const std::vector<std::string>& i_
 
     if (timedOut)
     {
-        std::printf("\n[ TIMEOUT  ] %s did not end within its time limit of %d s (GAME_TEST_TIME_LIMIT); it was "
+        const char* const lineEnd = !o_output->empty() && o_output->back() != '\n' ? "\n" : "";
+        if (i_echo)
+        {
+            std::printf("%s[ TIMEOUT  ] %s did not end within its time limit of %d s (GAME_TEST_TIME_LIMIT); it "
+                        "was ended. Its output so far is above.\n",
+                lineEnd, i_test.c_str(), limit);
+            return Outcome::TimedOut;
+        }
+        std::printf("[ TIMEOUT  ] %s did not end within its time limit of %d s (GAME_TEST_TIME_LIMIT); it was "
                     "ended. Its output so far:\n",
             i_test.c_str(), limit);
-        std::printf("%s%s[ TIMEOUT  ] end of the output of %s\n", o_output->c_str(),
-            !o_output->empty() && o_output->back() != '\n' ? "\n" : "", i_test.c_str());
+        std::printf("%s%s[ TIMEOUT  ] end of the output of %s\n", o_output->c_str(), lineEnd, i_test.c_str());
         return Outcome::TimedOut;
     }
     if (WIFSIGNALED(status))
