@@ -5,9 +5,12 @@
 #include "diagnostic_lines.h"
 #include "engine_device_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -88,28 +91,44 @@ Float3 Rgb(float i_red, float i_green, float i_blue)
 }
 }
 
-TEST_F(MaterialTest, TheGameMaterialsLoadWithoutMessages)
+TEST_F(MaterialTest, EveryMaterialInDataLoadsWithoutMessages)
 {
-    const struct
-    {
-        const char* path;
-        std::size_t textureCount;
-    } materials[] = {
+    // The game's own, with their texture counts; any other file in data/ is
+    // loaded the same way.
+    const std::map<std::string, std::size_t> gameMaterials = {
         {"data/character.material", 1},
         {"data/redBrick.material", 2},
         {"data/greenBrick.material", 2},
         {"data/greyBrick.material", 2},
     };
-    for (const auto& expected : materials)
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator("data"))
     {
-        SCOPED_TRACE(expected.path);
+        if (entry.path().extension() == ".material")
+        {
+            paths.push_back(entry.path().generic_string());
+        }
+    }
+    for (const auto& game : gameMaterials)
+    {
+        EXPECT_TRUE(std::find(paths.begin(), paths.end(), game.first) != paths.end()) << game.first;
+    }
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
         Material material;
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(material.Load(expected.path, m_window.Get(), m_device));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(material.Load(path, m_window.Get(), m_device));
         EXPECT_TRUE(material.LoadFragmentShader());
         EXPECT_TRUE(material.LoadVertexShader());
-        ASSERT_EQ(material.GetTextures().size(), expected.textureCount);
+        // Neither the game nor the port nor D3DX has anything to say.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const auto game = gameMaterials.find(path);
+        if (game != gameMaterials.end())
+        {
+            EXPECT_EQ(material.GetTextures().size(), game->second);
+        }
+        ASSERT_FALSE(material.GetTextures().empty());
         for (IDirect3DTexture9* texture : material.GetTextures())
         {
             EXPECT_NE(texture, nullptr);
