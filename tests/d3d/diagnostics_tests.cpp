@@ -131,6 +131,19 @@ TEST_F(DiagnosticsTest, AShaderTheDeviceCannotMakeIsNamedWithTheReason)
     }
 }
 
+// The fuzz targets feed bad input by the thousand: they drop the lines.
+TEST_F(DiagnosticsTest, DroppedDebugOutputReachesNothing)
+{
+    IDirect3DVertexShader9* shader = nullptr;
+    PortTest::DropDebugOutput(true);
+    StartCapture();
+    EXPECT_EQ(m_pDevice->CreateVertexShader(nullptr, &shader), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_pDevice, "hello", 5, reinterpret_cast<IDirect3DTexture9**>(&shader)),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    PortTest::DropDebugOutput(false);
+}
+
 TEST_F(DiagnosticsTest, ADrawWithoutShadersIsSaidToBeSkippedOnce)
 {
     IDirect3DVertexDeclaration9* declaration = nullptr;
