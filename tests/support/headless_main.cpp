@@ -162,9 +162,6 @@ void EndChildrenWithRunner()
     }
 }
 
-// In a child: when the runner ends, the kernel sends the parent-death signal,
-// and its handler ends the child's process group (the child and whatever its
-// test started). A runner already gone ends the child at once.
 // A real-time signal, which no library of the game's handles.
 int ParentDeathSignal()
 {
@@ -176,6 +173,9 @@ void EndOwnProcessGroup(int)
     kill(0, SIGKILL);
 }
 
+// In a child: when the runner ends, the kernel sends the parent-death signal,
+// and its handler ends the child's process group (the child and whatever its
+// test started). A runner already gone ends the child at once.
 void WatchRunner(const char* i_runnerPid)
 {
     signal(ParentDeathSignal(), EndOwnProcessGroup);
