@@ -318,10 +318,11 @@ case_missing_data_reported() {
         cp "$E2E_TMP/box.png" "$missing_data_box_reference"
         e2e_log "wrote $missing_data_box_reference"
     fi
-    e2e_expect_image_matches "$E2E_TMP/box.png" "$missing_data_box_reference" 10 0
+    e2e_expect_image_matches "$E2E_TMP/box.png" "$missing_data_box_reference" 10 0 \
+        "After a deliberate change of the box, accept this run's as the new reference with: E2E_UPDATE_REFERENCE=1 ctest --test-dir build -R 'e2e\.missing_data_reported\$' (it writes $missing_data_box_reference)"
     e2e_wait_until_running
     ((E2E_BOXES_ANSWERED >= 60 && E2E_BOXES_ANSWERED <= 70)) ||
-        e2e_fail "$E2E_BOXES_ANSWERED boxes answered; expected 70"
+        e2e_fail "$E2E_BOXES_ANSWERED boxes answered; expected 70 (three for each of the 22 actors, then the logo's and the debug lines' shaders): it pins the level of code/game/game.cpp"
     local caption
     while read -r caption; do
         [[ -z "$caption" || "$caption" == "No Fragment Shader" || "$caption" == "No Vertex Shader" ||
@@ -340,8 +341,10 @@ case_missing_data_reported() {
     for material in "${materials[@]}"; do
         expected+="cannot open data/$material.material: No such file or directory"
     done
-    grep -qF "$expected" "$E2E_TMP/game.err" ||
-        e2e_fail "the missing materials were not reported as expected; stderr: $(cat "$E2E_TMP/game.err")"
+    e2e_game_messages | grep -qF "$expected" ||
+        e2e_fail "the missing materials were not reported as expected (the list of materials pins the level of code/game/game.cpp); stderr: $(cat "$E2E_TMP/game.err")"
+    # The shaders the materials did not name, each reported by the device.
+    e2e_expect_diagnostic "CreatePixelShader: no shader (a null token pointer)"
     e2e_expect_running_for 1
     e2e_request_close
     e2e_expect_exit 0
@@ -569,7 +572,8 @@ case_first_frame_reference() {
         cp "$E2E_TMP/frame.png" "$first_frame_reference"
         e2e_log "wrote $first_frame_reference"
     fi
-    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
+    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072 \
+        "The reference pins the level of code/game/game.cpp and its look as the player first sees it. After a deliberate change, accept this run's frame as the new reference with: E2E_UPDATE_REFERENCE=1 ctest --test-dir build -R 'e2e\.first_frame_reference\$' (it writes $first_frame_reference; look at it, then commit it)"
     e2e_request_close
     e2e_expect_exit 0
 }

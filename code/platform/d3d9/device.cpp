@@ -1,6 +1,7 @@
 // The device's life: creation on an SDL window, the back buffer, Clear,
 // scenes, the viewport and Present.
 #include "d3d9/device.h"
+#include "d3d9/diagnostics.h"
 
 #include "d3d9/direct3d9.h"
 #include "d3d9/perf_events.h"
@@ -192,6 +193,8 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     s_pCurrentDevice = this;
     if (!LoadGlApi())
         return D3DERR_NOTAVAILABLE;
+    Diagnostics::ReportMissingGlFeatures();
+    Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(width) > gl.maxRenderbufferSize || static_cast<LONGLONG>(height) > gl.maxRenderbufferSize)
         return D3DERR_NOTAVAILABLE;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);

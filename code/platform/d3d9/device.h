@@ -123,6 +123,8 @@ public:
     // stage with the y flip added), shared by every shader object made from
     // them; null when MojoShader cannot translate them.
     MOJOSHADER_glShader* AcquireGlShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens);
+    void ReportUntranslatedShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens,
+                                  const std::vector<DWORD>& i_compiled);
     void ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader);
     void OnDestroyed(VertexShader* i_pShader);
     void OnDestroyed(PixelShader* i_pShader);
@@ -199,12 +201,14 @@ private:
     bool IsWindowAlive() const;
     void MoveToHiddenWindow();
 
-    HRESULT PrepareDraw(GLenum i_mode);
+    // i_call names the draw call in the diagnostics of a draw skipped.
+    HRESULT PrepareDraw(const char* i_call, GLenum i_mode);
     // The vertices (counted from a draw's first) that hold the last pixels
     // of its lines, when the device draws them.
     template <class DrawVertex>
     void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
-    HRESULT ApplyProgram();
+    HRESULT ApplyProgram(const char* i_call);
+    void ReportUnlinkedProgram(const char* i_call) const;
     void ApplyVertexLayout();
     void ApplyRenderStates();
     void ApplyTextures();
@@ -290,6 +294,7 @@ private:
     MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
     MOJOSHADER_glProgram* m_pBoundProgram = nullptr;
     bool m_programDirty = true;
+    bool m_reportedDrawWithoutShaders = false;
     bool m_layoutDirty = true;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 
