@@ -110,6 +110,12 @@ UINT ConstantLayout::ComponentsPerRegister(WORD i_registerSet)
     return i_registerSet == ConstantTableFormat::boolRegisters ? 1u : 4u;
 }
 
+bool ConstantLayout::TakesLoopStep(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet)
+{
+    const UINT filled = i_type.parameterClass == D3DXPC_MATRIX_COLUMNS ? RowsOf(i_type) : ColumnsOf(i_type);
+    return i_registerSet == ConstantTableFormat::int4Registers && filled <= loopStepComponent;
+}
+
 void ConstantLayout::Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row,
                            UINT i_column, UINT* o_register, UINT* o_component)
 {

@@ -34,6 +34,13 @@ DWORD Encode(DWORD i_value, eValueKind i_kind, WORD i_parameterType, WORD i_regi
 // Values one register holds: 4, or 1 in the bool set.
 UINT ComponentsPerRegister(WORD i_registerSet);
 
+// An int4 register that one element fills with fewer than three ints (a row,
+// or a column by columns) holds a loop counter (count, start, step) as loop
+// and rep read it: its step, the z component, is 1 and its w 0.
+bool TakesLoopStep(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet);
+constexpr UINT loopStepComponent = 2;
+constexpr DWORD loopStep = 1;
+
 // Register (counted from the element's first) and component of the value at
 // (row, column) of one element.
 void Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row, UINT i_column,

@@ -4,6 +4,7 @@
 #include "constant_layout.h"
 #include "constant_table_format.h"
 #include "constant_tree.h"
+#include "debug_output.h"
 #include "readable_memory.h"
 #include "shader_tokens.h"
 
@@ -44,6 +45,7 @@ public:
     {
         const UINT rows = ConstantLayout::RowsOf(i_element.type);
         const UINT columns = ConstantLayout::ColumnsOf(i_element.type);
+        const bool loopStep = ConstantLayout::TakesLoopStep(i_element.type, i_element.registerSet);
         for (UINT row = 0; row < rows; ++row)
         {
             for (UINT column = 0; column < columns; ++column)
@@ -54,8 +56,11 @@ public:
                 if (reg >= i_element.registerCount)
                     continue;
                 reg += i_element.registerIndex - m_target.registerIndex;
-                m_values[static_cast<std::size_t>(reg) * m_components + component] = ConstantLayout::Encode(
+                DWORD* registerValues = &m_values[static_cast<std::size_t>(reg) * m_components];
+                registerValues[component] = ConstantLayout::Encode(
                     i_values[row * columns + column], i_kind, i_element.type.parameterType, i_element.registerSet);
+                if (loopStep)
+                    registerValues[ConstantLayout::loopStepComponent] = ConstantLayout::loopStep;
                 m_reached = std::max(m_reached, reg + 1);
             }
         }
@@ -209,8 +214,11 @@ public:
     HRESULT SetValue(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, LPCVOID pData, UINT Bytes) override
     {
         const sNode* node = Writable(pDevice, hConstant, pData, 1);
-        if (!node || Bytes < node->bytes)
+        if (!node)
             return D3DERR_INVALIDCALL;
+        // Too few bytes for the whole constant write nothing, and that is no error.
+        if (Bytes < node->bytes)
+            return D3D_OK;
         // Bytes from anywhere: copied to whole 32-bit values first.
         std::vector<DWORD> values(node->bytes / sizeof(DWORD));
         std::memcpy(values.data(), pData, values.size() * sizeof(DWORD));
@@ -263,6 +271,8 @@ public:
         std::vector<float> rows(static_cast<std::size_t>(Count) * 4);
         if (Count > 0)
             std::memcpy(rows.data(), pVector, rows.size() * sizeof(float));
+        if (IsPlainStruct(*node))
+            return Pour(pDevice, *node, rows);
         if (node->type.parameterClass != D3DXPC_SCALAR && node->type.parameterClass != D3DXPC_VECTOR)
             return D3D_OK;
         return WriteRows(pDevice, *node, rows, Count);
@@ -270,36 +280,36 @@ public:
 
     HRESULT SetMatrix(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix) override
     {
-        return SetMatrixRange(pDevice, hConstant, pMatrix, 1, false);
+        return SetMatrixRange(pDevice, hConstant, pMatrix, 1, false, eStructFill::Pour);
     }
 
     HRESULT SetMatrixArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix,
                            UINT Count) override
     {
-        return SetMatrixRange(pDevice, hConstant, pMatrix, Count, false);
+        return SetMatrixRange(pDevice, hConstant, pMatrix, Count, false, eStructFill::Pour);
     }
 
     HRESULT SetMatrixPointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX** ppMatrix,
                                   UINT Count) override
     {
-        return SetMatrices(pDevice, hConstant, ppMatrix, Count, false);
+        return SetMatrices(pDevice, hConstant, ppMatrix, Count, false, eStructFill::FirstMember);
     }
 
     HRESULT SetMatrixTranspose(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix) override
     {
-        return SetMatrixRange(pDevice, hConstant, pMatrix, 1, true);
+        return SetMatrixRange(pDevice, hConstant, pMatrix, 1, true, eStructFill::FirstMember);
     }
 
     HRESULT SetMatrixTransposeArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix,
                                     UINT Count) override
     {
-        return SetMatrixRange(pDevice, hConstant, pMatrix, Count, true);
+        return SetMatrixRange(pDevice, hConstant, pMatrix, Count, true, eStructFill::FirstMember);
     }
 
     HRESULT SetMatrixTransposePointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
                                            const D3DXMATRIX** ppMatrix, UINT Count) override
     {
-        return SetMatrices(pDevice, hConstant, ppMatrix, Count, true);
+        return SetMatrices(pDevice, hConstant, ppMatrix, Count, true, eStructFill::FirstMember);
     }
 
 private:
@@ -411,6 +421,32 @@ private:
         return node;
     }
 
+    // A struct the setters pour their values over: a top-level constant, no
+    // array, with no struct among its members. Arrays of structs and structs
+    // inside structs are written as before, element by element.
+    bool IsPlainStruct(const sNode& i_node) const
+    {
+        const bool topLevel = static_cast<std::size_t>(&i_node - m_nodes.data()) < m_table.constants.size();
+        if (!topLevel || i_node.isArray || i_node.type.parameterClass != D3DXPC_STRUCT || i_node.childCount == 0)
+            return false;
+        for (std::size_t child = 0; child < i_node.childCount; ++child)
+        {
+            if (m_nodes[i_node.firstChild + child].type.parameterClass == D3DXPC_STRUCT)
+                return false;
+        }
+        return true;
+    }
+
+    // Floats poured over a struct's members, in order.
+    HRESULT Pour(IDirect3DDevice9* i_device, const sNode& i_struct, const std::vector<float>& i_floats)
+    {
+        std::vector<DWORD> values(i_floats.size());
+        if (!values.empty())
+            std::memcpy(values.data(), i_floats.data(), values.size() * sizeof(DWORD));
+        const eValueKind kind = eValueKind::Float;
+        return Stream(i_device, i_struct, values.data(), static_cast<UINT>(values.size()), &kind);
+    }
+
     // The scalars, vectors and matrices a constant is made of, in order.
     void Leaves(const sNode& i_node, std::vector<const sNode*>* o_leaves) const
     {
@@ -447,20 +483,28 @@ private:
         return Stream(i_device, *node, values.data(), i_count, &i_kind);
     }
 
+    // What a matrix setter writes of a struct: the matrices' values poured
+    // over all its members, or its first member alone, as if it were named.
+    enum class eStructFill
+    {
+        Pour,
+        FirstMember,
+    };
+
     // Matrices side by side, as the array forms take them.
     HRESULT SetMatrixRange(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const D3DXMATRIX* i_matrices,
-                           UINT i_count, bool i_transpose)
+                           UINT i_count, bool i_transpose, eStructFill i_structFill)
     {
         if (!i_matrices && i_count > 0)
             return D3DERR_INVALIDCALL;
         std::vector<const D3DXMATRIX*> pointers(i_count);
         for (UINT index = 0; index < i_count; ++index)
             pointers[index] = i_matrices + index;
-        return SetMatrices(i_device, i_handle, pointers.data(), i_count, i_transpose);
+        return SetMatrices(i_device, i_handle, pointers.data(), i_count, i_transpose, i_structFill);
     }
 
     HRESULT SetMatrices(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const D3DXMATRIX* const* i_matrices,
-                        UINT i_count, bool i_transpose)
+                        UINT i_count, bool i_transpose, eStructFill i_structFill)
     {
         const sNode* node = Writable(i_device, i_handle, i_matrices, i_count);
         if (!node || std::find(i_matrices, i_matrices + i_count, nullptr) != i_matrices + i_count)
@@ -472,26 +516,36 @@ private:
                 for (UINT column = 0; column < 4; ++column)
                     rows[index * 16 + row * 4 + column] =
                         i_transpose ? i_matrices[index]->m[column][row] : i_matrices[index]->m[row][column];
+        if (!IsPlainStruct(*node))
+            return WriteMatrices(i_device, *node, rows, i_count);
+        if (i_structFill == eStructFill::Pour)
+            return Pour(i_device, *node, rows);
+        return WriteMatrices(i_device, m_nodes[node->firstChild], rows, i_count);
+    }
 
-        const WORD parameterClass = node->type.parameterClass;
+    // Matrices' rows, one after the other, into a constant that is no plain struct.
+    HRESULT WriteMatrices(IDirect3DDevice9* i_device, const sNode& i_node, const std::vector<float>& i_rows,
+                          UINT i_count)
+    {
+        const WORD parameterClass = i_node.type.parameterClass;
         if (parameterClass == D3DXPC_SCALAR || parameterClass == D3DXPC_VECTOR)
-            return WriteRows(i_device, *node, rows, i_count * 4);
+            return WriteRows(i_device, i_node, i_rows, i_count * 4);
         if (parameterClass != D3DXPC_MATRIX_ROWS && parameterClass != D3DXPC_MATRIX_COLUMNS)
             return D3D_OK;
         // One matrix an element: its rows x columns corner.
         std::vector<const sNode*> leaves;
-        Leaves(*node, &leaves);
-        RegisterWrite write(*node);
+        Leaves(i_node, &leaves);
+        RegisterWrite write(i_node);
         for (std::size_t index = 0; index < std::min<std::size_t>(i_count, leaves.size()); ++index)
         {
             const UINT rowCount = ConstantLayout::RowsOf(leaves[index]->type);
             const UINT columnCount = ConstantLayout::ColumnsOf(leaves[index]->type);
             DWORD corner[16];
             for (UINT row = 0; row < rowCount; ++row)
-                std::memcpy(corner + row * columnCount, &rows[index * 16 + row * 4], columnCount * sizeof(float));
+                std::memcpy(corner + row * columnCount, &i_rows[index * 16 + row * 4], columnCount * sizeof(float));
             write.PutElement(*leaves[index], corner, eValueKind::Float);
         }
-        return Send(i_device, *node, write.Values(), write.Reached());
+        return Send(i_device, i_node, write.Values(), write.Reached());
     }
 
     // Rows of four floats: spread over the elements of an array of scalars,
@@ -569,7 +623,8 @@ private:
 
 namespace
 {
-HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table)
+HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table,
+                    const char** o_problem)
 {
     // Tokens that are no vertex or pixel shader hold no table for D3DX, and
     // that is no error.
@@ -577,17 +632,24 @@ HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstan
         return D3D_OK;
     sTable table;
     if (!ConstantTableFormat::ParseShader(i_tokens, i_byteCount, &table))
+    {
+        *o_problem = "no constant table (CTAB comment) that reads cleanly before the END token";
         return D3DXERR_INVALIDDATA;
+    }
     ConstantTable* constantTable = nullptr;
     try
     {
         std::vector<sNode> nodes;
         if (!ConstantTree::Build(table, &nodes))
+        {
+            *o_problem = "its struct or array constants have too many members, or a member the table cannot read";
             return D3DXERR_INVALIDDATA;
+        }
         constantTable = new ConstantTable(std::move(table), std::move(nodes));
     }
     catch (const std::bad_alloc&)
     {
+        *o_problem = "out of memory";
         return E_OUTOFMEMORY;
     }
     *o_table = constantTable;
@@ -606,5 +668,10 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
     // what can be read, as the device bounds its own walk; the table is read
     // only inside its own comment.
     const std::size_t readableBytes = ReadableMemory::BytesAt(pFunction, ShaderTokens::kMaxShaderBytes);
-    return CreateTable(pFunction, readableBytes, ppConstantTable);
+    const char* problem = "";
+    const HRESULT result = CreateTable(pFunction, readableBytes, ppConstantTable, &problem);
+    if (FAILED(result))
+        D3DXDebug::Report("D3DXGetShaderConstantTable",
+                          D3DXDebug::DescribeShader(readableBytes >= sizeof(DWORD) ? pFunction[0] : 0), problem);
+    return result;
 }

@@ -52,9 +52,17 @@ public:
         sNode& node = m_nodes[i_index];
         node.registerCount = i_end > node.registerIndex ? std::min(node.registerCount, i_end - node.registerIndex) : 0;
         node.bytes = BytesPerElement(m_table, node.type) * ElementsOf(node.type);
+        // Its part of the top-level default, found by its register even when
+        // it has none; null only where that falls outside the block.
         node.defaultValue = nullptr;
-        if (i_topDefault && node.registerCount > 0)
-            node.defaultValue = i_topDefault + (node.registerIndex - i_topRegister) * BytesPerRegister(node.registerSet);
+        if (i_topDefault)
+        {
+            const std::size_t offset = static_cast<std::size_t>(i_topDefault - m_table.block.data()) +
+                                       static_cast<std::size_t>(node.registerIndex - i_topRegister) *
+                                           BytesPerRegister(node.registerSet);
+            if (offset < m_table.block.size())
+                node.defaultValue = m_table.block.data() + offset;
+        }
         node.isArray = node.type.elements > 1;
         node.childCount = node.isArray ? node.type.elements : (IsStruct(node.type) ? node.type.structMembers : 0);
         node.firstChild = m_nodes.size();
@@ -90,9 +98,11 @@ public:
             const UINT registers = ConstantTree::RegistersPerElement(m_table, made.type, made.registerSet) *
                                    ElementsOf(made.type);
             made.registerCount = registers;
-            reg += registers;
             if (!Complete(parent.firstChild + child, end, i_topDefault, i_topRegister))
                 return false;
+            // Elements keep their places; a member starts after the registers
+            // the members before it were given, which may be fewer than their size.
+            reg += parent.isArray ? registers : m_nodes[parent.firstChild + child].registerCount;
         }
         return true;
     }

@@ -22,13 +22,16 @@ struct sNode
     // The name its description gives: an element has its array's name.
     const char* name;
     WORD registerSet;
+    // An element's place by its array's layout; a member's right after the
+    // registers the members before it have (which stops at the end).
     UINT registerIndex;
     // Registers it has, cut at the end of its top-level constant's (maybe 0).
     UINT registerCount;
     // Elements is 1 for an element of an array.
     ConstantTableFormat::sTypeInfo type;
     UINT bytes;
-    // Its part of the top-level constant's default, or null.
+    // Its part of the top-level constant's default, at its register's place
+    // in it (even with no registers), or null.
     const BYTE* defaultValue;
     // Elements of an array, or else members of a struct.
     std::size_t firstChild;

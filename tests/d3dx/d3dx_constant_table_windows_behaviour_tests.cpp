@@ -5,12 +5,10 @@
 // shape alone. Values are read back with Get*ShaderConstantF/I/B.
 #include "d3dx_ctab_builder.h"
 #include "d3dx_ctab_struct.h"
-#include "d3dx_device_fixture.h"
+#include "d3dx_register_cases.h"
 #include "d3dx_token_bytes.h"
 
-#include <array>
 #include <cstring>
-#include <functional>
 #include <string>
 
 namespace
@@ -57,31 +55,13 @@ std::vector<BYTE> SampleBlock()
     return block;
 }
 
-class TableHolder
-{
-public:
-    TableHolder()
-    {
-        const std::vector<DWORD> shader = CtabBuilder::BuildShader(vs30, SampleBlock());
-        EXPECT_EQ(D3DXGetShaderConstantTable(shader.data(), &m_pTable), D3D_OK);
-    }
-    ~TableHolder()
-    {
-        if (m_pTable)
-            m_pTable->Release();
-    }
-    ID3DXConstantTable* operator->() const { return m_pTable; }
-    ID3DXConstantTable* Get() const { return m_pTable; }
-
-private:
-    ID3DXConstantTable* m_pTable = nullptr;
-};
+using RegisterCases::TableHolder;
 
 // --- Handles and descriptions --------------------------------------------------------------
 
 TEST(D3DXConstantTableWindows, DescribesArrayElementsAndStructMembers)
 {
-    TableHolder table;
+    TableHolder table(SampleBlock());
     ASSERT_NE(table.Get(), nullptr);
     const struct
     {
@@ -140,7 +120,7 @@ TEST(D3DXConstantTableWindows, DescribesArrayElementsAndStructMembers)
 
 TEST(D3DXConstantTableWindows, GetConstantDescFillsOneDescriptionWhateverTheCount)
 {
-    TableHolder table;
+    TableHolder table(SampleBlock());
     ASSERT_NE(table.Get(), nullptr);
     const UINT noCount = 0xDEADu;
     const struct
@@ -172,7 +152,7 @@ TEST(D3DXConstantTableWindows, GetConstantDescFillsOneDescriptionWhateverTheCoun
 
 TEST(D3DXConstantTableWindows, HandsOutElementsAndMembersEveryWay)
 {
-    TableHolder table;
+    TableHolder table(SampleBlock());
     ASSERT_NE(table.Get(), nullptr);
     auto byName = [&](const char* i_name) { return table->GetConstantByName(nullptr, i_name); };
     const D3DXHANDLE p = byName("g_p");
@@ -270,98 +250,15 @@ TEST(D3DXConstantTableWindows, RefusesATableCommentShorterThanItsTable)
 
 // --- Writing ---------------------------------------------------------------------------------
 
-constexpr float untouched = -99.0f;
-constexpr int untouchedInt = -99;
-constexpr UINT floatRegisters = 40;
-constexpr UINT intRegisters = 4;
-constexpr UINT boolRegisters = 6;
+using namespace RegisterCases;
 
 const D3DXMATRIX sampleMatrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 const D3DXMATRIX otherMatrix(21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36);
 
-// One register as read back: 'c' float4, 'i' int4, 'b' bool (first value only).
-struct sRegister
-{
-    char file;
-    UINT index;
-    std::array<float, 4> value;
-};
-
-sRegister C(UINT i_index, float x, float y = 0, float z = 0, float w = 0)
-{
-    return {'c', i_index, {x, y, z, w}};
-}
-sRegister Unchanged(UINT i_index)
-{
-    return {'c', i_index, {untouched, untouched, untouched, untouched}};
-}
-sRegister I(UINT i_index, int x, int y = 0, int z = 0, int w = 0)
-{
-    return {'i', i_index, {float(x), float(y), float(z), float(w)}};
-}
-sRegister B(UINT i_index, int i_value)
-{
-    return {'b', i_index, {float(i_value), 0, 0, 0}};
-}
-
-class D3DXConstantTableWindowsDevice : public D3DXDeviceTest
+class D3DXConstantTableWindowsDevice : public D3DXRegisterCasesTest
 {
 protected:
-    void FillRegisters()
-    {
-        const std::vector<float> floats(floatRegisters * 4, untouched);
-        const std::vector<int> ints(intRegisters * 4, untouchedInt);
-        const std::vector<BOOL> bools(boolRegisters, FALSE);
-        ASSERT_EQ(m_pDevice->SetVertexShaderConstantF(0, floats.data(), floatRegisters), D3D_OK);
-        ASSERT_EQ(m_pDevice->SetVertexShaderConstantI(0, ints.data(), intRegisters), D3D_OK);
-        ASSERT_EQ(m_pDevice->SetVertexShaderConstantB(0, bools.data(), boolRegisters), D3D_OK);
-    }
-
-    void ExpectRegister(const sRegister& i_expected)
-    {
-        std::array<float, 4> value = {};
-        if (i_expected.file == 'c')
-        {
-            ASSERT_EQ(m_pDevice->GetVertexShaderConstantF(i_expected.index, value.data(), 1), D3D_OK);
-        }
-        else if (i_expected.file == 'i')
-        {
-            int ints[4] = {};
-            ASSERT_EQ(m_pDevice->GetVertexShaderConstantI(i_expected.index, ints, 1), D3D_OK);
-            for (int k = 0; k < 4; ++k)
-                value[k] = float(ints[k]);
-        }
-        else
-        {
-            BOOL b = FALSE;
-            ASSERT_EQ(m_pDevice->GetVertexShaderConstantB(i_expected.index, &b, 1), D3D_OK);
-            value[0] = float(b);
-        }
-        EXPECT_EQ(value, i_expected.value) << "register " << i_expected.file << i_expected.index;
-    }
-
-    typedef std::function<HRESULT(ID3DXConstantTable*, IDirect3DDevice9*)> Call;
-    struct sCase
-    {
-        const char* what;
-        Call call;
-        HRESULT result;
-        std::vector<sRegister> registers;
-    };
-
-    void Run(const std::vector<sCase>& i_cases)
-    {
-        TableHolder table;
-        ASSERT_NE(table.Get(), nullptr);
-        for (const sCase& c : i_cases)
-        {
-            SCOPED_TRACE(c.what);
-            ASSERT_NO_FATAL_FAILURE(FillRegisters());
-            EXPECT_EQ(c.call(table.Get(), m_pDevice), c.result);
-            for (const sRegister& expected : c.registers)
-                ExpectRegister(expected);
-        }
-    }
+    void Run(const std::vector<sCase>& i_cases) { D3DXRegisterCasesTest::Run(SampleBlock(), i_cases); }
 };
 
 TEST_F(D3DXConstantTableWindowsDevice, ConvertsValuesToIntAndBoolConstants)
@@ -389,17 +286,18 @@ TEST_F(D3DXConstantTableWindowsDevice, ConvertsValuesToIntAndBoolConstants)
          {C(8, 1)}},
         {"ints into int4 registers",
          [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_i", ints, 4); }, D3D_OK,
-         {I(0, 1, -2, 3, 40), I(1, untouchedInt, untouchedInt, untouchedInt, untouchedInt)}},
+         {I(0, 1, -2, 3, 40), UnchangedInt(1)}},
         {"floats into int4 registers",
          [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_i", floats, 4); }, D3D_OK,
          {I(0, 1, -2, 3, 4)}},
         {"a vector into int4 registers",
          [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_i", &vector); }, D3D_OK,
          {I(0, 7, 8, 9, 10)}},
+        // An int4 register with fewer than three ints has 1 in z (a loop's step).
         {"an int scalar", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_iscalar", 12); },
-         D3D_OK, {I(1, 12)}},
+         D3D_OK, {I(1, 12, 0, 1)}},
         {"a bool into an int", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBool(d, "g_iscalar", 5); },
-         D3D_OK, {I(1, 1)}},
+         D3D_OK, {I(1, 1, 0, 1)}},
         {"bools into bool registers",
          [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBoolArray(d, "g_bs", bools, 3); }, D3D_OK,
          {B(0, 0), B(1, 1), B(2, 1), B(3, 1), B(4, 0)}},
@@ -431,11 +329,11 @@ TEST_F(D3DXConstantTableWindowsDevice, LeavesConstantsOfAnotherShapeAlone)
          [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_matrix", &vector); }, D3D_OK,
          {Unchanged(17)}},
         {"two floats' bytes for a float3",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_vec3", bytes, 8); },
-         D3DERR_INVALIDCALL, {Unchanged(16)}},
+         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_vec3", bytes, 8); }, D3D_OK,
+         {Unchanged(16)}},
         {"fifteen floats' bytes for a float4x4",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_matrix", bytes, 60); },
-         D3DERR_INVALIDCALL, {Unchanged(17)}},
+         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_matrix", bytes, 60); }, D3D_OK,
+         {Unchanged(17)}},
     });
 }
 
@@ -545,7 +443,7 @@ TEST_F(D3DXConstantTableWindowsDevice, RefusesWhatCannotBeWritten)
          D3DERR_INVALIDCALL, {B(1, 0)}},
         {"no ints without a device",
          [](ID3DXConstantTable* t, IDirect3DDevice9*) { return t->SetInt(nullptr, "g_iscalar", 1); },
-         D3DERR_INVALIDCALL, {I(1, untouchedInt, untouchedInt, untouchedInt, untouchedInt)}},
+         D3DERR_INVALIDCALL, {UnchangedInt(1)}},
         {"a null matrix pointer among others",
          [&](ID3DXConstantTable* t, IDirect3DDevice9* d) {
              return t->SetMatrixPointerArray(d, "g_matrices", withNull, 2);

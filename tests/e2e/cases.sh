@@ -318,10 +318,11 @@ case_missing_data_reported() {
         cp "$E2E_TMP/box.png" "$missing_data_box_reference"
         e2e_log "wrote $missing_data_box_reference"
     fi
-    e2e_expect_image_matches "$E2E_TMP/box.png" "$missing_data_box_reference" 10 0
+    e2e_expect_image_matches "$E2E_TMP/box.png" "$missing_data_box_reference" 10 0 \
+        "After a deliberate change of the box, accept this run's as the new reference with: E2E_UPDATE_REFERENCE=1 ctest --test-dir build -R 'e2e\.missing_data_reported\$' (it writes $missing_data_box_reference)"
     e2e_wait_until_running
     ((E2E_BOXES_ANSWERED >= 60 && E2E_BOXES_ANSWERED <= 70)) ||
-        e2e_fail "$E2E_BOXES_ANSWERED boxes answered; expected 70"
+        e2e_fail "$E2E_BOXES_ANSWERED boxes answered; expected 70 (three for each of the 22 actors, then the logo's and the debug lines' shaders): it pins the level of code/game/game.cpp"
     local caption
     while read -r caption; do
         [[ -z "$caption" || "$caption" == "No Fragment Shader" || "$caption" == "No Vertex Shader" ||
@@ -340,8 +341,10 @@ case_missing_data_reported() {
     for material in "${materials[@]}"; do
         expected+="cannot open data/$material.material: No such file or directory"
     done
-    grep -qF "$expected" "$E2E_TMP/game.err" ||
-        e2e_fail "the missing materials were not reported as expected; stderr: $(cat "$E2E_TMP/game.err")"
+    e2e_game_messages | grep -qF "$expected" ||
+        e2e_fail "the missing materials were not reported as expected (the list of materials pins the level of code/game/game.cpp); stderr: $(cat "$E2E_TMP/game.err")"
+    # The shaders the materials did not name, each reported by the device.
+    e2e_expect_diagnostic "CreatePixelShader: no shader (a null token pointer)"
     e2e_expect_running_for 1
     e2e_request_close
     e2e_expect_exit 0
@@ -391,6 +394,53 @@ case_first_frame_shows_level() {
     e2e_log "the frame shows the level"
     e2e_request_close
     e2e_expect_exit 0
+}
+
+# Full screen on a 1920 x 1080 screen (cases.sh gives the case that screen): the 640 x 480 frame
+# keeps its shape, scaled by 2.25 to 1440 x 1080 and centred, with black bars 240 pixels wide on
+# either side. Probed where the first frame's tiles land, and where a frame stretched over the
+# whole screen would have tiles (x 120 and 1800 of the tiles' rows). Another window takes the focus, which loses the
+# game's device; once the game's window is active again the device is reset and the level is
+# drawn again. Escape still quits at once, with status 1.
+fullscreen_probes=(
+    "120 774 black"
+    "1800 774 black"
+    "492 774 red"
+    "1428 774 grey"
+    "1072 695 green"
+)
+
+fullscreen_frame_matches() {
+    e2e_screenshot "$E2E_TMP/fullscreen.png"
+    [[ "$(e2e_image_size "$E2E_TMP/fullscreen.png")" == "1920 1080" ]] || return 1
+    local probe x y kind color
+    for probe in "${fullscreen_probes[@]}"; do
+        read -r x y kind <<<"$probe"
+        color="$(e2e_area_color "$E2E_TMP/fullscreen.png" "$x" "$y" 15)"
+        # shellcheck disable=SC2086
+        [[ -n "$color" && "$(e2e_color_kind $color)" == "$kind" ]] || return 1
+    done
+}
+
+# expect_fullscreen_frame MESSAGE
+expect_fullscreen_frame() {
+    e2e_poll 30 fullscreen_frame_matches && return 0
+    local size probe x y kind
+    size="$(e2e_image_size "$E2E_TMP/fullscreen.png")"
+    if [[ "$size" != "1920 1080" ]]; then
+        e2e_keep_artifact "$E2E_TMP/fullscreen.png"
+        e2e_fail "$1: the full-screen window is $size; expected 1920 1080"
+    fi
+    e2e_log "$1"
+    for probe in "${fullscreen_probes[@]}"; do
+        read -r x y kind <<<"$probe"
+        e2e_expect_area_kind "$E2E_TMP/fullscreen.png" "$x" "$y" "$kind" 15
+    done
+    e2e_fail "$1"
+}
+
+case_fullscreen_keeps_shape_and_focus() {
+    e2e_fullscreen_focus_round_trip expect_fullscreen_frame
 }
 
 # Starts the game and waits until its loop turns and the first frame shows the level.
@@ -522,9 +572,24 @@ case_first_frame_reference() {
         cp "$E2E_TMP/frame.png" "$first_frame_reference"
         e2e_log "wrote $first_frame_reference"
     fi
-    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
+    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072 \
+        "The reference pins the level of code/game/game.cpp and its look as the player first sees it. After a deliberate change, accept this run's frame as the new reference with: E2E_UPDATE_REFERENCE=1 ctest --test-dir build -R 'e2e\.first_frame_reference\$' (it writes $first_frame_reference; look at it, then commit it)"
     e2e_request_close
     e2e_expect_exit 0
+}
+
+# Full screen on a screen of the frame's own size (cases.sh gives the case a 640 x 480 screen):
+# no bars and no scaling, the same frame as in a window, pixel for pixel; there the device draws
+# straight into the window, and keeps doing so after the reset that follows a lost focus.
+same_size_frame_matches() {
+    e2e_poll 30 frame_matches_probes || e2e_fail "$1"
+    [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||
+        e2e_fail "the full-screen window is $(e2e_image_size "$E2E_TMP/frame.png"); expected 640 480"
+    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
+}
+
+case_fullscreen_same_size_one_to_one() {
+    e2e_fullscreen_focus_round_trip same_size_frame_matches
 }
 
 # The window manager's close request destroys the window and the game ends with status 0.
@@ -546,6 +611,12 @@ fi
 # The quit question on an X server with only the built-in fonts, which SDL's box cannot use.
 if [[ "$3" == *_no_core_font_* ]]; then
     E2E_FONT_PATH=built-ins
+fi
+# Full screen on a screen of the game's frame's size, or of another shape.
+if [[ "$3" == fullscreen_same_size_* ]]; then
+    E2E_SCREEN_SIZE=640x480
+elif [[ "$3" == fullscreen_* ]]; then
+    E2E_SCREEN_SIZE=1920x1080
 fi
 e2e_setup "$1" "$2" "$3"
 "case_$3"

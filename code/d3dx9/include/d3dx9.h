@@ -315,11 +315,33 @@ struct D3DXCONSTANT_DESC
 // constant's register set (float4, int4 or bool). Values are converted to the
 // constant's type: a float given to an int constant loses its fraction, any
 // value given to a bool constant becomes 0 or 1. Registers a call reaches get
-// zeros in the components it gives no value. Setters return D3DERR_INVALIDCALL
-// without a device, for an unknown handle, a sampler or missing values.
+// zeros in the components it gives no value, except that an int4 register
+// holding fewer than three ints is a loop counter (count, start, step) as
+// loop and rep read it: its z is 1, so an int 2 gives (2, 0, 1, 0), an int2
+// (4, 5, 1, 0) and an int3 (2, 3, 4, 0), whichever setter wrote them. Setters
+// return D3DERR_INVALIDCALL without a device, for an unknown handle, a
+// sampler or missing values.
+//
+// A struct (not an array of them, and with no struct among its members) takes
+// values poured over its members in declaration order: each member takes as
+// many values as it holds (a float 1, a float3 3, a float3x2 6), converted to
+// its type, and starts a register of its own; values left over are not used,
+// and too few for the next member write nothing more (D3D_OK). SetFloatArray,
+// SetIntArray, SetBoolArray, SetValue, SetVector(Array) (4 floats a vector)
+// and SetMatrix(Array) (16 floats a matrix, row by row) pour. SetMatrixTranspose,
+// SetMatrixTransposeArray and the two pointer-array forms write the first
+// member alone, as the same call on that member would. Arrays of structs and
+// structs inside structs are written element by element as the array setters
+// fill any array; that is not yet what D3DX on Windows does with them.
 //
 // Handles name every constant, array element and struct member: the pointer
 // the table handed out, or the full name ("lights[1].color") in its place.
+// An element sits where its array's layout puts it; a member starts right
+// after the registers the members before it have, which stop at the end of
+// what the table gave its constant (so a member may have none). Every
+// description's DefaultValue, with registers or without, points at its own
+// part of the constant's default inside GetBufferPointer()'s block (null when
+// the constant has no default, or the part would lie past the block).
 struct ID3DXConstantTable : public IUnknown
 {
     // The CTAB block the table was read from.
@@ -340,33 +362,36 @@ struct ID3DXConstantTable : public IUnknown
     // An element of an array; element 0 of a constant that is no array is itself.
     virtual D3DXHANDLE GetConstantElement(D3DXHANDLE hConstant, UINT Index) = 0;
 
-    // Writes every constant that has a default value (float4, int4 and bool).
+    // Writes every constant that has a default value (float4, int4 and bool),
+    // whole registers as the table holds them (no loop step is added).
     virtual HRESULT SetDefaults(IDirect3DDevice9* pDevice) = 0;
     // The constant's whole value, in its own type (floats, ints or BOOLs, a
-    // struct's members in order); fewer bytes than it needs write nothing and
-    // fail.
+    // struct's members in order); fewer bytes than it needs (0 included)
+    // write nothing, and that is D3D_OK.
     virtual HRESULT SetValue(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, LPCVOID pData, UINT Bytes) = 0;
     // SetBool, SetInt and SetFloat set a scalar constant (an array's first
     // element); on a vector, matrix or struct they write nothing and succeed.
     virtual HRESULT SetBool(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, BOOL b) = 0;
-    // The *Array setters fill whole elements (whole members of a struct) in
-    // order; values left over for a last, partial element are dropped.
+    // The *Array setters fill whole elements (whole members of a struct, as
+    // above) in order; values left over for a last, partial element are dropped.
     virtual HRESULT SetBoolArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const BOOL* pb, UINT Count) = 0;
     virtual HRESULT SetInt(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, INT n) = 0;
     virtual HRESULT SetIntArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const INT* pn, UINT Count) = 0;
     virtual HRESULT SetFloat(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, FLOAT f) = 0;
     virtual HRESULT SetFloatArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const FLOAT* pf,
                                   UINT Count) = 0;
-    // A vector sets a vector's first element, or spreads its four components
-    // over the elements of an array of scalars; a matrix or struct is left
-    // as it is (D3D_OK). SetVectorArray sets one element per vector.
+    // A vector sets a vector's first element, spreads its four components
+    // over the elements of an array of scalars, or pours them over a struct;
+    // a matrix or an array of structs is left as it is (D3D_OK).
+    // SetVectorArray sets one element per vector.
     virtual HRESULT SetVector(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector) = 0;
     virtual HRESULT SetVectorArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector,
                                    UINT Count) = 0;
     // A matrix sets the rows x columns corner of a matrix constant (by rows or
     // transposed by columns, as its class says), one row per element of an
-    // array of vectors, or its 16 values over an array of scalars. The array
-    // forms set one element per matrix; the Transpose forms transpose first.
+    // array of vectors, or its 16 values over an array of scalars; of a
+    // struct, see above. The array forms set one element per matrix; the
+    // Transpose forms transpose first.
     virtual HRESULT SetMatrix(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix) = 0;
     virtual HRESULT SetMatrixArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix,
                                    UINT Count) = 0;

@@ -1,6 +1,7 @@
 // The device's life: creation on an SDL window, the back buffer, Clear,
 // scenes, the viewport and Present.
 #include "d3d9/device.h"
+#include "d3d9/diagnostics.h"
 
 #include "d3d9/direct3d9.h"
 #include "d3d9/perf_events.h"
@@ -46,6 +47,7 @@ bool IsSupportedDepthFormat(D3DFORMAT i_format)
 {
     return i_format == D3DFMT_D16 || i_format == D3DFMT_D24S8 || i_format == D3DFMT_D24X8;
 }
+}
 
 HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters)
 {
@@ -79,6 +81,8 @@ HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS
     return D3D_OK;
 }
 
+namespace
+{
 // The depth and stencil bits a depth format needs; 0 and 0 without one.
 void GetDepthStencilBits(const D3DPRESENT_PARAMETERS& i_parameters, GLint* o_depth, GLint* o_stencil)
 {
@@ -124,6 +128,35 @@ bool WindowFramebufferFits(const D3DPRESENT_PARAMETERS& i_parameters)
 float ColorChannel(D3DCOLOR i_color, int i_shift)
 {
     return static_cast<float>((i_color >> i_shift) & 0xFF) / 255.0f;
+}
+
+// A rectangle of the window in its own pixels, top row first.
+struct WindowArea
+{
+    GLint left;
+    GLint top;
+    GLint width;
+    GLint height;
+};
+
+// Where a full-screen back buffer goes on a screen of another size: scaled by
+// the largest factor that fits, so that it keeps its shape, and centred. A
+// windowed back buffer fills the window, as Direct3D stretches it over the
+// client area.
+WindowArea FitBackBuffer(GLint i_backWidth, GLint i_backHeight, GLint i_windowWidth, GLint i_windowHeight,
+                         bool i_keepShape)
+{
+    if (!i_keepShape)
+        return {0, 0, i_windowWidth, i_windowHeight};
+    GLint width = i_windowWidth;
+    GLint height = i_windowHeight;
+    const long long back = static_cast<long long>(i_backWidth) * i_windowHeight;
+    const long long window = static_cast<long long>(i_windowWidth) * i_backHeight;
+    if (window > back)
+        width = static_cast<GLint>((back + i_backHeight / 2) / i_backHeight);  // bars left and right
+    else if (window < back)
+        height = static_cast<GLint>((window + i_backWidth / 2) / i_backWidth);  // bars above and below
+    return {(i_windowWidth - width) / 2, (i_windowHeight - height) / 2, width, height};
 }
 }
 
@@ -209,6 +242,8 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     s_pCurrentDevice = this;
     if (!LoadGlApi())
         return D3DERR_NOTAVAILABLE;
+    Diagnostics::ReportMissingGlFeatures();
+    Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(width) > gl.maxRenderbufferSize || static_cast<LONGLONG>(height) > gl.maxRenderbufferSize)
         return D3DERR_NOTAVAILABLE;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
@@ -219,14 +254,7 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
         return D3DERR_NOTAVAILABLE;
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
 
-    m_hasDepth = m_presentParameters.EnableAutoDepthStencil != FALSE;
-    m_hasStencil = m_hasDepth && m_presentParameters.AutoDepthStencilFormat == D3DFMT_D24S8;
-    // Nothing else is bound yet: these are the window's own formats.
-    m_windowFormatFits = WindowFramebufferFits(m_presentParameters);
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
-    const HRESULT backBuffer = SelectBackBuffer(CanDrawIntoWindow(drawableWidth, drawableHeight));
+    const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
         return backBuffer;
 
@@ -236,7 +264,13 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
             m_madeFullScreen = true;
     }
     SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    if (!m_ownsWindow)
+    {
+        SDL_AddEventWatch(WatchWindowEvents, this);
+        m_watchesWindow = true;
+    }
 
+    SetUpContext();
     SetDefaultStates();
     return D3D_OK;
 }
@@ -283,6 +317,19 @@ HRESULT Device::CreateBackBuffer()
     return D3D_OK;
 }
 
+HRESULT Device::MakeBackBuffer()
+{
+    m_hasDepth = m_presentParameters.EnableAutoDepthStencil != FALSE;
+    m_hasStencil = m_hasDepth && m_presentParameters.AutoDepthStencilFormat == D3DFMT_D24S8;
+    // With the window's own framebuffer bound, these are the window's formats.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_windowFormatFits = WindowFramebufferFits(m_presentParameters);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    return SelectBackBuffer(CanDrawIntoWindow(drawableWidth, drawableHeight));
+}
+
 bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
 {
     return m_windowFormatFits && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray &&
@@ -297,13 +344,7 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
         const HRESULT made = CreateBackBuffer();
         if (FAILED(made))
         {
-            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-            gl.DeleteFramebuffers(1, &m_framebuffer);
-            gl.DeleteTextures(1, &m_colorTexture);
-            gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
-            m_framebuffer = 0;
-            m_colorTexture = 0;
-            m_depthRenderbuffer = 0;
+            DeleteBackBuffer();
             return made;
         }
     }
@@ -330,9 +371,52 @@ GLint Device::TargetRowToGl(LONG i_top, LONG i_height) const
     return static_cast<GLint>(m_presentParameters.BackBufferHeight) - i_top - i_height;
 }
 
+void Device::DeleteBackBuffer()
+{
+    if (m_framebuffer != 0)
+    {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.DeleteFramebuffers(1, &m_framebuffer);
+        m_framebuffer = 0;
+    }
+    if (m_colorTexture != 0)
+    {
+        if (m_appliedTextures[0] == m_colorTexture)
+            BindTextureForUpload(0);
+        gl.DeleteTextures(1, &m_colorTexture);
+        m_colorTexture = 0;
+    }
+    if (m_depthRenderbuffer != 0)
+    {
+        gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
+        m_depthRenderbuffer = 0;
+    }
+}
+
+void Device::SetUpContext()
+{
+    // Depth 0..1 as in Direct3D (glClipControl, with the origin of the back
+    // buffer chosen: SelectBackBuffer). The back buffer's rows are kept top
+    // first, as Direct3D numbers them, and every vertex shader negates its y
+    // (see position_flip.h): GL then breaks ties on pixel centres the way
+    // Direct3D does. Flipping the image through glClipControl's origin alone
+    // would not, since the driver flips its tie rule with the origin. The
+    // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
+    // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
+    // which D3DCULL_CCW culls as GL_FRONT.
+    gl.FrontFace(GL_CW);
+    // Samplers are separate objects, one per unit.
+    gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
+    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
+        gl.BindSampler(unit, m_samplerObjects[unit]);
+    gl.ActiveTexture(GL_TEXTURE0);
+    m_activeTextureUnit = 0;
+}
+
 void Device::SetDefaultStates()
 {
-    // Direct3D's documented defaults.
+    // Direct3D's documented defaults; what they do not name starts at 0.
+    std::fill(std::begin(m_renderStates), std::end(m_renderStates), 0u);
     m_renderStates[D3DRS_ZENABLE] = m_hasDepth ? D3DZB_TRUE : D3DZB_FALSE;
     m_renderStates[D3DRS_FILLMODE] = D3DFILL_SOLID;
     m_renderStates[9] = 2;  // shade mode: Gouraud
@@ -352,6 +436,7 @@ void Device::SetDefaultStates()
     for (UINT sampler = 0; sampler < kMaxSamplers; ++sampler)
     {
         DWORD* states = m_samplerStates[sampler];
+        std::fill(states, states + kSamplerStateCount, 0u);
         states[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
         states[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
         states[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
@@ -370,23 +455,7 @@ void Device::SetDefaultStates()
     std::fill(std::begin(m_appliedRenderStates), std::end(m_appliedRenderStates), 0xFFFFFFFFu);
 
     m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
-
-    // Depth 0..1 as in Direct3D (glClipControl, with the origin of the back
-    // buffer chosen: SelectBackBuffer). The back buffer's rows are kept top
-    // first, as Direct3D numbers them, and every vertex shader negates its y
-    // (see position_flip.h): GL then breaks ties on pixel centres the way
-    // Direct3D does. Flipping the image through glClipControl's origin alone
-    // would not, since the driver flips its tie rule with the origin. The
-    // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
-    // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
-    // which D3DCULL_CCW culls as GL_FRONT.
-    gl.FrontFace(GL_CW);
-    // Samplers are separate objects, one per unit.
-    gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
-    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
-        gl.BindSampler(unit, m_samplerObjects[unit]);
-    gl.ActiveTexture(GL_TEXTURE0);
-    m_activeTextureUnit = 0;
+    m_viewportApplied = false;
 
     // Start from a known frame rather than whatever the memory held, alpha 1
     // included.
@@ -404,6 +473,8 @@ void Device::SetDefaultStates()
 
 Device::~Device()
 {
+    if (m_watchesWindow)
+        SDL_DelEventWatch(WatchWindowEvents, this);
     // Textures the stages still hold go first, while the context is alive.
     for (Texture*& texture : m_textures)
     {
@@ -424,15 +495,7 @@ Device::~Device()
         }
         if (m_samplerObjects[0] != 0)
             gl.DeleteSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
-        if (m_framebuffer != 0)
-        {
-            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-            gl.DeleteFramebuffers(1, &m_framebuffer);
-        }
-        if (m_colorTexture != 0)
-            gl.DeleteTextures(1, &m_colorTexture);
-        if (m_depthRenderbuffer != 0)
-            gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
+        DeleteBackBuffer();
     }
     // MojoShader frees its GL objects here: without our context current it
     // would call GL with none, so its memory is left behind instead.
@@ -536,6 +599,9 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         return D3DERR_INVALIDCALL;
     if (!(Z >= 0.0f && Z <= 1.0f))
         return D3DERR_INVALIDCALL;
+    // A lost device draws nothing, and says so only at Present.
+    if (!IsOperational())
+        return D3D_OK;
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
     KeepFramesOfLostWindow();
@@ -651,6 +717,9 @@ void Device::SetScissorTest(bool i_enabled)
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
+    UpdateCooperation();
+    if (!IsOperational())
+        return D3DERR_DEVICELOST;
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
     // The game renders the frames of its loop's last turns after the user
@@ -684,7 +753,18 @@ void Device::CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight)
     const GLint height = static_cast<GLint>(m_presentParameters.BackBufferHeight);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const GLenum filter = i_drawableWidth == width && i_drawableHeight == height ? GL_NEAREST : GL_LINEAR;
-    gl.BlitFramebuffer(0, 0, width, height, 0, i_drawableHeight, i_drawableWidth, 0, GL_COLOR_BUFFER_BIT, filter);
+    const WindowArea area =
+        FitBackBuffer(width, height, i_drawableWidth, i_drawableHeight, !m_presentParameters.Windowed);
+    if (area.width != i_drawableWidth || area.height != i_drawableHeight)
+    {
+        // The bars around the picture.
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    // The window's rows go bottom up: the copy flips the back buffer.
+    const GLint top = i_drawableHeight - area.top;
+    gl.BlitFramebuffer(0, 0, width, height, area.left, top, area.left + area.width, top - area.height,
+                       GL_COLOR_BUFFER_BIT, filter);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 

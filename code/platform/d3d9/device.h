@@ -43,8 +43,10 @@ public:
     // IUnknown and IDirect3DDevice9 give the device, IID_IPortDeviceInternals
     // its private interface.
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    HRESULT TestCooperativeLevel() override;
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                     const RGNDATA* pDirtyRegion) override;
 
@@ -123,9 +125,16 @@ public:
     // stage with the y flip added), shared by every shader object made from
     // them; null when MojoShader cannot translate them.
     MOJOSHADER_glShader* AcquireGlShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens);
+    void ReportUntranslatedShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens,
+                                  const std::vector<DWORD>& i_compiled);
     void ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader);
     void OnDestroyed(VertexShader* i_pShader);
     void OnDestroyed(PixelShader* i_pShader);
+
+    // A resource of the pool is made or gone: Reset waits until no
+    // D3DPOOL_DEFAULT resource is left.
+    void OnResourceMade(D3DPOOL i_pool);
+    void OnResourceGone(D3DPOOL i_pool);
 
     // Textures made now decode their DXT levels on upload whatever GL takes.
     bool DecodesCompressedTextures() const { return m_decodeCompressedTextures; }
@@ -169,10 +178,22 @@ private:
         UINT users;
     };
 
+    // A full-screen device is lost while its window is not active, and waits
+    // for Reset once the window is active again (device_reset.cpp).
+    enum class Cooperation
+    {
+        Operational,
+        Lost,
+        NotReset,
+    };
+
     explicit Device(Direct3D9* i_pDirect3D);
     ~Device() override;
     HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
     HRESULT CreateBackBuffer();
+    // The back buffer for the present parameters: the window's framebuffer
+    // when it can hold it, else an offscreen one.
+    HRESULT MakeBackBuffer();
     // True when the window's framebuffer can be the back buffer: drawable
     // of the back buffer's size, formats that hold it, the GL to flip it.
     bool CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const;
@@ -185,19 +206,31 @@ private:
     // A row range of the back buffer, top first, as the current target's
     // GL window y of its lowest row.
     GLint TargetRowToGl(LONG i_top, LONG i_height) const;
+    // Deletes the offscreen back buffer, if there is one.
+    void DeleteBackBuffer();
+    // What the context keeps for the device's whole life: set once.
+    void SetUpContext();
     void SetDefaultStates();
+    void UnbindEverything();
+    // SDL's event watch: the device's window lost or got back the focus.
+    static int WatchWindowEvents(void* i_pDevice, SDL_Event* i_pEvent);
+    void OnWindowEvent(const SDL_WindowEvent& i_event);
+    void UpdateCooperation();
+    bool IsOperational() const { return m_cooperation == Cooperation::Operational; }
     bool IsWindowAlive() const;
     void MoveToHiddenWindow();
     // Frames drawn after the window is gone go to an offscreen back buffer,
     // where the device's read-back finds them.
     void KeepFramesOfLostWindow();
 
-    HRESULT PrepareDraw(GLenum i_mode);
+    // i_call names the draw call in the diagnostics of a draw skipped.
+    HRESULT PrepareDraw(const char* i_call, GLenum i_mode);
     // The vertices (counted from a draw's first) that hold the last pixels
     // of its lines, when the device draws them.
     template <class DrawVertex>
     void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
-    HRESULT ApplyProgram();
+    HRESULT ApplyProgram(const char* i_call);
+    void ReportUnlinkedProgram(const char* i_call) const;
     void ApplyVertexLayout();
     void ApplyRenderStates();
     void ApplyTextures();
@@ -242,6 +275,14 @@ private:
     bool m_hasStencil = false;
     bool m_isInScene = false;
 
+    Cooperation m_cooperation = Cooperation::Operational;
+    bool m_watchesWindow = false;
+    // Followed from the window's events; a window counts as active when the
+    // device is made.
+    bool m_windowHasFocus = true;
+    bool m_windowIsMinimized = false;
+    UINT m_defaultPoolResources = 0;
+
     // Direct3D state, and the GL state in Direct3D terms.
     DWORD m_renderStates[kRenderStateCount] = {};
     DWORD m_appliedRenderStates[kRenderStateCount] = {};
@@ -280,6 +321,7 @@ private:
     MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
     MOJOSHADER_glProgram* m_pBoundProgram = nullptr;
     bool m_programDirty = true;
+    bool m_reportedDrawWithoutShaders = false;
     bool m_layoutDirty = true;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 
@@ -311,6 +353,11 @@ HRESULT DeviceChild<Interface>::GetDevice(IDirect3DDevice9** o_device)
 
 // The device whose context is current, if any.
 Device* GetCurrentDevice();
+
+// What CreateDevice and Reset refuse of presentation parameters; fills in
+// the values left to the device (a windowed back buffer's format, one back
+// buffer).
+HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
 }
 
 #endif

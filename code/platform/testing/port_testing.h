@@ -38,7 +38,8 @@ void Install();
 // "CreateIndexBuffer", "CreateVertexDeclaration", "SetVertexDeclaration",
 // "SetStreamSource", "SetIndices", "CreateVertexShader", "CreatePixelShader",
 // "SetVertexShader", "SetPixelShader", "DrawPrimitive",
-// "DrawIndexedPrimitive"; the resources' methods with their interface:
+// "DrawIndexedPrimitive", "TestCooperativeLevel", "Reset"; the resources'
+// methods with their interface:
 // "IDirect3DVertexBuffer9::Lock", "IDirect3DVertexBuffer9::Unlock",
 // "IDirect3DIndexBuffer9::Lock", "IDirect3DIndexBuffer9::Unlock",
 // "IDirect3DTexture9::LockRect", "IDirect3DTexture9::UnlockRect".
@@ -99,6 +100,18 @@ bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPi
 // S3TC compression, instead of being handed to GL compressed: by the newest
 // device (the textures it makes from then on) and by every device made later.
 void DecodeCompressedTextures(bool i_decode);
+// Makes the device lost, as a full-screen device is while its window is not
+// active, whether it is windowed or not: TestCooperativeLevel and Present
+// answer D3DERR_DEVICELOST and Reset is refused with it. Drawing still
+// reaches the back buffer, so that a test sees whatever is drawn while lost.
+void LoseDevice(IDirect3DDevice9* i_device);
+// The window is active again: TestCooperativeLevel answers
+// D3DERR_DEVICENOTRESET (and Present D3DERR_DEVICELOST) until a Reset
+// succeeds.
+void RegainDevice(IDirect3DDevice9* i_device);
+// How many D3DPOOL_DEFAULT vertex and index buffers the device has made: a
+// test sees the buffers made again after a Reset.
+unsigned CountDefaultPoolBuffersMade(IDirect3DDevice9* i_device);
 // How many GL textures the device's managed textures made from the same bytes
 // share: one for each distinct set of levels some texture still uses.
 std::size_t CountSharedTextures(IDirect3DDevice9* i_device);
@@ -113,6 +126,11 @@ unsigned GetSoundRepeatCount();
 // True and the format the audio device was opened at, while one is open
 // (PlaySoundA opens it at its sound's own format).
 bool GetSoundDeviceFormat(int* o_samplesPerSecond, int* o_channels, int* o_bitsPerSample);
+
+// Drops the diagnostic lines of the device and D3DX (OutputDebugStringA)
+// instead of writing them to standard error: for programs that feed them
+// bad input by the thousand (the fuzz targets).
+void DropDebugOutput(bool i_dropped);
 
 // Back to the real behaviour: no queued failures, real message boxes (queued
 // answers and records dropped), real input and counter. Messages still queued
