@@ -579,20 +579,17 @@ case_first_frame_reference() {
 }
 
 # Full screen on a screen of the frame's own size (cases.sh gives the case a 640 x 480 screen):
-# no bars and no scaling, the same frame as in a window, pixel for pixel.
-case_fullscreen_same_size_one_to_one() {
-    e2e_write_settings 'width = 640
-height = 480
-fullscreen = true'
-    e2e_start_game
-    e2e_wait_for_game_window
-    e2e_focus_game_window
-    e2e_poll 30 frame_matches_probes || e2e_fail "the full-screen frame never showed the level"
+# no bars and no scaling, the same frame as in a window, pixel for pixel; there the device draws
+# straight into the window, and keeps doing so after the reset that follows a lost focus.
+same_size_frame_matches() {
+    e2e_poll 30 frame_matches_probes || e2e_fail "$1"
     [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||
         e2e_fail "the full-screen window is $(e2e_image_size "$E2E_TMP/frame.png"); expected 640 480"
     e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
-    e2e_key Escape
-    e2e_expect_exit 1
+}
+
+case_fullscreen_same_size_one_to_one() {
+    e2e_fullscreen_focus_round_trip same_size_frame_matches
 }
 
 # The window manager's close request destroys the window and the game ends with status 0.

@@ -271,6 +271,7 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
 {
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
+    KeepFramesOfLostWindow();
     const HRESULT program = ApplyProgram(i_call);
     if (FAILED(program))
         return program;
