@@ -123,17 +123,19 @@ TEST_F(DeviceTest, InjectedLockFailuresNameTheirBufferKind)
     Keep(indices);
     const HRESULT code = E_FAIL;
     void* data = nullptr;
-    PortTest::FailNextCall("IDirect3DIndexBuffer9::Lock", static_cast<DWORD>(code));
+    PortTest::FailNextCall(PortTest::Direct3DCall::IndexBufferLock, static_cast<DWORD>(code));
     EXPECT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK) << "the vertex buffer's Lock is another call";
     EXPECT_EQ(vertices->Unlock(), D3D_OK);
     EXPECT_EQ(indices->Lock(0, 0, &data, 0), code);
-    PortTest::FailNextCall("IDirect3DVertexBuffer9::Unlock", static_cast<DWORD>(code));
+    PortTest::FailNextCall(PortTest::Direct3DCall::VertexBufferUnlock, static_cast<DWORD>(code));
     EXPECT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
     EXPECT_EQ(vertices->Unlock(), code);
 
-    for (const char* name : {"CreateVertexBuffer", "CreateIndexBuffer", "CreateVertexDeclaration"})
+    using PortTest::Direct3DCall;
+    for (Direct3DCall call :
+        {Direct3DCall::CreateVertexBuffer, Direct3DCall::CreateIndexBuffer, Direct3DCall::CreateVertexDeclaration})
     {
-        PortTest::FailNextCall(name, static_cast<DWORD>(code));
+        PortTest::FailNextCall(call, static_cast<DWORD>(code));
         IDirect3DVertexBuffer9* vertexBuffer = nullptr;
         IDirect3DIndexBuffer9* indexBuffer = nullptr;
         IDirect3DVertexDeclaration9* declaration = nullptr;
@@ -145,7 +147,8 @@ TEST_F(DeviceTest, InjectedLockFailuresNameTheirBufferKind)
         Keep(vertexBuffer);
         Keep(indexBuffer);
         Keep(declaration);
-        EXPECT_EQ((vertexResult == code) + (indexResult == code) + (declarationResult == code), 1) << name;
+        EXPECT_EQ((vertexResult == code) + (indexResult == code) + (declarationResult == code), 1)
+            << PortTest::NameOf(call);
     }
 }
 

@@ -18,6 +18,8 @@
 
 namespace
 {
+using PortTest::Direct3DCall;
+
 // One vertex record of a .mesh.bin file.
 struct sRecord
 {
@@ -332,24 +334,25 @@ TEST_F(MeshTest, EachFailingDirect3DCallShowsOneBoxAndNothingIsDrawn)
 {
     struct
     {
-        const char* call;
+        Direct3DCall call;
         const char* caption;
         const char* text;
     } const cases[] = {
-        {"GetCreationParameters", "No Vertex Buffer", "DirectX failed to get device creation parameters"},
-        {"CreateVertexDeclaration", "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration"},
-        {"SetVertexDeclaration", "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
-        {"CreateVertexBuffer", "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
-        {"IDirect3DVertexBuffer9::Lock", "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
-        {"IDirect3DVertexBuffer9::Unlock", "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
-        {"CreateIndexBuffer", "No Index Buffer", "DirectX failed to create an index buffer"},
-        {"IDirect3DIndexBuffer9::Lock", "No Index Buffer", "DirectX failed to lock the index buffer"},
-        {"IDirect3DIndexBuffer9::Unlock", "No Index Buffer", "DirectX failed to unlock the index buffer"},
+        {Direct3DCall::GetCreationParameters, "No Vertex Buffer", "DirectX failed to get device creation parameters"},
+        {Direct3DCall::CreateVertexDeclaration, "No Vertex Declaration",
+            "DirectX failed to create a Direct3D9 vertex declaration"},
+        {Direct3DCall::SetVertexDeclaration, "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
+        {Direct3DCall::CreateVertexBuffer, "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
+        {Direct3DCall::VertexBufferLock, "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
+        {Direct3DCall::VertexBufferUnlock, "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
+        {Direct3DCall::CreateIndexBuffer, "No Index Buffer", "DirectX failed to create an index buffer"},
+        {Direct3DCall::IndexBufferLock, "No Index Buffer", "DirectX failed to lock the index buffer"},
+        {Direct3DCall::IndexBufferUnlock, "No Index Buffer", "DirectX failed to unlock the index buffer"},
     };
     const std::string path = WriteMeshFile("quad.mesh.bin", MeshBytes(s_quad, s_quadIndices));
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(PortTest::NameOf(c.call));
         PortTest::ClearShownMessageBoxes();
         PortTest::FailNextCall(c.call, static_cast<DWORD>(D3DERR_INVALIDCALL));
         {
@@ -365,12 +368,12 @@ TEST_F(MeshTest, EachFailingDirect3DCallShowsOneBoxAndNothingIsDrawn)
 
             // Binding and drawing an incomplete mesh touch nothing.
             m_device->SetVertexDeclaration(nullptr);
-            PortTest::FailNextCall("SetStreamSource", static_cast<DWORD>(D3DERR_INVALIDCALL));
-            PortTest::FailNextCall("DrawIndexedPrimitive", static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::SetStreamSource, static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::DrawIndexedPrimitive, static_cast<DWORD>(D3DERR_INVALIDCALL));
             mesh.Bind();
             mesh.Draw();
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("SetStreamSource", nullptr)) << "the mesh was bound";
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("DrawIndexedPrimitive", nullptr)) << "the mesh was drawn";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::SetStreamSource, nullptr)) << "the mesh was bound";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr)) << "the mesh was drawn";
         }
         PortTest::ClearInjectedFailures();
     }
@@ -379,12 +382,12 @@ TEST_F(MeshTest, EachFailingDirect3DCallShowsOneBoxAndNothingIsDrawn)
 TEST_F(MeshTest, WithoutAVertexBufferNoIndexBufferIsAttempted)
 {
     const std::string path = WriteMeshFile("quad.mesh.bin", MeshBytes(s_quad, s_quadIndices));
-    PortTest::FailNextCall("CreateVertexBuffer", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
-    PortTest::FailNextCall("CreateIndexBuffer", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    PortTest::FailNextCall(Direct3DCall::CreateVertexBuffer, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    PortTest::FailNextCall(Direct3DCall::CreateIndexBuffer, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     Mesh mesh;
     mesh.Load(m_device, m_window, path);
     EXPECT_EQ(ShownBoxes(), std::vector<std::string>({"No Vertex Buffer|DirectX failed to create a vertex buffer"}));
-    EXPECT_TRUE(PortTest::TakeInjectedFailure("CreateIndexBuffer", nullptr)) << "an index buffer was attempted";
+    EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::CreateIndexBuffer, nullptr)) << "an index buffer was attempted";
 }
 
 TEST_F(MeshTest, MalformedFilesAreRejectedWithOneBox)
@@ -430,12 +433,12 @@ TEST_F(MeshTest, MalformedFilesAreRejectedWithOneBox)
             EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_ICONERROR));
 
             m_device->SetVertexDeclaration(nullptr);
-            PortTest::FailNextCall("SetStreamSource", static_cast<DWORD>(D3DERR_INVALIDCALL));
-            PortTest::FailNextCall("DrawIndexedPrimitive", static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::SetStreamSource, static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::DrawIndexedPrimitive, static_cast<DWORD>(D3DERR_INVALIDCALL));
             mesh.Bind();
             mesh.Draw();
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("SetStreamSource", nullptr)) << "the mesh was bound";
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("DrawIndexedPrimitive", nullptr)) << "the mesh was drawn";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::SetStreamSource, nullptr)) << "the mesh was bound";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr)) << "the mesh was drawn";
         }
         if (c.exists)
         {

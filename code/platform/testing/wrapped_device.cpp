@@ -71,21 +71,21 @@ HRESULT WrappedDevice::GetDirect3D(IDirect3D9** ppD3D9)
 
 HRESULT WrappedDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters)
 {
-    FAIL_IF_QUEUED("GetCreationParameters");
+    FAIL_IF_QUEUED(GetCreationParameters);
     return m_pPort->GetCreationParameters(pParameters);
 }
 
 HRESULT WrappedDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                                const RGNDATA* pDirtyRegion)
 {
-    FAIL_IF_QUEUED("Present");
+    FAIL_IF_QUEUED(Present);
     return m_pPort->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
 }
 
 HRESULT WrappedDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
                                      D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
-    FAIL_IF_QUEUED("CreateTexture");
+    FAIL_IF_QUEUED(CreateTexture);
     const HRESULT result = m_pPort->CreateTexture(Width, Height, Levels, Usage, Format, Pool, ppTexture,
                                                   pSharedHandle);
     if (SUCCEEDED(result))
@@ -96,7 +96,7 @@ HRESULT WrappedDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD
 HRESULT WrappedDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                           IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
 {
-    FAIL_IF_QUEUED("CreateVertexBuffer");
+    FAIL_IF_QUEUED(CreateVertexBuffer);
     const HRESULT result = m_pPort->CreateVertexBuffer(Length, Usage, FVF, Pool, ppVertexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
         WrapMade<WrappedVertexBuffer>(ppVertexBuffer);
@@ -106,7 +106,7 @@ HRESULT WrappedDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D
 HRESULT WrappedDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                          IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
 {
-    FAIL_IF_QUEUED("CreateIndexBuffer");
+    FAIL_IF_QUEUED(CreateIndexBuffer);
     const HRESULT result = m_pPort->CreateIndexBuffer(Length, Usage, Format, Pool, ppIndexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
         WrapMade<WrappedIndexBuffer>(ppIndexBuffer);
@@ -115,31 +115,31 @@ HRESULT WrappedDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT For
 
 HRESULT WrappedDevice::BeginScene()
 {
-    FAIL_IF_QUEUED("BeginScene");
+    FAIL_IF_QUEUED(BeginScene);
     return m_pPort->BeginScene();
 }
 
 HRESULT WrappedDevice::EndScene()
 {
-    FAIL_IF_QUEUED("EndScene");
+    FAIL_IF_QUEUED(EndScene);
     return m_pPort->EndScene();
 }
 
 HRESULT WrappedDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
 {
-    FAIL_IF_QUEUED("Clear");
+    FAIL_IF_QUEUED(Clear);
     return m_pPort->Clear(Count, pRects, Flags, Color, Z, Stencil);
 }
 
 HRESULT WrappedDevice::SetViewport(const D3DVIEWPORT9* pViewport)
 {
-    FAIL_IF_QUEUED("SetViewport");
+    FAIL_IF_QUEUED(SetViewport);
     return m_pPort->SetViewport(pViewport);
 }
 
 HRESULT WrappedDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
-    FAIL_IF_QUEUED("SetRenderState");
+    FAIL_IF_QUEUED(SetRenderState);
     return m_pPort->SetRenderState(State, Value);
 }
 
@@ -158,7 +158,7 @@ HRESULT WrappedDevice::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture
 
 HRESULT WrappedDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 {
-    FAIL_IF_QUEUED("SetTexture");
+    FAIL_IF_QUEUED(SetTexture);
     WrappedTexture* const texture =
         pTexture != nullptr ? static_cast<WrappedTexture*>(static_cast<IDirect3DTexture9*>(pTexture)) : nullptr;
     const HRESULT result = m_pPort->SetTexture(Stage, texture != nullptr ? texture->GetPort() : nullptr);
@@ -178,20 +178,20 @@ HRESULT WrappedDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 
 HRESULT WrappedDevice::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
 {
-    FAIL_IF_QUEUED("SetSamplerState");
+    FAIL_IF_QUEUED(SetSamplerState);
     return m_pPort->SetSamplerState(Sampler, Type, Value);
 }
 
 HRESULT WrappedDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
-    FAIL_IF_QUEUED("DrawPrimitive");
+    FAIL_IF_QUEUED(DrawPrimitive);
     return m_pPort->DrawPrimitive(PrimitiveType, StartVertex, PrimitiveCount);
 }
 
 HRESULT WrappedDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
                                             UINT NumVertices, UINT startIndex, UINT primCount)
 {
-    FAIL_IF_QUEUED("DrawIndexedPrimitive");
+    FAIL_IF_QUEUED(DrawIndexedPrimitive);
     return m_pPort->DrawIndexedPrimitive(PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex,
                                          primCount);
 }
@@ -199,7 +199,7 @@ HRESULT WrappedDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT 
 HRESULT WrappedDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                                IDirect3DVertexDeclaration9** ppDecl)
 {
-    FAIL_IF_QUEUED("CreateVertexDeclaration");
+    FAIL_IF_QUEUED(CreateVertexDeclaration);
     const HRESULT result = m_pPort->CreateVertexDeclaration(pVertexElements, ppDecl);
     if (SUCCEEDED(result))
         WrapMade<WrappedVertexDeclaration>(ppDecl);
@@ -208,7 +208,7 @@ HRESULT WrappedDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexE
 
 HRESULT WrappedDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl)
 {
-    FAIL_IF_QUEUED("SetVertexDeclaration");
+    FAIL_IF_QUEUED(SetVertexDeclaration);
     return m_pPort->SetVertexDeclaration(Unwrap<WrappedVertexDeclaration>(pDecl));
 }
 
@@ -222,7 +222,7 @@ HRESULT WrappedDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl
 
 HRESULT WrappedDevice::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader)
 {
-    FAIL_IF_QUEUED("CreateVertexShader");
+    FAIL_IF_QUEUED(CreateVertexShader);
     const HRESULT result = m_pPort->CreateVertexShader(pFunction, ppShader);
     if (SUCCEEDED(result))
         WrapMade<WrappedVertexShader>(ppShader);
@@ -231,7 +231,7 @@ HRESULT WrappedDevice::CreateVertexShader(const DWORD* pFunction, IDirect3DVerte
 
 HRESULT WrappedDevice::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
-    FAIL_IF_QUEUED("SetVertexShader");
+    FAIL_IF_QUEUED(SetVertexShader);
     return m_pPort->SetVertexShader(Unwrap<WrappedVertexShader>(pShader));
 }
 
@@ -246,7 +246,7 @@ HRESULT WrappedDevice::GetVertexShader(IDirect3DVertexShader9** ppShader)
 HRESULT WrappedDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                        UINT Stride)
 {
-    FAIL_IF_QUEUED("SetStreamSource");
+    FAIL_IF_QUEUED(SetStreamSource);
     return m_pPort->SetStreamSource(StreamNumber, Unwrap<WrappedVertexBuffer>(pStreamData), OffsetInBytes, Stride);
 }
 
@@ -261,7 +261,7 @@ HRESULT WrappedDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9
 
 HRESULT WrappedDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData)
 {
-    FAIL_IF_QUEUED("SetIndices");
+    FAIL_IF_QUEUED(SetIndices);
     return m_pPort->SetIndices(Unwrap<WrappedIndexBuffer>(pIndexData));
 }
 
@@ -275,7 +275,7 @@ HRESULT WrappedDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData)
 
 HRESULT WrappedDevice::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader)
 {
-    FAIL_IF_QUEUED("CreatePixelShader");
+    FAIL_IF_QUEUED(CreatePixelShader);
     const HRESULT result = m_pPort->CreatePixelShader(pFunction, ppShader);
     if (SUCCEEDED(result))
         WrapMade<WrappedPixelShader>(ppShader);
@@ -284,7 +284,7 @@ HRESULT WrappedDevice::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelS
 
 HRESULT WrappedDevice::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
-    FAIL_IF_QUEUED("SetPixelShader");
+    FAIL_IF_QUEUED(SetPixelShader);
     return m_pPort->SetPixelShader(Unwrap<WrappedPixelShader>(pShader));
 }
 
