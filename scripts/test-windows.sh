@@ -100,7 +100,7 @@ linux_game() {
 }
 
 wine_cases=(title client_size_default client_size_from_settings escape_yes_quits close_request
-    walk_to_end_tile missing_data_file)
+    walk_to_end_tile missing_data_file fullscreen_focus_back)
 
 if part "README's MinGW-w64 commands" readme_commands_work &&
     part "build-windows.sh" "$root/scripts/build-windows.sh" "$build"; then

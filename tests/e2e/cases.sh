@@ -393,6 +393,53 @@ case_first_frame_shows_level() {
     e2e_expect_exit 0
 }
 
+# Full screen on a 1920 x 1080 screen (cases.sh gives the case that screen): the 640 x 480 frame
+# keeps its shape, scaled by 2.25 to 1440 x 1080 and centred, with black bars 240 pixels wide on
+# either side. Probed where the first frame's tiles land, and where a frame stretched over the
+# whole screen would have tiles (x 120 and 1800 of the tiles' rows). Another window takes the focus, which loses the
+# game's device; once the game's window is active again the device is reset and the level is
+# drawn again. Escape still quits at once, with status 1.
+fullscreen_probes=(
+    "120 774 black"
+    "1800 774 black"
+    "492 774 red"
+    "1428 774 grey"
+    "1072 695 green"
+)
+
+fullscreen_frame_matches() {
+    e2e_screenshot "$E2E_TMP/fullscreen.png"
+    [[ "$(e2e_image_size "$E2E_TMP/fullscreen.png")" == "1920 1080" ]] || return 1
+    local probe x y kind color
+    for probe in "${fullscreen_probes[@]}"; do
+        read -r x y kind <<<"$probe"
+        color="$(e2e_area_color "$E2E_TMP/fullscreen.png" "$x" "$y" 15)"
+        # shellcheck disable=SC2086
+        [[ -n "$color" && "$(e2e_color_kind $color)" == "$kind" ]] || return 1
+    done
+}
+
+# expect_fullscreen_frame MESSAGE
+expect_fullscreen_frame() {
+    e2e_poll 30 fullscreen_frame_matches && return 0
+    local size probe x y kind
+    size="$(e2e_image_size "$E2E_TMP/fullscreen.png")"
+    if [[ "$size" != "1920 1080" ]]; then
+        e2e_keep_artifact "$E2E_TMP/fullscreen.png"
+        e2e_fail "$1: the full-screen window is $size; expected 1920 1080"
+    fi
+    e2e_log "$1"
+    for probe in "${fullscreen_probes[@]}"; do
+        read -r x y kind <<<"$probe"
+        e2e_expect_area_kind "$E2E_TMP/fullscreen.png" "$x" "$y" "$kind" 15
+    done
+    e2e_fail "$1"
+}
+
+case_fullscreen_keeps_shape_and_focus() {
+    e2e_fullscreen_focus_round_trip expect_fullscreen_frame
+}
+
 # Starts the game and waits until its loop turns and the first frame shows the level.
 start_and_wait_for_level() {
     e2e_start_game
@@ -527,6 +574,23 @@ case_first_frame_reference() {
     e2e_expect_exit 0
 }
 
+# Full screen on a screen of the frame's own size (cases.sh gives the case a 640 x 480 screen):
+# no bars and no scaling, the same frame as in a window, pixel for pixel.
+case_fullscreen_same_size_one_to_one() {
+    e2e_write_settings 'width = 640
+height = 480
+fullscreen = true'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    e2e_poll 30 frame_matches_probes || e2e_fail "the full-screen frame never showed the level"
+    [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||
+        e2e_fail "the full-screen window is $(e2e_image_size "$E2E_TMP/frame.png"); expected 640 480"
+    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
+    e2e_key Escape
+    e2e_expect_exit 1
+}
+
 # The window manager's close request destroys the window and the game ends with status 0.
 case_close_request() {
     e2e_start_game
@@ -546,6 +610,12 @@ fi
 # The quit question on an X server with only the built-in fonts, which SDL's box cannot use.
 if [[ "$3" == *_no_core_font_* ]]; then
     E2E_FONT_PATH=built-ins
+fi
+# Full screen on a screen of the game's frame's size, or of another shape.
+if [[ "$3" == fullscreen_same_size_* ]]; then
+    E2E_SCREEN_SIZE=640x480
+elif [[ "$3" == fullscreen_* ]]; then
+    E2E_SCREEN_SIZE=1920x1080
 fi
 e2e_setup "$1" "$2" "$3"
 "case_$3"

@@ -25,6 +25,8 @@ E2E_END_MS=""
 # cursor fonts are what the server itself needs to start.
 E2E_FONT_DIR=/usr/share/fonts/X11/Type1
 E2E_FONT_PATH="$E2E_FONT_DIR,built-ins"
+# The screen's size; the full-screen cases pick theirs.
+E2E_SCREEN_SIZE="${E2E_SCREEN_SIZE:-1280x1024}"
 E2E_GAME_TITLE="Brax's ZOV1180 Game"
 E2E_QUIT_BOX_CAPTION="Exit Program?"
 
@@ -124,6 +126,7 @@ e2e_cleanup() {
     if [[ -z "$E2E_GAME_STATUS" ]]; then
         e2e_stop_process "$E2E_GAME_PID" KILL
     fi
+    e2e_stop_process "$E2E_OTHER_PID"
     e2e_stop_process "$E2E_WESTON_PID"
     e2e_stop_process "$E2E_WM_PID"
     e2e_stop_process "$E2E_XVFB_PID"
@@ -213,12 +216,12 @@ e2e_xvfb_ready() {
 # FONT_PATH (default E2E_FONT_PATH) is its whole font path.
 e2e_start_display() {
     local font_path="${1:-$E2E_FONT_PATH}"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp "$font_path" \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_SIZE}x24" -nolisten tcp -noreset -fp "$font_path" \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     e2e_poll "$E2E_WAIT_SECONDS" e2e_xvfb_ready || e2e_fail "Xvfb did not report a display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    e2e_log "Xvfb runs on $DISPLAY (font path $font_path)"
+    e2e_log "Xvfb runs on $DISPLAY ($E2E_SCREEN_SIZE, font path $font_path)"
 }
 
 e2e_window_manager_ready() {
@@ -335,6 +338,58 @@ e2e_game_window_active() {
 e2e_focus_game_window() {
     e2e_poll "$E2E_WAIT_SECONDS" e2e_game_window_active ||
         e2e_fail "cannot make the game's window $E2E_WINDOW active"
+}
+
+E2E_OTHER_TITLE="Another Window"
+E2E_OTHER_PID=""
+
+e2e_other_window_named_active() {
+    [[ "$(e2e_active_window_name)" == "$E2E_OTHER_TITLE" ]] && return 0
+    local other
+    other="$(timeout 2 xdotool search --onlyvisible --name "^${E2E_OTHER_TITLE}\$" 2>/dev/null | head -n1)"
+    [[ -n "$other" ]] && timeout 5 xdotool windowactivate --sync "$other" >/dev/null 2>&1
+    [[ "$(e2e_active_window_name)" == "$E2E_OTHER_TITLE" ]]
+}
+
+# Another program's window takes the focus from the game, as alt-tab or a prompt does; the
+# game's window is left as it is. e2e_end_other_window closes it again.
+e2e_focus_other_window() {
+    xmessage -title "$E2E_OTHER_TITLE" "Another window has the focus" >/dev/null 2>&1 &
+    E2E_OTHER_PID=$!
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_other_window_named_active ||
+        e2e_fail "the window \"$E2E_OTHER_TITLE\" did not take the focus"
+    e2e_log "\"$E2E_OTHER_TITLE\" has the focus"
+}
+
+e2e_end_other_window() {
+    e2e_stop_process "$E2E_OTHER_PID"
+    E2E_OTHER_PID=""
+}
+
+# e2e_fullscreen_focus_round_trip CHECK: the game full screen at 640 x 480 (settings.ini written
+# here). Once its window has the focus, "CHECK MESSAGE" must pass (or fail with MESSAGE); then
+# another window takes the focus, which loses the game's device, and the game's window gets it
+# back: CHECK must pass again, the level drawn after the device's reset. Escape then quits at
+# once, with status 1.
+e2e_fullscreen_focus_round_trip() {
+    local check="$1"
+    e2e_write_settings 'width = 640
+height = 480
+fullscreen = true'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_focus_game_window
+    "$check" "the full-screen game never showed the level"
+    e2e_log "the level is drawn full screen"
+    e2e_focus_other_window
+    e2e_expect_running_for 1
+    e2e_focus_game_window
+    "$check" "the level was not drawn again once the game had the focus back"
+    e2e_log "the level is drawn again once the game has the focus back"
+    e2e_end_other_window
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_expect_exit 1
 }
 
 # e2e_key_down KEY / e2e_key_up KEY: hold a key down in the focused window, and release it.

@@ -461,3 +461,150 @@ TEST(GraphicsStartUp, FailedDeviceEndsTheApplicationWithStatusZero)
         },
         testing::ExitedWithCode(0), "");
 }
+
+namespace
+{
+// The level's kinds of content, each with buffers in D3DPOOL_DEFAULT: two
+// meshes, the logo and the debug lines.
+class GraphicsLostDeviceTest : public GraphicsTest
+{
+protected:
+    // A vertex and an index buffer for each actor, one vertex buffer for
+    // the sprite and one for the debug lines.
+    static constexpr unsigned s_defaultPoolBuffers = 2 * 2 + 1 + 1;
+    // A colour no frame draws: a frame that went ahead would clear it.
+    static constexpr D3DCOLOR s_untouched = 0xFF20A040;
+
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        PortTest::SetPerformanceFrequency(1000);
+        PortTest::SetPerformanceCounter(0);
+        ASSERT_TRUE(Graphics::Initialize(m_window));
+        Graphics::SetDebugLines(SharedPointer<Graphics::DebugLines>(new Graphics::DebugLines));
+        Graphics::AddActor(MakeActor("data/plane.mesh.bin"));
+        Graphics::AddActor(MakeActor("data/character.mesh.bin", "data/character.material"));
+        Graphics::AddSprite(SharedPointer<Graphics::Sprite>(new Graphics::Sprite("data/logo.dds",
+            Graphics::sRectangle(-1.0f, -0.6f, 1.0f, 0.6f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f))));
+        Graphics::LoadContent();
+        m_device = Graphics::GetDevice();
+        Render();
+        m_before = ReadFrame();
+        m_buffersMade = PortTest::CountDefaultPoolBuffersMade(m_device);
+        ASSERT_EQ(m_buffersMade, s_defaultPoolBuffers);
+    }
+
+    // One turn of the loop, 40 ms after the previous one.
+    void Render()
+    {
+        PortTest::StepPerformanceCounter(40);
+        Graphics::Render();
+    }
+
+    // How many pixels differ from the frame before the loss.
+    std::size_t PixelsChangedSinceTheLoss()
+    {
+        const std::vector<DWORD> now = ReadFrame();
+        EXPECT_EQ(now.size(), m_before.size());
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < now.size() && i < m_before.size(); ++i)
+        {
+            changed += now[i] != m_before[i] ? 1 : 0;
+        }
+        return changed;
+    }
+
+    std::size_t PixelsNotUntouched()
+    {
+        std::size_t drawn = 0;
+        for (DWORD pixel : ReadFrame())
+        {
+            drawn += pixel != s_untouched ? 1 : 0;
+        }
+        return drawn;
+    }
+
+    void ExpectLinearSamplers()
+    {
+        for (DWORD sampler = 0; sampler < 8; ++sampler)
+        {
+            DWORD filter = 0;
+            m_device->GetSamplerState(sampler, D3DSAMP_MINFILTER, &filter);
+            EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_LINEAR)) << "sampler " << sampler;
+        }
+    }
+
+    IDirect3DDevice9* m_device = nullptr;
+    std::vector<DWORD> m_before;
+    unsigned m_buffersMade = 0;
+};
+}
+
+TEST_F(GraphicsLostDeviceTest, NothingIsDrawnWhileLostAndTheFrameAfterTheResetIsTheFrameBefore)
+{
+    std::size_t drawnBefore = 0;
+    for (DWORD pixel : m_before)
+    {
+        drawnBefore += (pixel & 0x00FFFFFF) != 0 ? 1 : 0;
+    }
+    ASSERT_GT(drawnBefore, m_before.size() / 20) << "the frame before shows too little to compare";
+
+    PortTest::LoseDevice(m_device);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, s_untouched, 1.0f, 0), D3D_OK);
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        Render();
+        // The frame time stays one turn long.
+        EXPECT_FLOAT_EQ(Time::GetFrameSeconds(), 0.04f);
+    }
+    EXPECT_EQ(PixelsNotUntouched(), 0u);
+    EXPECT_EQ(PortTest::CountDefaultPoolBuffersMade(m_device), m_buffersMade);
+
+    // The window is active again: the next turn resets the device, makes
+    // every buffer again and draws the same frame.
+    PortTest::RegainDevice(m_device);
+    Render();
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(PortTest::CountDefaultPoolBuffersMade(m_device), m_buffersMade + s_defaultPoolBuffers);
+    EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
+    ExpectLinearSamplers();
+    EXPECT_FLOAT_EQ(Time::GetFrameSeconds(), 0.04f);
+    EXPECT_TRUE(ShownBoxes().empty());
+    Render();
+    EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
+}
+
+TEST_F(GraphicsLostDeviceTest, AFailedResetIsTriedAgainOnTheNextTurn)
+{
+    PortTest::LoseDevice(m_device);
+    PortTest::RegainDevice(m_device);
+    PortTest::FailNextCall(PortTest::Direct3DCall::Reset, static_cast<DWORD>(D3DERR_DEVICELOST));
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, s_untouched, 1.0f, 0), D3D_OK);
+    Render();
+    EXPECT_EQ(PixelsNotUntouched(), 0u);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+
+    Render();
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(PortTest::CountDefaultPoolBuffersMade(m_device), m_buffersMade + s_defaultPoolBuffers);
+    EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(GraphicsLostDeviceTest, ALossAtPresentIsNoFailure)
+{
+    // The device may be lost between the frame's start and its Present.
+    PortTest::FailNextCall(PortTest::Direct3DCall::Present, static_cast<DWORD>(D3DERR_DEVICELOST));
+    Render();
+    EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
+#ifndef NDEBUG
+    // Any other failure of Present still stops a debug build.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            PortTest::FailNextCall(PortTest::Direct3DCall::Present, static_cast<DWORD>(D3DERR_INVALIDCALL));
+            Graphics::Render();
+        },
+        "SUCCEEDED\\(result\\)");
+#endif
+}

@@ -58,6 +58,7 @@ void CheckApiSignatures()
     // Input, timer, errors, files.
     EXPECT_FUNCTION_TYPE(GetAsyncKeyState, SHORT (*)(int));
     EXPECT_FUNCTION_TYPE(QueryPerformanceCounter, BOOL (*)(LARGE_INTEGER*));
+    EXPECT_FUNCTION_TYPE(Sleep, VOID (*)(DWORD));
     EXPECT_FUNCTION_TYPE(QueryPerformanceFrequency, BOOL (*)(LARGE_INTEGER*));
     EXPECT_FUNCTION_TYPE(GetLastError, DWORD (*)());
     EXPECT_FUNCTION_TYPE(SetLastError, void (*)(DWORD));
@@ -82,6 +83,8 @@ void CheckApiSignatures()
     EXPECT_METHOD_TYPE(IDirect3DDevice9, BeginScene, HRESULT());
     EXPECT_METHOD_TYPE(IDirect3DDevice9, EndScene, HRESULT());
     EXPECT_METHOD_TYPE(IDirect3DDevice9, Present, HRESULT(const RECT*, const RECT*, HWND, const RGNDATA*));
+    EXPECT_METHOD_TYPE(IDirect3DDevice9, TestCooperativeLevel, HRESULT());
+    EXPECT_METHOD_TYPE(IDirect3DDevice9, Reset, HRESULT(D3DPRESENT_PARAMETERS*));
     EXPECT_METHOD_TYPE(IDirect3DDevice9, SetRenderState, HRESULT(D3DRENDERSTATETYPE, DWORD));
     EXPECT_METHOD_TYPE(IDirect3DDevice9, SetSamplerState, HRESULT(DWORD, D3DSAMPLERSTATETYPE, DWORD));
     EXPECT_METHOD_TYPE(IDirect3DDevice9, SetTexture, HRESULT(DWORD, IDirect3DBaseTexture9*));

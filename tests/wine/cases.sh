@@ -139,6 +139,33 @@ case_missing_data_file() {
     e2e_expect_exit 0
 }
 
+# ---- Full screen
+
+# The whole screen, which a full-screen game.exe covers.
+frame_capture_screen() {
+    import -window root "png:$1" 2>"$E2E_TMP/import.err" ||
+        e2e_fail "import could not save the screen: $(cat "$E2E_TMP/import.err")"
+}
+
+screen_shows_floor() {
+    frame_capture_screen "$E2E_TMP/screen-now.png"
+    frame_shows_floor "$E2E_TMP/screen-now.png"
+}
+
+wait_for_floor_on_screen() {
+    e2e_poll "$E2E_WAIT_SECONDS" screen_shows_floor && return 0
+    e2e_keep_artifact "$E2E_TMP/screen-now.png"
+    e2e_fail "$1"
+}
+
+# Full screen on a 640 x 480 screen (Wine cannot change an Xvfb screen's size, so the screen
+# has the game's): the level is drawn; another window takes the focus, which loses the device;
+# once the game's window is active again the game resets its device and draws the level again
+# (e2e_fullscreen_focus_round_trip in lib.sh). Escape quits at once, with status 1.
+case_fullscreen_focus_back() {
+    e2e_fullscreen_focus_round_trip wait_for_floor_on_screen
+}
+
 # ---- The same frame on both platforms
 
 # The first frame of the level, once the screen holds still: the floor is drawn (its tiles are
@@ -293,6 +320,10 @@ fi
 if [[ "$(type -t "case_$2")" != "function" ]]; then
     echo "unknown case '$2'" >&2
     exit 2
+fi
+# Full screen on a screen of the game's own size.
+if [[ "$2" == fullscreen_* ]]; then
+    E2E_SCREEN_SIZE=640x480
 fi
 wine_setup "$1" "$2"
 "case_$2"

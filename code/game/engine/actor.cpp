@@ -64,6 +64,20 @@ bool Engine::Actor::LoadMesh(IDirect3DDevice9* i_device, HWND i_window)
     return m_mesh.Load(i_device, i_window, m_meshPath);
 }
 
+void Engine::Actor::OnLostDevice()
+{
+    m_mesh.OnLostDevice();
+}
+
+void Engine::Actor::OnResetDevice()
+{
+    m_mesh.OnResetDevice();
+    // Shader constants are the device's state, which a reset may clear.
+    m_material.SetDefaultConstants();
+    m_material.SetColorModifier();
+    m_material.SetLightColors(defaultAmbientLight, m_pLight->GetColor());
+}
+
 void Engine::Actor::Update()
 {
     if (m_pController)

@@ -50,6 +50,10 @@ public:
 
     void Update();
     void Draw();
+    // Around a reset of a lost device: the mesh lets its buffers go, then
+    // makes them again, and the constants loading set are set again.
+    void OnLostDevice();
+    void OnResetDevice();
     // Recomputes the orientation from the axis and the angle first.
     D3DXMATRIX GetModelToWorld();
     void ToggleTexture();

@@ -32,6 +32,8 @@ void ReleaseAndClear(Object*& io_object)
 Graphics::DebugLines::DebugLines()
     : m_maximumLineCount(8),
       m_pVertexBuffer(nullptr),
+      m_vertexBufferUsage(0),
+      m_hasVertexBuffer(false),
       m_pVertexDeclaration(nullptr),
       m_pDevice(nullptr),
       m_window(NULL),
@@ -108,14 +110,36 @@ bool Graphics::DebugLines::CreateVertexBuffer()
         return false;
     }
 
+    m_vertexBufferUsage = usage;
+    return MakeVertexBuffer();
+}
+
+bool Graphics::DebugLines::MakeVertexBuffer()
+{
     if (FAILED(m_pDevice->CreateVertexBuffer(
-            m_vertexCapacity * m_stride, usage, 0, D3DPOOL_DEFAULT, &m_pVertexBuffer, nullptr)))
+            m_vertexCapacity * m_stride, m_vertexBufferUsage, 0, D3DPOOL_DEFAULT, &m_pVertexBuffer, nullptr)))
     {
         m_pVertexBuffer = nullptr;
         ShowError(m_window, "No Vertex Buffer", "DirectX failed to create a vertex buffer");
         return false;
     }
+    m_hasVertexBuffer = true;
     return true;
+}
+
+void Graphics::DebugLines::OnLostDevice()
+{
+    ReleaseAndClear(m_pVertexBuffer);
+}
+
+void Graphics::DebugLines::OnResetDevice()
+{
+    // Only a buffer that Load made is made again.
+    if (!m_hasVertexBuffer || m_pVertexBuffer)
+    {
+        return;
+    }
+    MakeVertexBuffer();
 }
 
 bool Graphics::DebugLines::CreateVertexShader()

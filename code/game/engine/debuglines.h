@@ -38,18 +38,27 @@ public:
     // Draws every queued line and empties the queue.
     bool Draw();
 
+    // Around a reset of a lost device: the vertex buffer (D3DPOOL_DEFAULT) is
+    // let go, then made again; Draw fills it from the queue.
+    void OnLostDevice();
+    void OnResetDevice();
+
     // The queued lines, two vertices each, oldest first.
     const std::vector<sVertex>& GetQueuedVertices() const { return m_vertices; }
     IDirect3DVertexBuffer9* GetVertexBuffer() const { return m_pVertexBuffer; }
 
 private:
     bool CreateVertexBuffer();
+    bool MakeVertexBuffer();
     bool CreateVertexShader();
     bool CreateFragmentShader();
     bool FillVertexBuffer();
 
     UINT m_maximumLineCount;
     IDirect3DVertexBuffer9* m_pVertexBuffer;
+    // Set once the buffer was made: what a reset makes again.
+    DWORD m_vertexBufferUsage;
+    bool m_hasVertexBuffer;
     IDirect3DVertexDeclaration9* m_pVertexDeclaration;
     IDirect3DDevice9* m_pDevice;
     HWND m_window;

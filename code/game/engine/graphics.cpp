@@ -22,11 +22,16 @@ bool s_renderDebugLines = false;
 std::vector<SharedPointer<Engine::Actor>> s_actorsToDraw;
 std::vector<SharedPointer<Graphics::Sprite>> s_spritesToDraw;
 SharedPointer<Graphics::DebugLines> s_debugLinesToDraw;
+// What the device was made with, and is reset with after it was lost.
+D3DPRESENT_PARAMETERS s_presentParameters;
 
 const DWORD s_samplerCount = 8;
 // Texture stages the engine's shaders can bind.
 const DWORD s_textureStageCount = 16;
 const D3DCOLOR s_clearColor = 0xFF000000;
+// While the device is lost the loop turns without drawing: it waits this long
+// each turn rather than keep a core busy.
+const DWORD s_lostDeviceWaitMilliseconds = 20;
 
 // The lists live until the program ends. They are emptied by an exit
 // handler registered at start-up, which runs before the destructors of the
@@ -71,6 +76,69 @@ bool RenderingWindowExists()
 {
     RECT clientArea;
     return GetClientRect(s_renderingWindow, &clientArea) != FALSE;
+}
+
+void SetSamplerFilters()
+{
+    for (DWORD sampler = 0; sampler < s_samplerCount; ++sampler)
+    {
+        s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    }
+}
+
+// Calls i_call with every object drawn: each has buffers in D3DPOOL_DEFAULT.
+template <class Call>
+void ForEachDrawn(Call i_call)
+{
+    for (SharedPointer<Engine::Actor>& actor : s_actorsToDraw)
+    {
+        i_call(*actor);
+    }
+    for (SharedPointer<Graphics::Sprite>& sprite : s_spritesToDraw)
+    {
+        i_call(*sprite);
+    }
+    if (!s_debugLinesToDraw.IsEmpty())
+    {
+        i_call(*s_debugLinesToDraw);
+    }
+}
+
+// Direct3D 9 loses a full-screen device while its window is not active. What
+// lives in D3DPOOL_DEFAULT must go before Reset, and is made again after it;
+// managed textures, shaders, declarations and constant tables are kept. The
+// buffers stay released when Reset fails: the next turn tries again.
+bool ResetDevice()
+{
+    ForEachDrawn([](auto& i_drawn) { i_drawn.OnLostDevice(); });
+    // The device drops its bindings at Reset, but they must not hold the
+    // buffers that are gone until then.
+    UnbindEverything();
+
+    // Reset may write to the parameters it is given.
+    D3DPRESENT_PARAMETERS parameters = s_presentParameters;
+    if (FAILED(s_direct3dDevice->Reset(&parameters)))
+    {
+        return false;
+    }
+
+    ForEachDrawn([](auto& i_drawn) { i_drawn.OnResetDevice(); });
+    SetSamplerFilters();
+    return true;
+}
+
+// True when the device can draw this frame, after resetting it if it waited
+// for that.
+bool DeviceCanDraw()
+{
+    const HRESULT cooperation = s_direct3dDevice->TestCooperativeLevel();
+    if (cooperation == D3DERR_DEVICENOTRESET)
+    {
+        return ResetDevice();
+    }
+    return SUCCEEDED(cooperation);
 }
 
 void BeginEvent(LPCWSTR i_name)
@@ -124,13 +192,9 @@ bool Graphics::Initialize(HWND i_window)
     }
 
     s_renderingWindow = i_window;
+    s_presentParameters = presentParameters;
 
-    for (DWORD sampler = 0; sampler < s_samplerCount; ++sampler)
-    {
-        s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-    }
+    SetSamplerFilters();
     return true;
 }
 
@@ -180,6 +244,14 @@ void Graphics::Render()
         // after the window is closed, until the quit message arrives).
         return;
     }
+    if (!DeviceCanDraw())
+    {
+        // Nothing is drawn while the device is lost; the frame start is still
+        // marked, so that the game moves on by one frame's time, not by the
+        // whole time away, when the picture comes back.
+        Sleep(s_lostDeviceWaitMilliseconds);
+        return;
+    }
 
     HRESULT result = s_direct3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, s_clearColor, 1.0f, 0);
     assert(SUCCEEDED(result));
@@ -225,7 +297,8 @@ void Graphics::Render()
     result = s_direct3dDevice->EndScene();
     assert(SUCCEEDED(result));
     result = s_direct3dDevice->Present(nullptr, nullptr, NULL, nullptr);
-    assert(SUCCEEDED(result));
+    // The device may be lost since the frame began: the next turn sees it.
+    assert(SUCCEEDED(result) || result == D3DERR_DEVICELOST);
     (void)result;
 }
 

@@ -369,6 +369,14 @@ void Material::SetColorModifier()
     }
 }
 
+void Material::SetDefaultConstants()
+{
+    if (m_fragmentConstantTable)
+    {
+        m_fragmentConstantTable->SetDefaults(m_device);
+    }
+}
+
 void Material::SetLightColors(D3DXVECTOR3 i_ambient, D3DXVECTOR3 i_directional)
 {
     if (!m_fragmentConstantTable)

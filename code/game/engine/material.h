@@ -31,6 +31,9 @@ public:
     // declared defaults when it is absent.
     void SetColorModifier();
     void SetLightColors(D3DXVECTOR3 i_ambient, D3DXVECTOR3 i_directional);
+    // The fragment shader's declared defaults, as loading the shader wrote
+    // them.
+    void SetDefaultConstants();
 
     // Each draw, in this order.
     void SetShaders();

@@ -27,22 +27,14 @@ Mesh::Mesh()
     : m_vertexBuffer(nullptr), m_indexBuffer(nullptr), m_vertexDeclaration(nullptr), m_device(nullptr),
       m_window(NULL), m_streamIndex(0), m_streamOffset(0), m_vertexStride(s_vertexStride),
       m_primitiveType(D3DPT_TRIANGLELIST), m_baseVertexIndex(0), m_startIndex(0), m_vertexCount(0),
-      m_indexCount(0), m_primitiveCount(0)
+      m_indexCount(0), m_primitiveCount(0), m_usage(0)
 {
 }
 
 Mesh::~Mesh()
 {
-    if (m_vertexBuffer != nullptr)
-    {
-        m_vertexBuffer->Release();
-        m_vertexBuffer = nullptr;
-    }
-    if (m_indexBuffer != nullptr)
-    {
-        m_indexBuffer->Release();
-        m_indexBuffer = nullptr;
-    }
+    // The buffers first, as a lost device lets them go.
+    OnLostDevice();
     if (m_vertexDeclaration != nullptr)
     {
         // The device must not keep using a declaration that is gone.
@@ -140,6 +132,7 @@ bool Mesh::CreateBuffers()
     {
         usage |= D3DUSAGE_SOFTWAREPROCESSING;
     }
+    m_usage = usage;
     if (!CreateVertexBuffer(usage))
     {
         return false;
@@ -160,7 +153,74 @@ bool Mesh::CreateVertexBuffer(DWORD i_usage)
         ShowError("No Vertex Declaration", "DirectX failed to set the vertex declaration");
         return false;
     }
-    const UINT length = m_vertexCount * m_vertexStride;
+    // The mesh keeps the bytes it reads, to make its buffers again after a
+    // reset of the device.
+    if (!ReadKept(&m_vertices, m_vertexCount * m_vertexStride))
+    {
+        ShowError("No Mesh", "The vertices of the mesh file \"" + m_path + "\" could not be read");
+        return false;
+    }
+    return MakeVertexBuffer(i_usage);
+}
+
+bool Mesh::CreateIndexBuffer(DWORD i_usage)
+{
+    const UINT length = m_primitiveCount * 3 * static_cast<UINT>(s_indexSize);
+    const bool wasRead = ReadKept(&m_indices, length);
+    const bool inRange = wasRead && IndicesAreInRange(reinterpret_cast<const std::uint32_t*>(m_indices.data()));
+    m_file.close();
+    if (!wasRead)
+    {
+        ShowError("No Mesh", "The indices of the mesh file \"" + m_path + "\" could not be read");
+        return false;
+    }
+    if (!inRange)
+    {
+        ShowError("No Mesh", "The mesh file \"" + m_path + "\" has an index that is not below its vertex count");
+        return false;
+    }
+    return MakeIndexBuffer(i_usage);
+}
+
+bool Mesh::ReadKept(std::vector<char>* o_bytes, UINT i_length)
+{
+    // The counts were checked against the file's size, so this is no more
+    // than the file holds.
+    o_bytes->resize(i_length);
+    return static_cast<bool>(m_file.read(o_bytes->data(), i_length));
+}
+
+void Mesh::OnLostDevice()
+{
+    if (m_vertexBuffer != nullptr)
+    {
+        m_vertexBuffer->Release();
+        m_vertexBuffer = nullptr;
+    }
+    if (m_indexBuffer != nullptr)
+    {
+        m_indexBuffer->Release();
+        m_indexBuffer = nullptr;
+    }
+}
+
+void Mesh::OnResetDevice()
+{
+    // A mesh that failed to load has nothing to draw, and makes nothing.
+    if (m_primitiveCount == 0 || m_vertexBuffer != nullptr || m_indexBuffer != nullptr)
+    {
+        return;
+    }
+    if (!MakeVertexBuffer(m_usage) || !MakeIndexBuffer(m_usage))
+    {
+        // Nothing is drawn with half a mesh.
+        OnLostDevice();
+    }
+}
+
+bool Mesh::MakeVertexBuffer(DWORD i_usage)
+{
+    const UINT length = static_cast<UINT>(m_vertices.size());
     if (FAILED(m_device->CreateVertexBuffer(length, i_usage, 0, D3DPOOL_DEFAULT, &m_vertexBuffer, nullptr)))
     {
         m_vertexBuffer = nullptr;
@@ -173,25 +233,19 @@ bool Mesh::CreateVertexBuffer(DWORD i_usage)
         ShowError("No Vertex Buffer", "DirectX failed to lock the vertex buffer");
         return false;
     }
-    const bool wasRead = static_cast<bool>(m_file.read(static_cast<char*>(vertices), length));
+    std::memcpy(vertices, m_vertices.data(), length);
     if (FAILED(m_vertexBuffer->Unlock()))
     {
         ShowError("No Vertex Buffer", "DirectX failed to unlock the vertex buffer");
         return false;
     }
-    if (!wasRead)
-    {
-        ShowError("No Mesh", "The vertices of the mesh file \"" + m_path + "\" could not be read");
-        return false;
-    }
     return true;
 }
 
-bool Mesh::CreateIndexBuffer(DWORD i_usage)
+bool Mesh::MakeIndexBuffer(DWORD i_usage)
 {
-    const UINT length = m_primitiveCount * 3 * static_cast<UINT>(s_indexSize);
-    if (FAILED(m_device->CreateIndexBuffer(length, i_usage, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &m_indexBuffer,
-            nullptr)))
+    const UINT length = static_cast<UINT>(m_indices.size());
+    if (FAILED(m_device->CreateIndexBuffer(length, i_usage, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &m_indexBuffer, nullptr)))
     {
         m_indexBuffer = nullptr;
         ShowError("No Index Buffer", "DirectX failed to create an index buffer");
@@ -203,22 +257,10 @@ bool Mesh::CreateIndexBuffer(DWORD i_usage)
         ShowError("No Index Buffer", "DirectX failed to lock the index buffer");
         return false;
     }
-    const bool wasRead = static_cast<bool>(m_file.read(static_cast<char*>(indices), length));
-    const bool inRange = wasRead && IndicesAreInRange(static_cast<const std::uint32_t*>(indices));
-    m_file.close();
+    std::memcpy(indices, m_indices.data(), length);
     if (FAILED(m_indexBuffer->Unlock()))
     {
         ShowError("No Index Buffer", "DirectX failed to unlock the index buffer");
-        return false;
-    }
-    if (!wasRead)
-    {
-        ShowError("No Mesh", "The indices of the mesh file \"" + m_path + "\" could not be read");
-        return false;
-    }
-    if (!inRange)
-    {
-        ShowError("No Mesh", "The mesh file \"" + m_path + "\" has an index that is not below its vertex count");
         return false;
     }
     return true;
@@ -278,4 +320,6 @@ void Mesh::ForgetCounts()
     m_vertexCount = 0;
     m_indexCount = 0;
     m_primitiveCount = 0;
+    m_vertices.clear();
+    m_indices.clear();
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class Mesh
 {
@@ -32,6 +33,12 @@ public:
     // Draws the indexed triangle list. Always true.
     bool Draw();
 
+    // Around a reset of a lost device: the buffers (D3DPOOL_DEFAULT) are let
+    // go, then made again from the bytes the mesh kept of its file. The
+    // declaration stays.
+    void OnLostDevice();
+    void OnResetDevice();
+
 private:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
@@ -40,6 +47,10 @@ private:
     bool CreateBuffers();
     bool CreateVertexBuffer(DWORD i_usage);
     bool CreateIndexBuffer(DWORD i_usage);
+    bool ReadKept(std::vector<char>* o_bytes, UINT i_length);
+    // A buffer from the kept bytes.
+    bool MakeVertexBuffer(DWORD i_usage);
+    bool MakeIndexBuffer(DWORD i_usage);
     bool IndicesAreInRange(const std::uint32_t* i_indices) const;
     bool IsDrawable() const;
     void ShowError(const char* i_caption, const std::string& i_text) const;
@@ -62,6 +73,10 @@ private:
     std::ifstream m_file;
     // The file's name, for the messages.
     std::string m_path;
+    // What the buffers hold, kept to make them again after a reset.
+    DWORD m_usage;
+    std::vector<char> m_vertices;
+    std::vector<char> m_indices;
 };
 
 #endif

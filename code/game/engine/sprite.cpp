@@ -31,6 +31,8 @@ void ReleaseAndClear(Object*& io_object)
 
 Graphics::Sprite::Sprite(const char* i_texturePath, sRectangle i_screenRectangle, sRectangle i_textureRectangle)
     : m_pVertexBuffer(nullptr),
+      m_vertexBufferUsage(0),
+      m_hasVertexBuffer(false),
       m_pVertexDeclaration(nullptr),
       m_pVertexShader(nullptr),
       m_pVertexConstantTable(nullptr),
@@ -117,14 +119,39 @@ bool Graphics::Sprite::CreateVertexBuffer()
         return false;
     }
 
+    m_vertexBufferUsage = usage;
+    return MakeVertexBuffer();
+}
+
+bool Graphics::Sprite::MakeVertexBuffer()
+{
     if (FAILED(m_pDevice->CreateVertexBuffer(
-            m_vertexCount * m_stride, usage, 0, D3DPOOL_DEFAULT, &m_pVertexBuffer, nullptr)))
+            m_vertexCount * m_stride, m_vertexBufferUsage, 0, D3DPOOL_DEFAULT, &m_pVertexBuffer, nullptr)))
     {
         m_pVertexBuffer = nullptr;
         ShowError(m_window, "No Vertex Buffer", "DirectX failed to create a vertex buffer");
         return false;
     }
+    m_hasVertexBuffer = true;
     return true;
+}
+
+void Graphics::Sprite::OnLostDevice()
+{
+    ReleaseAndClear(m_pVertexBuffer);
+}
+
+void Graphics::Sprite::OnResetDevice()
+{
+    // Only a buffer that Load made is made again.
+    if (!m_hasVertexBuffer || m_pVertexBuffer)
+    {
+        return;
+    }
+    if (MakeVertexBuffer())
+    {
+        FillVertexBuffer();
+    }
 }
 
 bool Graphics::Sprite::CreateTexture()

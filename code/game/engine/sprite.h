@@ -47,12 +47,18 @@ public:
     bool Load(IDirect3DDevice9* i_device, HWND i_window);
     bool Draw();
 
+    // Around a reset of a lost device: the vertex buffer (D3DPOOL_DEFAULT) is
+    // let go, then made and filled again as Load left it.
+    void OnLostDevice();
+    void OnResetDevice();
+
     // Where the sprite ends up once loaded (right and bottom follow the texture).
     sRectangle GetScreenRectangle() const { return m_screenRectangle; }
     IDirect3DVertexBuffer9* GetVertexBuffer() const { return m_pVertexBuffer; }
 
 private:
     bool CreateVertexBuffer();
+    bool MakeVertexBuffer();
     bool CreateTexture();
     bool CreateVertexShader();
     bool CreateFragmentShader();
@@ -60,6 +66,9 @@ private:
     bool FillVertexBuffer();
 
     IDirect3DVertexBuffer9* m_pVertexBuffer;
+    // Set once the buffer was made: what a reset makes again.
+    DWORD m_vertexBufferUsage;
+    bool m_hasVertexBuffer;
     IDirect3DVertexDeclaration9* m_pVertexDeclaration;
     IDirect3DVertexShader9* m_pVertexShader;
     ID3DXConstantTable* m_pVertexConstantTable;

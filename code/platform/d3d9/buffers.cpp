@@ -114,12 +114,14 @@ HRESULT BufferStorage::Unlock(Device* i_pDevice, bool* o_uploaded)
 VertexBuffer::VertexBuffer(Device* i_pDevice, DWORD i_usage, DWORD i_fvf, D3DPOOL i_pool)
     : DeviceChild(i_pDevice), m_usage(i_usage), m_fvf(i_fvf), m_pool(i_pool)
 {
+    m_pDevice->OnResourceMade(m_pool);
 }
 
 VertexBuffer::~VertexBuffer()
 {
     m_pDevice->OnDestroyed(this);
     m_storage.Destroy(m_pDevice);
+    m_pDevice->OnResourceGone(m_pool);
 }
 
 HRESULT VertexBuffer::Create(Device* i_pDevice, UINT i_length, DWORD i_usage, DWORD i_fvf, D3DPOOL i_pool,
@@ -166,12 +168,14 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc)
 IndexBuffer::IndexBuffer(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool)
     : DeviceChild(i_pDevice), m_usage(i_usage), m_format(i_format), m_pool(i_pool)
 {
+    m_pDevice->OnResourceMade(m_pool);
 }
 
 IndexBuffer::~IndexBuffer()
 {
     m_pDevice->OnDestroyed(this);
     m_storage.Destroy(m_pDevice);
+    m_pDevice->OnResourceGone(m_pool);
 }
 
 HRESULT IndexBuffer::Create(Device* i_pDevice, UINT i_length, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool,

@@ -46,6 +46,7 @@ bool IsSupportedDepthFormat(D3DFORMAT i_format)
 {
     return i_format == D3DFMT_D16 || i_format == D3DFMT_D24S8 || i_format == D3DFMT_D24X8;
 }
+}
 
 HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters)
 {
@@ -79,9 +80,40 @@ HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS
     return D3D_OK;
 }
 
+namespace
+{
 float ColorChannel(D3DCOLOR i_color, int i_shift)
 {
     return static_cast<float>((i_color >> i_shift) & 0xFF) / 255.0f;
+}
+
+// A rectangle of the window in its own pixels, top row first.
+struct WindowArea
+{
+    GLint left;
+    GLint top;
+    GLint width;
+    GLint height;
+};
+
+// Where a full-screen back buffer goes on a screen of another size: scaled by
+// the largest factor that fits, so that it keeps its shape, and centred. A
+// windowed back buffer fills the window, as Direct3D stretches it over the
+// client area.
+WindowArea FitBackBuffer(GLint i_backWidth, GLint i_backHeight, GLint i_windowWidth, GLint i_windowHeight,
+                         bool i_keepShape)
+{
+    if (!i_keepShape)
+        return {0, 0, i_windowWidth, i_windowHeight};
+    GLint width = i_windowWidth;
+    GLint height = i_windowHeight;
+    const long long back = static_cast<long long>(i_backWidth) * i_windowHeight;
+    const long long window = static_cast<long long>(i_windowWidth) * i_backHeight;
+    if (window > back)
+        width = static_cast<GLint>((back + i_backHeight / 2) / i_backHeight);  // bars left and right
+    else if (window < back)
+        height = static_cast<GLint>((window + i_backWidth / 2) / i_backWidth);  // bars above and below
+    return {(i_windowWidth - width) / 2, (i_windowHeight - height) / 2, width, height};
 }
 }
 
@@ -180,7 +212,13 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
             m_madeFullScreen = true;
     }
     SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    if (!m_ownsWindow)
+    {
+        SDL_AddEventWatch(WatchWindowEvents, this);
+        m_watchesWindow = true;
+    }
 
+    SetUpContext();
     SetDefaultStates();
     return D3D_OK;
 }
@@ -227,9 +265,55 @@ HRESULT Device::CreateBackBuffer()
     return D3D_OK;
 }
 
+void Device::DeleteBackBuffer()
+{
+    if (m_framebuffer != 0)
+    {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.DeleteFramebuffers(1, &m_framebuffer);
+        m_framebuffer = 0;
+    }
+    if (m_colorTexture != 0)
+    {
+        if (m_appliedTextures[0] == m_colorTexture)
+            BindTextureForUpload(0);
+        gl.DeleteTextures(1, &m_colorTexture);
+        m_colorTexture = 0;
+    }
+    if (m_depthRenderbuffer != 0)
+    {
+        gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
+        m_depthRenderbuffer = 0;
+    }
+    m_hasDepth = false;
+    m_hasStencil = false;
+}
+
+void Device::SetUpContext()
+{
+    // Depth 0..1 as in Direct3D. The back buffer's rows are kept top first,
+    // as Direct3D numbers them, and every vertex shader negates its y (see
+    // position_flip.h): GL then breaks ties on pixel centres the way
+    // Direct3D does. Flipping the image through glClipControl's origin
+    // would not, since the driver flips its tie rule with the origin. The
+    // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
+    // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
+    // which D3DCULL_CCW culls as GL_FRONT.
+    if (gl.hasClipControl)
+        gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    gl.FrontFace(GL_CW);
+    // Samplers are separate objects, one per unit.
+    gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
+    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
+        gl.BindSampler(unit, m_samplerObjects[unit]);
+    gl.ActiveTexture(GL_TEXTURE0);
+    m_activeTextureUnit = 0;
+}
+
 void Device::SetDefaultStates()
 {
-    // Direct3D's documented defaults.
+    // Direct3D's documented defaults; what they do not name starts at 0.
+    std::fill(std::begin(m_renderStates), std::end(m_renderStates), 0u);
     m_renderStates[D3DRS_ZENABLE] = m_hasDepth ? D3DZB_TRUE : D3DZB_FALSE;
     m_renderStates[D3DRS_FILLMODE] = D3DFILL_SOLID;
     m_renderStates[9] = 2;  // shade mode: Gouraud
@@ -249,6 +333,7 @@ void Device::SetDefaultStates()
     for (UINT sampler = 0; sampler < kMaxSamplers; ++sampler)
     {
         DWORD* states = m_samplerStates[sampler];
+        std::fill(states, states + kSamplerStateCount, 0u);
         states[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
         states[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
         states[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
@@ -267,24 +352,7 @@ void Device::SetDefaultStates()
     std::fill(std::begin(m_appliedRenderStates), std::end(m_appliedRenderStates), 0xFFFFFFFFu);
 
     m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
-
-    // Depth 0..1 as in Direct3D. The back buffer's rows are kept top first,
-    // as Direct3D numbers them, and every vertex shader negates its y (see
-    // position_flip.h): GL then breaks ties on pixel centres the way
-    // Direct3D does. Flipping the image through glClipControl's origin
-    // would not, since the driver flips its tie rule with the origin. The
-    // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
-    // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
-    // which D3DCULL_CCW culls as GL_FRONT.
-    if (gl.hasClipControl)
-        gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    gl.FrontFace(GL_CW);
-    // Samplers are separate objects, one per unit.
-    gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
-    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
-        gl.BindSampler(unit, m_samplerObjects[unit]);
-    gl.ActiveTexture(GL_TEXTURE0);
-    m_activeTextureUnit = 0;
+    m_viewportApplied = false;
 
     // Start from a known frame rather than whatever the memory held, alpha 1
     // included.
@@ -302,6 +370,8 @@ void Device::SetDefaultStates()
 
 Device::~Device()
 {
+    if (m_watchesWindow)
+        SDL_DelEventWatch(WatchWindowEvents, this);
     // Textures the stages still hold go first, while the context is alive.
     for (Texture*& texture : m_textures)
     {
@@ -322,15 +392,7 @@ Device::~Device()
         }
         if (m_samplerObjects[0] != 0)
             gl.DeleteSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
-        if (m_framebuffer != 0)
-        {
-            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-            gl.DeleteFramebuffers(1, &m_framebuffer);
-        }
-        if (m_colorTexture != 0)
-            gl.DeleteTextures(1, &m_colorTexture);
-        if (m_depthRenderbuffer != 0)
-            gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
+        DeleteBackBuffer();
     }
     // MojoShader frees its GL objects here: without our context current it
     // would call GL with none, so its memory is left behind instead.
@@ -426,6 +488,9 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         return D3DERR_INVALIDCALL;
     if (!(Z >= 0.0f && Z <= 1.0f))
         return D3DERR_INVALIDCALL;
+    // A lost device draws nothing, and says so only at Present.
+    if (!IsOperational())
+        return D3D_OK;
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
 
@@ -537,6 +602,9 @@ void Device::SetScissorTest(bool i_enabled)
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
+    UpdateCooperation();
+    if (!IsOperational())
+        return D3DERR_DEVICELOST;
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
     // The game renders the frames of its loop's last turns after the user
@@ -557,7 +625,17 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     {
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const GLenum filter = windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR;
-        gl.BlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT, filter);
+        const WindowArea area = FitBackBuffer(width, height, windowWidth, windowHeight, !m_presentParameters.Windowed);
+        if (area.width != windowWidth || area.height != windowHeight)
+        {
+            // The bars around the picture.
+            gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+        }
+        // The window's rows go bottom up: the copy flips the back buffer.
+        const GLint top = windowHeight - area.top;
+        gl.BlitFramebuffer(0, 0, width, height, area.left, top, area.left + area.width, top - area.height,
+                           GL_COLOR_BUFFER_BIT, filter);
         SDL_GL_SwapWindow(m_pWindow);
         gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     }

@@ -41,8 +41,10 @@ public:
     // IUnknown and IDirect3DDevice9 give the device, IID_IPortDeviceInternals
     // its private interface.
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    HRESULT TestCooperativeLevel() override;
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                     const RGNDATA* pDirtyRegion) override;
 
@@ -125,6 +127,11 @@ public:
     void OnDestroyed(VertexShader* i_pShader);
     void OnDestroyed(PixelShader* i_pShader);
 
+    // A resource of the pool is made or gone: Reset waits until no
+    // D3DPOOL_DEFAULT resource is left.
+    void OnResourceMade(D3DPOOL i_pool);
+    void OnResourceGone(D3DPOOL i_pool);
+
     // Textures made now decode their DXT levels on upload whatever GL takes.
     bool DecodesCompressedTextures() const { return m_decodeCompressedTextures; }
 
@@ -167,11 +174,28 @@ private:
         UINT users;
     };
 
+    // A full-screen device is lost while its window is not active, and waits
+    // for Reset once the window is active again (device_reset.cpp).
+    enum class Cooperation
+    {
+        Operational,
+        Lost,
+        NotReset,
+    };
+
     explicit Device(Direct3D9* i_pDirect3D);
     ~Device() override;
     HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
     HRESULT CreateBackBuffer();
+    void DeleteBackBuffer();
+    void SetUpContext();
     void SetDefaultStates();
+    void UnbindEverything();
+    // SDL's event watch: the device's window lost or got back the focus.
+    static int WatchWindowEvents(void* i_pDevice, SDL_Event* i_pEvent);
+    void OnWindowEvent(const SDL_WindowEvent& i_event);
+    void UpdateCooperation();
+    bool IsOperational() const { return m_cooperation == Cooperation::Operational; }
     bool IsWindowAlive() const;
     void MoveToHiddenWindow();
 
@@ -219,6 +243,14 @@ private:
     bool m_hasDepth = false;
     bool m_hasStencil = false;
     bool m_isInScene = false;
+
+    Cooperation m_cooperation = Cooperation::Operational;
+    bool m_watchesWindow = false;
+    // Followed from the window's events; a window counts as active when the
+    // device is made.
+    bool m_windowHasFocus = true;
+    bool m_windowIsMinimized = false;
+    UINT m_defaultPoolResources = 0;
 
     // Direct3D state, and the GL state in Direct3D terms.
     DWORD m_renderStates[kRenderStateCount] = {};
@@ -289,6 +321,11 @@ HRESULT DeviceChild<Interface>::GetDevice(IDirect3DDevice9** o_device)
 
 // The device whose context is current, if any.
 Device* GetCurrentDevice();
+
+// What CreateDevice and Reset refuse of presentation parameters; fills in
+// the values left to the device (a windowed back buffer's format, one back
+// buffer).
+HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
 }
 
 #endif

@@ -208,6 +208,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     if (m_pDeclaration == nullptr || vertexCount > INT_MAX ||
         !StreamsHoldVertices(StartVertex, static_cast<LONGLONG>(StartVertex) + static_cast<LONGLONG>(vertexCount) - 1))
         return D3DERR_INVALIDCALL;
+    // A lost device draws nothing, and says so only at Present.
+    if (!IsOperational())
+        return D3D_OK;
 
     const HRESULT prepared = PrepareDraw(mode);
     if (FAILED(prepared))
@@ -244,6 +247,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
                                  static_cast<LONGLONG>(BaseVertexIndex) + maxIndex))
             return D3DERR_INVALIDCALL;
     }
+    if (!IsOperational())
+        return D3D_OK;
 
     const HRESULT prepared = PrepareDraw(mode);
     if (FAILED(prepared))

@@ -54,6 +54,7 @@ Texture::Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i
     : m_pDevice(i_pDevice), m_usage(i_usage), m_format(i_format), m_pool(i_pool)
 {
     m_pDevice->AddRef();
+    m_pDevice->OnResourceMade(m_pool);
 }
 
 HRESULT Texture::QueryInterface(REFIID, void** o_object)
@@ -110,6 +111,7 @@ Texture::~Texture()
         m_pDevice->OnTextureDeleted(m_name);
         gl.DeleteTextures(1, &m_name);
     }
+    m_pDevice->OnResourceGone(m_pool);
 }
 
 HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,

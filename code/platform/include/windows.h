@@ -446,6 +446,7 @@ SHORT WINAPI GetAsyncKeyState(int vKey);
 // --- Performance counter ----------------------------------------------------------------------
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
+VOID WINAPI Sleep(DWORD dwMilliseconds);
 
 // --- Files ---------------------------------------------------------------------------------------
 typedef struct _SECURITY_ATTRIBUTES

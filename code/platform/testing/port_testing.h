@@ -33,35 +33,37 @@ void Install();
 // methods by their own names, and the resources' Lock and Unlock (LockRect
 // and UnlockRect for textures) by their interface's name and the method's.
 #define PORT_TESTING_DIRECT3D_CALLS(X) \
-    X(Direct3DCreate9)                  \
-    X(CreateDevice)                     \
-    X(GetCreationParameters)            \
-    X(Present)                          \
-    X(BeginScene)                       \
-    X(EndScene)                         \
-    X(Clear)                            \
-    X(SetViewport)                      \
-    X(SetRenderState)                   \
-    X(SetSamplerState)                  \
-    X(SetTexture)                       \
-    X(CreateTexture)                    \
-    X(CreateVertexBuffer)               \
-    X(CreateIndexBuffer)                \
-    X(CreateVertexDeclaration)          \
-    X(SetVertexDeclaration)             \
-    X(SetStreamSource)                  \
-    X(SetIndices)                       \
-    X(CreateVertexShader)               \
-    X(CreatePixelShader)                \
-    X(SetVertexShader)                  \
-    X(SetPixelShader)                   \
-    X(DrawPrimitive)                    \
-    X(DrawIndexedPrimitive)             \
-    X(VertexBufferLock)                 \
-    X(VertexBufferUnlock)               \
-    X(IndexBufferLock)                  \
-    X(IndexBufferUnlock)                \
-    X(TextureLockRect)                  \
+    X(Direct3DCreate9)                 \
+    X(CreateDevice)                    \
+    X(GetCreationParameters)           \
+    X(Present)                         \
+    X(BeginScene)                      \
+    X(EndScene)                        \
+    X(Clear)                           \
+    X(SetViewport)                     \
+    X(SetRenderState)                  \
+    X(SetSamplerState)                 \
+    X(SetTexture)                      \
+    X(CreateTexture)                   \
+    X(CreateVertexBuffer)              \
+    X(CreateIndexBuffer)               \
+    X(CreateVertexDeclaration)         \
+    X(SetVertexDeclaration)            \
+    X(SetStreamSource)                 \
+    X(SetIndices)                      \
+    X(CreateVertexShader)              \
+    X(CreatePixelShader)               \
+    X(SetVertexShader)                 \
+    X(SetPixelShader)                  \
+    X(DrawPrimitive)                   \
+    X(DrawIndexedPrimitive)            \
+    X(TestCooperativeLevel)            \
+    X(Reset)                           \
+    X(VertexBufferLock)                \
+    X(VertexBufferUnlock)              \
+    X(IndexBufferLock)                 \
+    X(IndexBufferUnlock)               \
+    X(TextureLockRect)                 \
     X(TextureUnlockRect)
 
 enum class Direct3DCall
@@ -139,6 +141,18 @@ bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPi
 // S3TC compression, instead of being handed to GL compressed: by the newest
 // device (the textures it makes from then on) and by every device made later.
 void DecodeCompressedTextures(bool i_decode);
+// Makes the device lost, as a full-screen device is while its window is not
+// active, whether it is windowed or not: TestCooperativeLevel and Present
+// answer D3DERR_DEVICELOST and Reset is refused with it. Drawing still
+// reaches the back buffer, so that a test sees whatever is drawn while lost.
+void LoseDevice(IDirect3DDevice9* i_device);
+// The window is active again: TestCooperativeLevel answers
+// D3DERR_DEVICENOTRESET (and Present D3DERR_DEVICELOST) until a Reset
+// succeeds.
+void RegainDevice(IDirect3DDevice9* i_device);
+// How many D3DPOOL_DEFAULT vertex and index buffers the device has made: a
+// test sees the buffers made again after a Reset.
+unsigned CountDefaultPoolBuffersMade(IDirect3DDevice9* i_device);
 // How many GL textures the device's managed textures made from the same bytes
 // share: one for each distinct set of levels some texture still uses.
 std::size_t CountSharedTextures(IDirect3DDevice9* i_device);

@@ -57,6 +57,43 @@ void WrappedDevice::WrapGot(typename Wrapper::PortInterface** io_pObject)
     *io_pObject = wrapper;
 }
 
+void WrappedDevice::Regain()
+{
+    if (m_cooperation == Cooperation::Lost)
+        m_cooperation = Cooperation::NotReset;
+}
+
+HRESULT WrappedDevice::TestCooperativeLevel()
+{
+    FAIL_IF_QUEUED(TestCooperativeLevel);
+    switch (m_cooperation)
+    {
+    case Cooperation::Lost: return D3DERR_DEVICELOST;
+    case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
+    default: return m_pPort->TestCooperativeLevel();
+    }
+}
+
+HRESULT WrappedDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
+{
+    FAIL_IF_QUEUED(Reset);
+    if (m_cooperation == Cooperation::Lost)
+        return D3DERR_DEVICELOST;
+    const HRESULT result = m_pPort->Reset(pPresentationParameters);
+    if (FAILED(result))
+        return result;
+    m_cooperation = Cooperation::Operational;
+    // The port's stages let go of their textures: so do the wrapper's.
+    for (WrappedTexture*& texture : m_stageTextures)
+    {
+        WrappedTexture* const previous = texture;
+        texture = nullptr;
+        if (previous != nullptr)
+            previous->ReleaseStageReference();
+    }
+    return result;
+}
+
 HRESULT WrappedDevice::GetDirect3D(IDirect3D9** ppD3D9)
 {
     const HRESULT result = m_pPort->GetDirect3D(ppD3D9);
@@ -79,6 +116,10 @@ HRESULT WrappedDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, H
                                const RGNDATA* pDirtyRegion)
 {
     FAIL_IF_QUEUED(Present);
+    // Drawing still reaches the port's back buffer, where a test sees it,
+    // but a lost device shows nothing.
+    if (m_cooperation != Cooperation::Operational)
+        return D3DERR_DEVICELOST;
     return m_pPort->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
 }
 
@@ -100,6 +141,8 @@ HRESULT WrappedDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D
     const HRESULT result = m_pPort->CreateVertexBuffer(Length, Usage, FVF, Pool, ppVertexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
         WrapMade<WrappedVertexBuffer>(ppVertexBuffer);
+    if (SUCCEEDED(result) && Pool == D3DPOOL_DEFAULT)
+        ++m_defaultPoolBuffersMade;
     return result;
 }
 
@@ -110,6 +153,8 @@ HRESULT WrappedDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT For
     const HRESULT result = m_pPort->CreateIndexBuffer(Length, Usage, Format, Pool, ppIndexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
         WrapMade<WrappedIndexBuffer>(ppIndexBuffer);
+    if (SUCCEEDED(result) && Pool == D3DPOOL_DEFAULT)
+        ++m_defaultPoolBuffersMade;
     return result;
 }
 

@@ -29,9 +29,17 @@ public:
     // A resource wrapper is made for a port object, or gone.
     void Remember(IUnknown* i_pPort, IUnknown* i_pWrapper) { m_wrappers[i_pPort] = i_pWrapper; }
     void Forget(IUnknown* i_pPort) { m_wrappers.erase(i_pPort); }
+    // The test's own loss, whatever kind of device this is: lost until
+    // Regain, then waiting for a Reset, as a full-screen device is while its
+    // window is not active and once it is again.
+    void Lose() { m_cooperation = Cooperation::Lost; }
+    void Regain();
+    unsigned CountDefaultPoolBuffersMade() const { return m_defaultPoolBuffersMade; }
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
 
+    HRESULT TestCooperativeLevel() override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
@@ -136,6 +144,13 @@ public:
     }
 
 private:
+    enum class Cooperation
+    {
+        Operational,
+        Lost,
+        NotReset,
+    };
+
     // As many stages as the port's device has.
     static constexpr DWORD kStages = PortD3D9::kMaxSamplers;
 
@@ -155,6 +170,8 @@ private:
     std::unordered_map<IUnknown*, IUnknown*> m_wrappers;
     // The texture wrappers the stages hold, as the port's stages hold theirs.
     WrappedTexture* m_stageTextures[kStages] = {};
+    Cooperation m_cooperation = Cooperation::Operational;
+    unsigned m_defaultPoolBuffersMade = 0;
 };
 }
 

@@ -109,3 +109,36 @@ IDirect3DDevice9* PortTest::GetNewestDevice()
     const std::vector<TestControls::WrappedDevice*>& devices = TestControls::Devices();
     return devices.empty() ? nullptr : devices.back();
 }
+
+namespace
+{
+// The wrapping device a test names: one of those alive, never a cast of
+// something else.
+TestControls::WrappedDevice* FindWrapper(IDirect3DDevice9* i_device)
+{
+    for (TestControls::WrappedDevice* device : TestControls::Devices())
+    {
+        if (device == i_device)
+            return device;
+    }
+    return nullptr;
+}
+}
+
+void PortTest::LoseDevice(IDirect3DDevice9* i_device)
+{
+    if (TestControls::WrappedDevice* device = FindWrapper(i_device))
+        device->Lose();
+}
+
+void PortTest::RegainDevice(IDirect3DDevice9* i_device)
+{
+    if (TestControls::WrappedDevice* device = FindWrapper(i_device))
+        device->Regain();
+}
+
+unsigned PortTest::CountDefaultPoolBuffersMade(IDirect3DDevice9* i_device)
+{
+    TestControls::WrappedDevice* const device = FindWrapper(i_device);
+    return device != nullptr ? device->CountDefaultPoolBuffersMade() : 0;
+}

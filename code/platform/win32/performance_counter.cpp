@@ -1,5 +1,5 @@
 // The high-resolution counter on SDL's performance counter, or the hooks'
-// value when a test program controls it.
+// value when a test program controls it; Sleep on SDL's delay.
 #include "hooks/port_hooks.h"
 #include "win32/port_state.h"
 
@@ -43,4 +43,9 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
     }
     lpFrequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
     return TRUE;
+}
+
+VOID WINAPI Sleep(DWORD dwMilliseconds)
+{
+    SDL_Delay(dwMilliseconds);
 }
