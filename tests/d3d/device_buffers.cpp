@@ -2,6 +2,8 @@
 // the checks on what the application hands in.
 #include "device_fixture.h"
 
+#include "engine/mesh.h"
+
 namespace
 {
 using DeviceTesting::ColorVertex;
@@ -220,15 +222,7 @@ TEST_F(DeviceTest, DeclarationsRefuseElementsTheDeviceCannotRead)
 TEST_F(DeviceTest, DeclarationGivesBackItsElements)
 {
     // The mesh's 60-byte vertex.
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-        {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-        {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-        {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-        D3DDECL_END(),
-    };
+    const D3DVERTEXELEMENT9* const elements = Mesh::s_vertexElements;
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
     Keep(declaration);
@@ -237,7 +231,7 @@ TEST_F(DeviceTest, DeclarationGivesBackItsElements)
     ASSERT_EQ(count, 7u);
     D3DVERTEXELEMENT9 copy[7] = {};
     ASSERT_EQ(declaration->GetDeclaration(copy, &count), D3D_OK);
-    EXPECT_EQ(std::memcmp(copy, elements, sizeof(elements)), 0);
+    EXPECT_EQ(std::memcmp(copy, elements, sizeof(Mesh::s_vertexElements)), 0);
 
     // Setting it, then a null declaration (as the mesh does before releasing it).
     ASSERT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);

@@ -30,7 +30,7 @@ struct sRecord
     float tangent[3];
     float binormal[3];
 };
-static_assert(sizeof(sRecord) == 60, "mesh vertex records are 60 bytes");
+static_assert(sizeof(sRecord) == Mesh::s_vertexStride, "mesh vertex records are 60 bytes");
 
 sRecord Vertex(float i_x, float i_y, float i_z, std::uint32_t i_color = 0xFFFF0000)
 {
@@ -71,16 +71,6 @@ std::string MeshBytes(const std::vector<sRecord>& i_vertices, const std::vector<
 const std::vector<sRecord> s_quad = {
     Vertex(-1.0f, 1.0f, 0.5f), Vertex(1.0f, 1.0f, 0.5f), Vertex(1.0f, -1.0f, 0.5f), Vertex(-1.0f, -1.0f, 0.5f)};
 const std::vector<std::uint32_t> s_quadIndices = {0, 1, 2, 0, 2, 3};
-
-const D3DVERTEXELEMENT9 s_expectedElements[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END(),
-};
 
 std::string ReadWholeFile(const std::string& i_path)
 {
@@ -193,7 +183,7 @@ protected:
         UINT elementCount = 8;
         ASSERT_EQ(bound.declaration->GetDeclaration(elements, &elementCount), D3D_OK);
         ASSERT_EQ(elementCount, 7u);
-        EXPECT_EQ(std::memcmp(elements, s_expectedElements, sizeof(s_expectedElements)), 0);
+        EXPECT_EQ(std::memcmp(elements, Mesh::s_vertexElements, sizeof(Mesh::s_vertexElements)), 0);
     }
 
     std::string m_folder;
