@@ -363,7 +363,8 @@ TEST_F(MeshTest, EachFailingDirect3DCallShowsOneBoxAndNothingIsDrawn)
             mesh.Bind();
             mesh.Draw();
             EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::SetStreamSource, nullptr)) << "the mesh was bound";
-            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr)) << "the mesh was drawn";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr))
+                << "the mesh was drawn";
         }
         PortTest::ClearInjectedFailures();
     }
@@ -377,7 +378,8 @@ TEST_F(MeshTest, WithoutAVertexBufferNoIndexBufferIsAttempted)
     Mesh mesh;
     mesh.Load(m_device, m_window, path);
     EXPECT_EQ(ShownBoxes(), std::vector<std::string>({"No Vertex Buffer|DirectX failed to create a vertex buffer"}));
-    EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::CreateIndexBuffer, nullptr)) << "an index buffer was attempted";
+    EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::CreateIndexBuffer, nullptr))
+        << "an index buffer was attempted";
 }
 
 TEST_F(MeshTest, MalformedFilesAreRejectedWithOneBox)
@@ -428,7 +430,8 @@ TEST_F(MeshTest, MalformedFilesAreRejectedWithOneBox)
             mesh.Bind();
             mesh.Draw();
             EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::SetStreamSource, nullptr)) << "the mesh was bound";
-            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr)) << "the mesh was drawn";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr))
+                << "the mesh was drawn";
         }
         if (c.exists)
         {

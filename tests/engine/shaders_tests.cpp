@@ -104,12 +104,14 @@ TEST_F(LoadCompiledShaderTest, EachFailingStepHasItsOwnMessage)
         bool keepsBytes;
     };
     const Case cases[] = {
-        {PortHooks::Call::GetFileSizeEx, 6, "Windows failed to get the size of shader: The handle is invalid.\r\n", false},
+        {PortHooks::Call::GetFileSizeEx, 6, "Windows failed to get the size of shader: The handle is invalid.\r\n",
+            false},
         {PortHooks::Call::ReadFile, 30,
             "Windows failed to read the contents of shader: The system cannot read from the specified device.\r\n",
             false},
         // A failed close is a failure, but the bytes already read stay with the caller.
-        {PortHooks::Call::CloseHandle, 6, "Windows failed to close the shader file handle: The handle is invalid.\r\n", true},
+        {PortHooks::Call::CloseHandle, 6,
+            "Windows failed to close the shader file handle: The handle is invalid.\r\n", true},
     };
     for (const Case& testCase : cases)
     {
