@@ -4,9 +4,10 @@
 // own glXSwapBuffers that stamps the time and counts before calling Mesa's.
 //
 // With FRAME_COUNTER_DIR set, the first swap of a process makes FRAME_COUNTER_DIR/frames.<pid>,
-// a mapped file of three 64-bit numbers: the first swap's time and the last swap's time
-// (CLOCK_REALTIME, in nanoseconds, as `date +%s%N` prints it) and the number of swaps so far.
-// A script reads it while the process runs.
+// a mapped file of 64-bit numbers: the first swap's time and the last swap's time
+// (CLOCK_REALTIME, in nanoseconds, as `date +%s%N` prints it), the number of swaps so far, then
+// a histogram of the times between swaps: kFrameTimeBuckets counts of 0.1 ms each, the last one
+// counting every longer frame too. A script reads it while the process runs.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,11 +23,15 @@
 
 namespace
 {
+constexpr uint64_t kFrameTimeBuckets = 2000;
+constexpr uint64_t kBucketNs = 100000;
+
 struct FrameRecord
 {
     std::atomic<uint64_t> firstNs;
     std::atomic<uint64_t> lastNs;
     std::atomic<uint64_t> count;
+    std::atomic<uint64_t> frameTimes[kFrameTimeBuckets];
 };
 
 using DlsymFunction = void* (*)(void*, const char*);
@@ -91,6 +96,11 @@ void CountingSwap(Display* i_display, GLXDrawable i_drawable)
     const uint64_t now = NowNs();
     if (record->count.load() == 0)
         record->firstNs.store(now);
+    else
+    {
+        const uint64_t bucket = (now - record->lastNs.load()) / kBucketNs;
+        record->frameTimes[bucket < kFrameTimeBuckets ? bucket : kFrameTimeBuckets - 1].fetch_add(1);
+    }
     record->lastNs.store(now);
     record->count.fetch_add(1);
 }

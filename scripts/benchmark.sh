@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Times the game the way a player meets it, on its own Xvfb display with openbox:
 #   scripts/benchmark.sh [runs]        (default 3; BENCH_SECONDS sets each phase, default 4)
+# BENCH_CPU_SETS lists the CPU sets (taskset's lists, "all" for no restriction) every program
+# runs on, one after the other in each run, for example BENCH_CPU_SETS="0-1 all" (default "all").
+# BENCH_AUDIO=dummy gives the programs SDL's dummy audio driver; by default they meet the
+# machine's own sound set-up (or the lack of one), as a player's start does.
 # Builds the native game in Release (build-release/) and, when scripts/build-windows.sh is there,
 # the Windows build (build-windows/, run under Wine with the prefix build-windows/wineprefix).
 # Then, interleaved, each run starts at 640 x 480 and at 1920 x 1080:
@@ -9,7 +13,9 @@
 #   wine    game.exe under Wine (WINEDEBUG=-all, winedbg disabled)
 #   replay  glretrace replaying an apitrace trace of the native game standing idle
 # and measures start-up (launch to the first presented frame), frames per second idle and
-# walking (W held), and the presenting process's resident memory (VmRSS, after the idle phase).
+# walking (W held), the CPU time per frame over the same windows (the presenting process's user
+# and system time, wineserver's added for Wine), the 99th percentile of the frame times, and the
+# presenting process's resident memory (VmRSS, after the idle phase).
 # Every program counts its frames the same way: benchmarks/frame_counter.cpp is preloaded and
 # stamps each glXSwapBuffers, the call every one of them presents with.
 # Prints medians and spreads (min..max) and the ratios. A benchmark, not a test.
@@ -19,6 +25,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-3}"
 seconds="${BENCH_SECONDS:-4}"
 programs=" ${BENCH_PROGRAMS:-bare native wine replay} "
+read -r -a cpu_sets <<<"${BENCH_CPU_SETS:-all}"
 wanted() { [[ "$programs" == *" $1 "* ]]; }
 title="Brax's ZOV1180 Game"
 
@@ -118,7 +125,25 @@ if [[ -n "$wine_game" ]]; then
     "${wine_env[@]}" wineserver -p -f >"$bench/wineserver.log" 2>&1 &
     wineserver_pid=$!
 fi
-export SDL_AUDIODRIVER=dummy
+if [[ "${BENCH_AUDIO:-}" == dummy ]]; then
+    export SDL_AUDIODRIVER=dummy
+else
+    unset SDL_AUDIODRIVER
+fi
+clock_ticks="$(getconf CLK_TCK)"
+cpu_set="all"
+# The words that put a command on the current CPU set (none for "all").
+on_cpus_prefix() {
+    [[ "$cpu_set" == all ]] || echo "taskset -c $cpu_set"
+}
+# on_cpus COMMAND...: runs the command on the current CPU set.
+on_cpus() {
+    if [[ "$cpu_set" == all ]]; then
+        "$@"
+    else
+        taskset -c "$cpu_set" "$@"
+    fi
+}
 
 now_ns() { date +%s%N; }
 
@@ -127,7 +152,7 @@ frame_record() {
     local file best="" best_count=-1 values
     for file in "$bench/frames"/frames.*; do
         [[ -f "$file" ]] || continue
-        values="$(od -An -t u8 -w24 "$file" 2>/dev/null | xargs)"
+        values="$(od -An -t u8 -N 24 -w24 "$file" 2>/dev/null | xargs)"
         set -- $values
         [[ $# -eq 3 ]] || continue
         if (($3 > best_count)); then
@@ -156,15 +181,48 @@ wait_for_first_frame() {
     return 1
 }
 
-# Frames per second over SECONDS from now, from two readings of the presenting process's record.
-measure_fps() {
-    local a b
+# The user and system time of the given processes so far, in clock ticks.
+cpu_ticks() {
+    local pid total=0 ticks
+    for pid in "$@"; do
+        # The fields after the command's name, which may hold spaces: utime and stime are 12 and 13.
+        ticks="$(sed 's/^.*) //' "/proc/$pid/stat" 2>/dev/null | awk '{ print $12 + $13 }')"
+        total=$((total + ${ticks:-0}))
+    done
+    echo "$total"
+}
+
+# The frame-time histogram of a process's record, one count per 0.1 ms.
+frame_times() {
+    od -An -t u8 -j 24 -v "$bench/frames/frames.$1" 2>/dev/null | xargs -n1
+}
+
+# Over SECONDS from now, from two readings of the presenting process's record and CPU times:
+# prints "frames_per_second cpu_ms_per_frame p99_frame_ms".
+measure() {
+    local span="$1" a b pid cpu_a cpu_b
+    local others=()
+    [[ "$2" == wine && -n "$wineserver_pid" ]] && others+=("$wineserver_pid")
     a="$(frame_record)"
-    sleep "$1"
+    set -- $a
+    pid="$1"
+    cpu_a="$(cpu_ticks "$pid" "${others[@]}")"
+    frame_times "$pid" >"$bench/times.a"
+    sleep "$span"
     b="$(frame_record)"
+    cpu_b="$(cpu_ticks "$pid" "${others[@]}")"
+    frame_times "$pid" >"$bench/times.b"
     set -- $a $b
-    awk -v c1="$4" -v t1="$3" -v c2="$8" -v t2="$7" \
-        'BEGIN { if (t2 > t1) printf "%.1f", (c2 - c1) / ((t2 - t1) / 1e9); else print "-" }'
+    awk -v c1="$4" -v t1="$3" -v c2="$8" -v t2="$7" -v cpu="$((cpu_b - cpu_a))" -v tick="$clock_ticks" '
+        FNR == NR { before[FNR] = $1; next }
+        { count[FNR] = $1 - before[FNR]; total += count[FNR] }
+        END {
+            frames = c2 - c1
+            if (t2 <= t1 || frames <= 0) { print "- - -"; exit }
+            p99 = "-"
+            for (i = 1; total > 0 && i in count; i++) { sum += count[i]; if (sum >= 0.99 * total) { p99 = sprintf("%.1f", i / 10); break } }
+            printf "%.1f %.2f %s", frames / ((t2 - t1) / 1e9), cpu * 1000 / tick / frames, p99
+        }' "$bench/times.a" "$bench/times.b"
 }
 
 rss_mb() {
@@ -197,35 +255,36 @@ start_program() {
     case "$1" in
     bare)
         FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
-            "$release/benchmarks/bare_window" "$2" "$3" $((seconds + 2)) >/dev/null 2>&1 &
+            on_cpus "$release/benchmarks/bare_window" "$2" "$3" $((seconds + 2)) >/dev/null 2>&1 &
         ;;
     native)
         write_settings "$bench/native" "$2" "$3"
         (cd "$bench/native" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
-            exec "$release/game" >/dev/null 2>&1 </dev/null) &
+            exec $(on_cpus_prefix) "$release/game" >/dev/null 2>&1 </dev/null) &
         ;;
     wine)
         write_settings "$wine_game" "$2" "$3"
         (cd "$wine_game" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
-            exec "${wine_env[@]}" wine game.exe >/dev/null 2>&1 </dev/null) &
+            exec $(on_cpus_prefix) "${wine_env[@]}" wine game.exe >/dev/null 2>&1 </dev/null) &
         ;;
     replay)
         FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
-            glretrace -b "$bench/trace.$2x$3.trace" >"$bench/replay.out" 2>&1 &
+            on_cpus glretrace -b "$bench/trace.$2x$3.trace" >"$bench/replay.out" 2>&1 &
         ;;
     esac
     program_pid=$!
 }
 
-# run KIND WIDTH HEIGHT: prints "startup_ms idle_fps walk_fps rss_mb" ("-" for what does not apply).
+# run KIND WIDTH HEIGHT: prints "startup_ms idle_fps walk_fps rss_mb idle_cpu_ms walk_cpu_ms
+# idle_p99_ms walk_p99_ms" ("-" for what does not apply).
 run() {
-    local kind="$1" start record first startup idle="-" walk="-" rss window=""
+    local kind="$1" start record first startup idle="- - -" walk="- - -" rss window=""
     start="$(now_ns)"
     start_program "$@"
     if ! record="$(wait_for_first_frame)"; then
         stop_pid "$program_pid"
         program_pid=""
-        echo "- - - -"
+        echo "- - - - - - - -"
         return
     fi
     set -- $record
@@ -239,24 +298,25 @@ run() {
         ;;
     replay)
         sleep 1
-        idle="$(measure_fps "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')")"
+        idle="$(measure "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')" "$kind")"
         rss="$(rss_mb "$presenter")"
         ;;
     *)
         sleep 1
         window="$(game_window)"
         [[ -n "$window" ]] && timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-        idle="$(measure_fps "$seconds")"
+        idle="$(measure "$seconds" "$kind")"
         rss="$(rss_mb "$presenter")"
         # Walking with W held: the end tile is more than 11 s of walking away.
         xdotool keydown w
         sleep 0.5
-        walk="$(measure_fps "$seconds")"
+        walk="$(measure "$seconds" "$kind")"
         xdotool keyup w
         ;;
     esac
     close_program "$window"
-    echo "$startup $idle $walk $rss"
+    set -- $idle $walk
+    echo "$startup $1 $4 $rss $2 $5 $3 $6"
 }
 
 # The native OpenGL stream to replay: a trace of the game standing idle, once per size.
@@ -283,18 +343,27 @@ done
 results="$bench/results.txt"
 : >"$results"
 for ((r = 1; r <= runs; r++)); do
-    for size in "${sizes[@]}"; do
-        set -- $size
-        for kind in "${kinds[@]}"; do
-            [[ "$kind" == replay && ! -f "$bench/trace.$1x$2.trace" ]] && continue
-            line="$(run "$kind" "$1" "$2")"
-            echo "$kind $1 $2 $line" >>"$results"
-            echo "run $r/$runs  $1 x $2  $kind: $line" >&2
+    for cpu_set in "${cpu_sets[@]}"; do
+        if [[ -n "$wineserver_pid" ]]; then
+            if [[ "$cpu_set" == all ]]; then
+                taskset -a -pc "0-$(($(nproc --all) - 1))" "$wineserver_pid" >/dev/null 2>&1
+            else
+                taskset -a -pc "$cpu_set" "$wineserver_pid" >/dev/null 2>&1
+            fi
+        fi
+        for size in "${sizes[@]}"; do
+            set -- $size
+            for kind in "${kinds[@]}"; do
+                [[ "$kind" == replay && ! -f "$bench/trace.$1x$2.trace" ]] && continue
+                line="$(run "$kind" "$1" "$2")"
+                echo "$kind $1 $2 $cpu_set $line" >>"$results"
+                echo "run $r/$runs  CPUs $cpu_set  $1 x $2  $kind: $line" >&2
+            done
         done
     done
 done
 
-# The table: median (min..max) per program and size, then the ratios of the medians.
+# The table: median (min..max) per CPU set, size and program, then the ratios of the medians.
 awk -v runs="$runs" -v seconds="$seconds" '
 function median(list,    n, v, i, j, t) {
     n = split(list, v, " ")
@@ -309,9 +378,9 @@ function spread(list,    n, v, i, lo, hi) {
     for (i = 2; i <= n; i++) { if (v[i] + 0 < lo) lo = v[i] + 0; if (v[i] + 0 > hi) hi = v[i] + 0 }
     return sprintf("%g..%g", lo, hi)
 }
-function cell(key,    m) {
-    if (!(key in values)) return sprintf("%-22s", "-")
-    return sprintf("%-22s", median(values[key]) " (" spread(values[key]) ")")
+function cell(key, width,    m) {
+    if (!(key in values)) return sprintf("%-" width "s", "-")
+    return sprintf("%-" width "s", median(values[key]) " (" spread(values[key]) ")")
 }
 function ratio(a, b,    x, y) {
     if (!(a in values) || !(b in values)) return "-"
@@ -319,29 +388,27 @@ function ratio(a, b,    x, y) {
     return (y + 0 > 0) ? sprintf("%.2f", x / y) : "-"
 }
 {
-    size = $2 "x" $3; sizes[size] = 1; order[size] = $2 * $3
-    names[1] = "startup"; names[2] = "idle"; names[3] = "walk"; names[4] = "rss"
-    for (i = 1; i <= 4; i++) if ($(i + 3) != "-") values[$1 "," size "," names[i]] = values[$1 "," size "," names[i]] " " $(i + 3)
+    group = "CPUs " $4 ", " $2 "x" $3; groups[group] = 1
+    order[group] = (($4 == "all") ? 1e9 : length($4) * 1e7 + index($4, "-")) + $2 * $3
+    split("startup idle walk rss idle_cpu walk_cpu idle_p99 walk_p99", names, " ")
+    for (i = 1; i <= 8; i++) if ($(i + 4) != "-" && $(i + 4) != "") values[$1 "," group "," names[i]] = values[$1 "," group "," names[i]] " " $(i + 4)
 }
 END {
-    printf "\n%d interleaved runs, %d s per phase; median (min..max)\n", runs, seconds
-    n = 0; for (s in sizes) list[++n] = s
+    printf "\n%d interleaved runs, %d s per phase; median (min..max); CPU = the process'"'"'s user + system ms per frame (+ wineserver'"'"'s), p99 = 99th percentile of frame times in ms\n", runs, seconds
+    n = 0; for (g in groups) list[++n] = g
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (order[list[j]] < order[list[i]]) { t = list[i]; list[i] = list[j]; list[j] = t }
+    split("bare native wine replay", k, " ")
     for (i = 1; i <= n; i++) {
-        s = list[i]
-        printf "\n%s          %-22s %-22s %-22s %-22s\n", s, "start-up ms", "idle frames/s", "walking frames/s", "resident MB"
-        split("bare native wine replay", k, " ")
+        g = list[i]
+        printf "\n%s\n  %-8s %-18s %-22s %-22s %-18s %-18s %-16s %-16s %s\n", g, "", "start-up ms", "idle frames/s", "walking frames/s", "idle CPU ms", "walking CPU ms", "idle p99 ms", "walking p99 ms", "resident MB"
         for (j = 1; j <= 4; j++) {
-            printf "  %-8s %s %s %s %s\n", k[j], cell(k[j] "," s ",startup"), cell(k[j] "," s ",idle"), cell(k[j] "," s ",walk"), cell(k[j] "," s ",rss")
+            printf "  %-8s %s %s %s %s %s %s %s %s\n", k[j], cell(k[j] "," g ",startup", 18), cell(k[j] "," g ",idle", 22),
+                cell(k[j] "," g ",walk", 22), cell(k[j] "," g ",idle_cpu", 18), cell(k[j] "," g ",walk_cpu", 18),
+                cell(k[j] "," g ",idle_p99", 16), cell(k[j] "," g ",walk_p99", 16), cell(k[j] "," g ",rss", 1)
         }
         printf "  start-up native / bare %s    frames native / wine: idle %s, walking %s    native / replay (idle) %s    memory native / wine %s\n",
-            ratio("native," s ",startup", "bare," s ",startup"),
-            ratio("native," s ",idle", "wine," s ",idle"), ratio("native," s ",walk", "wine," s ",walk"),
-            ratio("native," s ",idle", "replay," s ",idle"), ratio("native," s ",rss", "wine," s ",rss")
-    }
-    if (n >= 2) {
-        printf "\nfrom %s to %s: native idle frame time x%s, walking x%s; wine idle x%s\n", list[1], list[n],
-            ratio("native," list[1] ",idle", "native," list[n] ",idle"), ratio("native," list[1] ",walk", "native," list[n] ",walk"),
-            ratio("wine," list[1] ",idle", "wine," list[n] ",idle")
+            ratio("native," g ",startup", "bare," g ",startup"),
+            ratio("native," g ",idle", "wine," g ",idle"), ratio("native," g ",walk", "wine," g ",walk"),
+            ratio("native," g ",idle", "replay," g ",idle"), ratio("native," g ",rss", "wine," g ",rss")
     }
 }' "$results"

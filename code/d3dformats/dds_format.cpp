@@ -146,28 +146,34 @@ void DdsFormat::DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, s
     o_level->size = static_cast<std::size_t>(o_level->pitch) * o_level->rows;
 }
 
-bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
+bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image, const char** o_problem)
 {
-    if (!o_image)
+    // Says why the file is refused, for the caller's diagnostics.
+    auto refuse = [o_problem](const char* i_problem) {
+        if (o_problem)
+            *o_problem = i_problem;
         return false;
+    };
+    if (!o_image)
+        return refuse("no image to describe");
     // An empty file may come with no buffer at all.
     if (!i_bytes || i_size < dataOffset || ReadDword(i_bytes, 0) != magic || ReadDword(i_bytes, fieldSize) != headerSize ||
         ReadDword(i_bytes, fieldPixelFormatSize) != pixelFormatSize)
     {
-        return false;
+        return refuse("not a DDS file: no \"DDS \" magic and header of 124 bytes");
     }
 
     const DWORD flags = ReadDword(i_bytes, fieldFlags);
     const UINT width = ReadDword(i_bytes, fieldWidth);
     const UINT height = ReadDword(i_bytes, fieldHeight);
     if (width == 0 || height == 0 || width > maxDimension || height > maxDimension)
-        return false;
+        return refuse("too large or empty: a side is 0 or more than 16384 pixels");
     // A volume's levels each hold all their slices; its first slices are the image.
     UINT depth = 1;
     if ((ReadDword(i_bytes, fieldCaps2) & ddsCaps2Volume) || (flags & ddsdDepth))
         depth = std::max<UINT>(ReadDword(i_bytes, fieldDepth), 1u);
     if (depth > maxDimension)
-        return false;
+        return refuse("too large: a volume deeper than 16384 slices");
     UINT faces = 1;
     const DWORD caps2 = ReadDword(i_bytes, fieldCaps2);
     if (caps2 & ddsCaps2CubeMap)
@@ -176,19 +182,20 @@ bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
         for (DWORD face = ddsCaps2PositiveX; face <= ddsCaps2NegativeZ; face <<= 1)
             faces += (caps2 & face) ? 1 : 0;
         if (faces == 0 || depth > 1)
-            return false;
+            return refuse("a cube map without faces, or with depth");
     }
 
     sImage image;
     if (!ReadFormat(i_bytes, &image.format))
-        return false;
+        return refuse("a pixel format not provided (only DXT1, DXT3, DXT5, A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, "
+                      "X1R5G5B5, A1R5G5B5 and A4R4G4B4)");
     image.isCompressed = image.format == D3DFMT_DXT1 || image.format == D3DFMT_DXT3 || image.format == D3DFMT_DXT5;
 
     UINT levelCount = 1;
     if ((flags & ddsdMipMapCount) && ReadDword(i_bytes, fieldMipMapCount) > 0)
         levelCount = ReadDword(i_bytes, fieldMipMapCount);
     if (levelCount > FullChainLength(width, height))
-        return false;
+        return refuse("more mip levels than its size has");
 
     // The levels follow the header back to back, each half the size of the one before.
     std::size_t offset = dataOffset;
@@ -202,7 +209,7 @@ bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
         // A volume's level holds all its slices, each half as many as above.
         const std::size_t levelBytes = level.size * std::max(1u, depth >> index);
         if (levelBytes > i_size - offset)
-            return false;
+            return refuse("shorter than its levels need");
         offset += levelBytes;
         image.levels.push_back(level);
         levelWidth = std::max(1u, levelWidth / 2);
@@ -210,7 +217,7 @@ bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image)
     }
     // The other faces of a cube map, each with its levels, must be there too.
     if (faces > 1 && (offset - dataOffset) > (i_size - dataOffset) / faces)
-        return false;
+        return refuse("shorter than the faces of its cube map need");
     image.isSliceOfMore = faces > 1 || depth > 1;
     *o_image = std::move(image);
     return true;

@@ -45,8 +45,8 @@ struct sImage
 // header counts them. Of a cube map the levels are those of its first face,
 // of a volume those of its first slice. False for anything else: wrong magic
 // or sizes, absurd dimensions or level counts, unsupported formats, data
-// shorter than the levels need.
-bool Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image);
+// shorter than the levels need; o_problem, when given, then says which.
+bool Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image, const char** o_problem = nullptr);
 
 // Bytes of one pixel of an uncompressed format.
 UINT BytesPerPixel(D3DFORMAT i_format);

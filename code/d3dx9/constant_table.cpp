@@ -4,6 +4,7 @@
 #include "constant_layout.h"
 #include "constant_table_format.h"
 #include "constant_tree.h"
+#include "debug_output.h"
 #include "readable_memory.h"
 #include "shader_tokens.h"
 
@@ -622,7 +623,8 @@ private:
 
 namespace
 {
-HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table)
+HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table,
+                    const char** o_problem)
 {
     // Tokens that are no vertex or pixel shader hold no table for D3DX, and
     // that is no error.
@@ -630,17 +632,24 @@ HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstan
         return D3D_OK;
     sTable table;
     if (!ConstantTableFormat::ParseShader(i_tokens, i_byteCount, &table))
+    {
+        *o_problem = "no constant table (CTAB comment) that reads cleanly before the END token";
         return D3DXERR_INVALIDDATA;
+    }
     ConstantTable* constantTable = nullptr;
     try
     {
         std::vector<sNode> nodes;
         if (!ConstantTree::Build(table, &nodes))
+        {
+            *o_problem = "its struct or array constants have too many members, or a member the table cannot read";
             return D3DXERR_INVALIDDATA;
+        }
         constantTable = new ConstantTable(std::move(table), std::move(nodes));
     }
     catch (const std::bad_alloc&)
     {
+        *o_problem = "out of memory";
         return E_OUTOFMEMORY;
     }
     *o_table = constantTable;
@@ -659,5 +668,10 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
     // what can be read, as the device bounds its own walk; the table is read
     // only inside its own comment.
     const std::size_t readableBytes = ReadableMemory::BytesAt(pFunction, ShaderTokens::kMaxShaderBytes);
-    return CreateTable(pFunction, readableBytes, ppConstantTable);
+    const char* problem = "";
+    const HRESULT result = CreateTable(pFunction, readableBytes, ppConstantTable, &problem);
+    if (FAILED(result))
+        D3DXDebug::Report("D3DXGetShaderConstantTable",
+                          D3DXDebug::DescribeShader(readableBytes >= sizeof(DWORD) ? pFunction[0] : 0), problem);
+    return result;
 }

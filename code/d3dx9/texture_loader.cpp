@@ -8,6 +8,7 @@
 // unlocked.
 #include <d3dx9.h>
 
+#include "debug_output.h"
 #include "dds_format.h"
 #include "dxt_decoder.h"
 #include "dxt_encoder.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -25,33 +27,45 @@ namespace
 // Files larger than this are not textures this game would load.
 constexpr LONGLONG maxFileSize = 256LL * 1024 * 1024;
 
-// A file's bytes, read whole with the Win32 file calls. False when the file
-// cannot be opened or read (a folder, a missing file, one too large).
-bool ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
+// A file's bytes, read whole with the Win32 file calls. Empty when the file
+// was read, or else why not (a folder, a missing file, one too large).
+std::string ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
 {
     const HANDLE file = CreateFileA(i_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bool isRead = false;
+        return "cannot open the file: " + D3DXDebug::SystemErrorText(GetLastError());
+    std::string problem;
     LARGE_INTEGER size = {};
-    if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= maxFileSize)
+    if (!GetFileSizeEx(file, &size))
+    {
+        problem = "cannot get the file's size: " + D3DXDebug::SystemErrorText(GetLastError());
+    }
+    else if (size.QuadPart < 0 || size.QuadPart > maxFileSize)
+    {
+        problem = "the file is too large: " + std::to_string(size.QuadPart) + " bytes, more than the " +
+                  std::to_string(maxFileSize) + " a texture file may have";
+    }
+    else
     {
         try
         {
             o_bytes->resize(static_cast<std::size_t>(size.QuadPart));
             DWORD count = 0;
-            isRead = o_bytes->empty() ||
-                     (ReadFile(file, o_bytes->data(), static_cast<DWORD>(o_bytes->size()), &count, nullptr) &&
-                      count == o_bytes->size());
+            if (!o_bytes->empty() &&
+                !ReadFile(file, o_bytes->data(), static_cast<DWORD>(o_bytes->size()), &count, nullptr))
+                problem = "cannot read the file: " + D3DXDebug::SystemErrorText(GetLastError());
+            else if (!o_bytes->empty() && count != o_bytes->size())
+                problem = "the file ended after " + std::to_string(count) + " of its " +
+                          std::to_string(o_bytes->size()) + " bytes";
         }
         catch (const std::bad_alloc&)
         {
-            isRead = false;
+            problem = "out of memory for the file's " + std::to_string(size.QuadPart) + " bytes";
         }
     }
     CloseHandle(file);
-    return isRead;
+    return problem;
 }
 
 // The file's image in the format the texture is made in: the file's own
@@ -232,12 +246,49 @@ bool IsSixteenBit(D3DFORMAT i_format)
            i_format != D3DFMT_DXT3 && i_format != D3DFMT_DXT5;
 }
 
+// Where a texture's bytes come from, for the diagnostics.
+struct sOrigin
+{
+    const char* call;
+    std::string object;
+};
+
+HRESULT Refuse(const sOrigin& i_origin, HRESULT i_result, const std::string& i_reason)
+{
+    D3DXDebug::Report(i_origin.call, i_origin.object, i_reason);
+    return i_result;
+}
+
+const char* FormatName(D3DFORMAT i_format)
+{
+    switch (i_format)
+    {
+    case D3DFMT_A8R8G8B8: return "A8R8G8B8";
+    case D3DFMT_X8R8G8B8: return "X8R8G8B8";
+    case D3DFMT_R5G6B5: return "R5G6B5";
+    case D3DFMT_X1R5G5B5: return "X1R5G5B5";
+    case D3DFMT_A1R5G5B5: return "A1R5G5B5";
+    case D3DFMT_A4R4G4B4: return "A4R4G4B4";
+    case D3DFMT_DXT1: return "DXT1";
+    case D3DFMT_DXT3: return "DXT3";
+    case D3DFMT_DXT5: return "DXT5";
+    default: return "?";
+    }
+}
+
+std::string DescribeTexture(const sShape& i_shape, D3DFORMAT i_format)
+{
+    return "a " + std::to_string(i_shape.width) + " x " + std::to_string(i_shape.height) + " " +
+           FormatName(i_format) + " texture of " + std::to_string(i_shape.levelCount) + " levels";
+}
+
 HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::size_t i_size,
-                        IDirect3DTexture9** o_texture)
+                        IDirect3DTexture9** o_texture, const sOrigin& i_origin)
 {
     DdsFormat::sImage image;
-    if (!DdsFormat::Parse(i_bytes, i_size, &image))
-        return D3DXERR_INVALIDDATA;
+    const char* problem = "";
+    if (!DdsFormat::Parse(i_bytes, i_size, &image, &problem))
+        return Refuse(i_origin, D3DXERR_INVALIDDATA, problem);
     const sShape shape = ShapeOf(image);
     try
     {
@@ -255,7 +306,9 @@ HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::si
                                               D3DPOOL_MANAGED, &texture, nullptr);
         }
         if (FAILED(created))
-            return created;
+            return Refuse(i_origin, created,
+                          "the device could not create " + DescribeTexture(shape, source.format) + ": " +
+                              D3DXDebug::ResultText(created));
 
         sLevels levels;
         try
@@ -273,7 +326,9 @@ HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::si
             if (FAILED(filled))
             {
                 texture->Release();
-                return filled;
+                return Refuse(i_origin, filled,
+                              "the device could not lock or unlock level " + std::to_string(level) + ": " +
+                                  D3DXDebug::ResultText(filled));
             }
         }
         *o_texture = texture;
@@ -281,7 +336,7 @@ HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::si
     }
     catch (const std::bad_alloc&)
     {
-        return E_OUTOFMEMORY;
+        return Refuse(i_origin, E_OUTOFMEMORY, "out of memory for the texture's levels");
     }
 }
 }
@@ -294,11 +349,13 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, I
         return D3DERR_INVALIDCALL;
 
     // A file that cannot be read is reported like one that holds no image.
+    const sOrigin origin{"D3DXCreateTextureFromFileA", std::string("\"") + pSrcFile + "\""};
     std::vector<BYTE> file;
-    if (!ReadWholeFile(pSrcFile, &file))
-        return D3DXERR_INVALIDDATA;
+    const std::string problem = ReadWholeFile(pSrcFile, &file);
+    if (!problem.empty())
+        return Refuse(origin, D3DXERR_INVALIDDATA, problem);
     static const BYTE noBytes[1] = {};
-    return CreateFromBytes(pDevice, file.empty() ? noBytes : file.data(), file.size(), ppTexture);
+    return CreateFromBytes(pDevice, file.empty() ? noBytes : file.data(), file.size(), ppTexture, origin);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
@@ -308,5 +365,6 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSr
         *ppTexture = nullptr;
     if (!pDevice || !pSrcData || !ppTexture)
         return D3DERR_INVALIDCALL;
-    return CreateFromBytes(pDevice, static_cast<const BYTE*>(pSrcData), SrcDataSize, ppTexture);
+    const sOrigin origin{"D3DXCreateTextureFromFileInMemory", std::to_string(SrcDataSize) + " bytes in memory"};
+    return CreateFromBytes(pDevice, static_cast<const BYTE*>(pSrcData), SrcDataSize, ppTexture, origin);
 }

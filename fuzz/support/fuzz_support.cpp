@@ -87,6 +87,8 @@ void FuzzSupport::StartHeadless()
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     PortTest::Install();
     PortTest::ScriptMessageBoxes(true);
+    // Every refused input would write its diagnostic line.
+    PortTest::DropDebugOutput(true);
 }
 
 void FuzzSupport::EnterGameRoot()

@@ -2,11 +2,15 @@
 // toggling, the constants they write, and what happens without shaders.
 #include "engine/material.h"
 
+#include "diagnostic_lines.h"
 #include "engine_device_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -87,28 +91,44 @@ Float3 Rgb(float i_red, float i_green, float i_blue)
 }
 }
 
-TEST_F(MaterialTest, TheGameMaterialsLoadWithoutMessages)
+TEST_F(MaterialTest, EveryMaterialInDataLoadsWithoutMessages)
 {
-    const struct
-    {
-        const char* path;
-        std::size_t textureCount;
-    } materials[] = {
+    // The game's own, with their texture counts; any other file in data/ is
+    // loaded the same way.
+    const std::map<std::string, std::size_t> gameMaterials = {
         {"data/character.material", 1},
         {"data/redBrick.material", 2},
         {"data/greenBrick.material", 2},
         {"data/greyBrick.material", 2},
     };
-    for (const auto& expected : materials)
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator("data"))
     {
-        SCOPED_TRACE(expected.path);
+        if (entry.path().extension() == ".material")
+        {
+            paths.push_back(entry.path().generic_string());
+        }
+    }
+    for (const auto& game : gameMaterials)
+    {
+        EXPECT_TRUE(std::find(paths.begin(), paths.end(), game.first) != paths.end()) << game.first;
+    }
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
         Material material;
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(material.Load(expected.path, m_window.Get(), m_device));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(material.Load(path, m_window.Get(), m_device));
         EXPECT_TRUE(material.LoadFragmentShader());
         EXPECT_TRUE(material.LoadVertexShader());
-        ASSERT_EQ(material.GetTextures().size(), expected.textureCount);
+        // Neither the game nor the port nor D3DX has anything to say.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const auto game = gameMaterials.find(path);
+        if (game != gameMaterials.end())
+        {
+            EXPECT_EQ(material.GetTextures().size(), game->second);
+        }
+        ASSERT_FALSE(material.GetTextures().empty());
         for (IDirect3DTexture9* texture : material.GetTextures())
         {
             EXPECT_NE(texture, nullptr);
@@ -117,6 +137,56 @@ TEST_F(MaterialTest, TheGameMaterialsLoadWithoutMessages)
         EXPECT_EQ(material.GetColorTexture(), material.GetTextures()[0]);
     }
     EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
+}
+
+// The two slips most easily made in a material file. The game's own output
+// stays as it is (Lua's message with nothing appended; a missing texture
+// not reported at all); the diagnostic lines say what failed and why.
+TEST_F(MaterialTest, AMaterialWithAMissingCommaIsNamedWithTheReason)
+{
+    std::ofstream(m_path) << "return {\n"
+                             "    texture = { 'data/greenBrick.dds', 'data/greenBrickActive.dds' }\n"
+                             "    normal = { 'data/brickNormal.dds' },\n"
+                             "    shaders = { vertexShader = 'data/vertexShader.shd',"
+                             " fragmentShader = 'data/fragmentShader.shd' },\n"
+                             "}\n";
+    Material material;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(material.Load(m_path, m_window.Get(), m_device));
+    EXPECT_FALSE(material.LoadFragmentShader());
+    EXPECT_FALSE(material.LoadVertexShader());
+    const std::string written = testing::internal::GetCapturedStderr();
+
+    // Lua's message names the file, the line and what is wrong, nothing appended.
+    EXPECT_EQ(DiagnosticLines::Without(written), m_path + ":3: '}' expected (to close '{' at line 1) near 'normal'");
+    // What the shaders lacked, said by the device right after it.
+    const std::vector<std::string> expected = {
+        "[d3d9] CreatePixelShader: no shader (a null token pointer): there are no tokens to create it from",
+        "[d3d9] CreateVertexShader: no shader (a null token pointer): there are no tokens to create it from",
+    };
+    EXPECT_EQ(DiagnosticLines::Of(written), expected) << written;
+    EXPECT_EQ(ShownBoxes().size(), 2u);
+}
+
+TEST_F(MaterialTest, AMaterialNamingAMissingTextureFileIsNamedWithTheReason)
+{
+    WriteMaterial("'data/blueBrick.dds', 'data/redBrickActive.dds'", "{ 1, 1, 1 }");
+    Material material;
+    testing::internal::CaptureStderr();
+    LoadLikeAnActor(material, m_path);
+    const std::string written = testing::internal::GetCapturedStderr();
+
+    // The game says nothing and shows nothing; D3DX names the file and why.
+    EXPECT_EQ(DiagnosticLines::Without(written), "");
+    EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
+    const std::vector<std::string> expected = {
+        "[d3dx9] D3DXCreateTextureFromFileA: \"data/blueBrick.dds\": cannot open the file: "
+        "The system cannot find the file specified.",
+    };
+    EXPECT_EQ(DiagnosticLines::Of(written), expected);
+    ASSERT_EQ(material.GetTextures().size(), 2u);
+    EXPECT_EQ(material.GetTextures()[0], nullptr);
+    EXPECT_NE(material.GetTextures()[1], nullptr);
 }
 
 TEST_F(MaterialTest, TogglingTwiceReturnsToTheFirstTexture)

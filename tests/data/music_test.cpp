@@ -256,6 +256,21 @@ bool HasRepeated(unsigned i_times)
 {
     return PortTest::GetSoundRepeatCount() >= i_times;
 }
+
+struct DeviceFormat
+{
+    int rate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+};
+
+// The format of the audio device once the player's thread has opened one;
+// false when none opened within a few seconds.
+bool WaitForDeviceFormat(DeviceFormat* o_format)
+{
+    return Eventually(
+        [&] { return PortTest::GetSoundDeviceFormat(&o_format->rate, &o_format->channels, &o_format->bitsPerSample); });
+}
 }
 
 class PlaySound : public ::testing::Test
@@ -319,11 +334,11 @@ TEST_F(PlaySoundOutput, TheLevelMusicStartsAtOnceAndKeepsPlaying)
 {
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
     EXPECT_TRUE(PortTest::IsSoundPlaying());
-    int rate = 0;
-    int channels = 0;
-    int bits = 0;
-    ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bits));
-    ASSERT_EQ(bits, 16);
+    DeviceFormat format;
+    ASSERT_TRUE(WaitForDeviceFormat(&format));
+    ASSERT_EQ(format.bitsPerSample, 16);
+    const int rate = format.rate;
+    const int channels = format.channels;
     EXPECT_TRUE(Eventually([&] { return PeakOfLastOutput(500, rate, channels) > 1000; }))
         << "the music is not heard at its start";
     SDL_Delay(3000);
@@ -335,10 +350,10 @@ TEST_F(PlaySoundOutput, TheLevelMusicStartsAtOnceAndKeepsPlaying)
 TEST_F(PlaySoundOutput, AStoppedSoundIsNoLongerHeard)
 {
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
-    int rate = 0;
-    int channels = 0;
-    int bits = 0;
-    ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bits));
+    DeviceFormat format;
+    ASSERT_TRUE(WaitForDeviceFormat(&format));
+    const int rate = format.rate;
+    const int channels = format.channels;
     ASSERT_TRUE(Eventually([&] { return PeakOfLastOutput(500, rate, channels) > 1000; }));
     ASSERT_TRUE(PlaySoundA(nullptr, nullptr, 0));
     SDL_Delay(1000);
@@ -352,17 +367,15 @@ TEST_F(PlaySound, TheDeviceRunsAtTheLevelMusicsOwnFormat)
     const std::vector<std::uint8_t> bytes = ReadBinaryFile("data/LevelOne.wav");
     ASSERT_GE(bytes.size(), 44u);
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
-    int rate = 0;
-    int channels = 0;
-    int bitsPerSample = 0;
-    ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bitsPerSample));
-    EXPECT_EQ(rate, 22050);
-    EXPECT_EQ(channels, int(U16(bytes, 22)));
-    EXPECT_EQ(bitsPerSample, 16);
+    DeviceFormat format;
+    ASSERT_TRUE(WaitForDeviceFormat(&format));
+    EXPECT_EQ(format.rate, 22050);
+    EXPECT_EQ(format.channels, int(U16(bytes, 22)));
+    EXPECT_EQ(format.bitsPerSample, 16);
 }
 
-// Each sound gets a device at its own format, reopened when the format
-// changes, and plays there.
+// Each sound gets a device at its own format, reopened (by the player's
+// thread) when the format changes, and plays there.
 TEST_F(PlaySound, TheDeviceFollowsEachSoundsFormat)
 {
     const PcmFormat formats[] = {
@@ -375,13 +388,11 @@ TEST_F(PlaySound, TheDeviceFollowsEachSoundsFormat)
                                         << format.bitsPerSample << " bits");
         const std::string path = WriteToneWav("tone" + std::to_string(index++) + ".wav", format, 50);
         ASSERT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
-        int rate = 0;
-        int channels = 0;
-        int bitsPerSample = 0;
-        ASSERT_TRUE(PortTest::GetSoundDeviceFormat(&rate, &channels, &bitsPerSample));
-        EXPECT_EQ(rate, int(format.rate));
-        EXPECT_EQ(channels, int(format.channels));
-        EXPECT_EQ(bitsPerSample, int(format.bitsPerSample));
+        DeviceFormat device;
+        EXPECT_TRUE(Eventually([&] {
+            return WaitForDeviceFormat(&device) && device.rate == int(format.rate) &&
+                   device.channels == int(format.channels) && device.bitsPerSample == int(format.bitsPerSample);
+        })) << device.rate << " Hz, " << device.channels << " channels, " << device.bitsPerSample << " bits";
         EXPECT_TRUE(Eventually([] { return HasRepeated(1); }));
     }
 }
@@ -459,9 +470,11 @@ TEST_F(PlaySound, FailuresReturnFalseAndPlayNothing)
     EXPECT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
 }
 
-// Without a device PlaySoundA fails, SDL's audio is left shut, and a later
-// call tries again.
-TEST(PlaySoundWithoutDevice, ReturnsFalseAndTheCallerGoesOn)
+// Without a device an asynchronous PlaySoundA still returns at once, as the
+// device is opened by the player's thread: the sound is dropped there, SDL's
+// audio is left shut, and a later call tries again. A synchronous call waits
+// for the device and fails.
+TEST(PlaySoundWithoutDevice, PlaysNothingAndTheCallerGoesOn)
 {
     if (SDL_WasInit(SDL_INIT_AUDIO))
     {
@@ -470,10 +483,13 @@ TEST(PlaySoundWithoutDevice, ReturnsFalseAndTheCallerGoesOn)
     const char* previous = SDL_getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(Eventually([] { return !PortTest::IsSoundPlaying(); }));
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
     EXPECT_FALSE(PortTest::GetSoundDeviceFormat(nullptr, nullptr, nullptr));
-    EXPECT_FALSE(PortTest::IsSoundPlaying());
+    const std::string beep = WriteToneWav("no-device-beep.wav", {22050, 1, 16}, 50);
+    EXPECT_FALSE(PlaySoundA(beep.c_str(), nullptr, SND_SYNC | SND_FILENAME));
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
     SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     if (saved == "dummy")
     {

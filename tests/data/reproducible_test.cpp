@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -65,7 +66,7 @@ TEST(DataFiles, MatchWhatTheToolsMakeFromTheirSources)
         {"assets/music", ".lua", ".wav", MusicBuild::BuildMusic},
         {"assets/icon", ".lua", ".ico", BuildIconBytes},
     };
-    std::size_t checked = 0;
+    std::set<std::string> made;
     for (const SourceKind& kind : kinds)
     {
         for (const auto& entry : std::filesystem::directory_iterator(kind.folder))
@@ -81,8 +82,18 @@ TEST(DataFiles, MatchWhatTheToolsMakeFromTheirSources)
             std::string error;
             ASSERT_TRUE(kind.build(source, &bytes, &error)) << error;
             EXPECT_TRUE(bytes == ReadBinaryFile(output)) << output << " differs: run scripts/rebuild-data.sh";
-            ++checked;
+            made.insert(output);
         }
     }
-    EXPECT_EQ(checked, 20u);
+    EXPECT_FALSE(made.empty()) << "no source found in assets/";
+    // The rest of data/ is written by hand: the materials, and nothing else.
+    for (const auto& entry : std::filesystem::directory_iterator("data"))
+    {
+        const std::string path = entry.path().generic_string();
+        if (made.count(path) == 0 && entry.path().extension() != ".material")
+        {
+            ADD_FAILURE() << path << " is made by no tool from assets/ and is no material: give it a source in "
+                          << "assets/ (see assets/README.md) or remove it";
+        }
+    }
 }

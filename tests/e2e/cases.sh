@@ -318,10 +318,11 @@ case_missing_data_reported() {
         cp "$E2E_TMP/box.png" "$missing_data_box_reference"
         e2e_log "wrote $missing_data_box_reference"
     fi
-    e2e_expect_image_matches "$E2E_TMP/box.png" "$missing_data_box_reference" 10 0
+    e2e_expect_image_matches "$E2E_TMP/box.png" "$missing_data_box_reference" 10 0 \
+        "After a deliberate change of the box, accept this run's as the new reference with: E2E_UPDATE_REFERENCE=1 ctest --test-dir build -R 'e2e\.missing_data_reported\$' (it writes $missing_data_box_reference)"
     e2e_wait_until_running
     ((E2E_BOXES_ANSWERED >= 60 && E2E_BOXES_ANSWERED <= 70)) ||
-        e2e_fail "$E2E_BOXES_ANSWERED boxes answered; expected 70"
+        e2e_fail "$E2E_BOXES_ANSWERED boxes answered; expected 70 (three for each of the 22 actors, then the logo's and the debug lines' shaders): it pins the level of code/game/game.cpp"
     local caption
     while read -r caption; do
         [[ -z "$caption" || "$caption" == "No Fragment Shader" || "$caption" == "No Vertex Shader" ||
@@ -340,8 +341,10 @@ case_missing_data_reported() {
     for material in "${materials[@]}"; do
         expected+="cannot open data/$material.material: No such file or directory"
     done
-    grep -qF "$expected" "$E2E_TMP/game.err" ||
-        e2e_fail "the missing materials were not reported as expected; stderr: $(cat "$E2E_TMP/game.err")"
+    e2e_game_messages | grep -qF "$expected" ||
+        e2e_fail "the missing materials were not reported as expected (the list of materials pins the level of code/game/game.cpp); stderr: $(cat "$E2E_TMP/game.err")"
+    # The shaders the materials did not name, each reported by the device.
+    e2e_expect_diagnostic "CreatePixelShader: no shader (a null token pointer)"
     e2e_expect_running_for 1
     e2e_request_close
     e2e_expect_exit 0
@@ -569,26 +572,24 @@ case_first_frame_reference() {
         cp "$E2E_TMP/frame.png" "$first_frame_reference"
         e2e_log "wrote $first_frame_reference"
     fi
-    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
+    e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072 \
+        "The reference pins the level of code/game/game.cpp and its look as the player first sees it. After a deliberate change, accept this run's frame as the new reference with: E2E_UPDATE_REFERENCE=1 ctest --test-dir build -R 'e2e\.first_frame_reference\$' (it writes $first_frame_reference; look at it, then commit it)"
     e2e_request_close
     e2e_expect_exit 0
 }
 
 # Full screen on a screen of the frame's own size (cases.sh gives the case a 640 x 480 screen):
-# no bars and no scaling, the same frame as in a window, pixel for pixel.
-case_fullscreen_same_size_one_to_one() {
-    e2e_write_settings 'width = 640
-height = 480
-fullscreen = true'
-    e2e_start_game
-    e2e_wait_for_game_window
-    e2e_focus_game_window
-    e2e_poll 30 frame_matches_probes || e2e_fail "the full-screen frame never showed the level"
+# no bars and no scaling, the same frame as in a window, pixel for pixel; there the device draws
+# straight into the window, and keeps doing so after the reset that follows a lost focus.
+same_size_frame_matches() {
+    e2e_poll 30 frame_matches_probes || e2e_fail "$1"
     [[ "$(e2e_image_size "$E2E_TMP/frame.png")" == "640 480" ]] ||
         e2e_fail "the full-screen window is $(e2e_image_size "$E2E_TMP/frame.png"); expected 640 480"
     e2e_expect_image_matches "$E2E_TMP/frame.png" "$first_frame_reference" 10 3072
-    e2e_key Escape
-    e2e_expect_exit 1
+}
+
+case_fullscreen_same_size_one_to_one() {
+    e2e_fullscreen_focus_round_trip same_size_frame_matches
 }
 
 # The window manager's close request destroys the window and the game ends with status 0.

@@ -670,8 +670,10 @@ e2e_expect_pixel() {
 # e2e_expect_image_matches ACTUAL REFERENCE FUZZ_PERCENT MAX_PIXELS: at most MAX_PIXELS pixels
 # may differ by more than FUZZ_PERCENT. On failure both images and the difference image are
 # kept in the artifacts folder.
+# e2e_expect_image_matches ACTUAL REFERENCE FUZZ MAX_PIXELS [HINT]: HINT, when given, ends the
+# failure's message (what the reference pins and how to accept a new one).
 e2e_expect_image_matches() {
-    local actual="$1" reference="$2" fuzz="$3" max_pixels="$4"
+    local actual="$1" reference="$2" fuzz="$3" max_pixels="$4" hint="${5:-}"
     [[ -f "$reference" ]] || e2e_fail "reference image $reference is missing"
     local actual_size reference_size
     actual_size="$(e2e_image_size "$actual")"
@@ -686,7 +688,7 @@ e2e_expect_image_matches() {
     if ((count > max_pixels)); then
         e2e_keep_artifact "$actual"
         e2e_keep_artifact "$diff"
-        e2e_fail "$count pixels of $actual differ from $reference by more than $fuzz% (at most $max_pixels may)"
+        e2e_fail "$count pixels of $actual differ from $reference by more than $fuzz% (at most $max_pixels may)${hint:+. $hint}"
     fi
     e2e_log "$actual matches $reference ($count pixels differ)"
 }
@@ -836,6 +838,19 @@ e2e_wait_until_running() {
     e2e_log "the main loop turns; $E2E_BOXES_ANSWERED error boxes answered"
 }
 
+# Prints the game's stderr as the game wrote it: without the diagnostic lines of the port and
+# of D3DX ("[d3d9] ..." and "[d3dx9] ...", each ending with a line end), which may begin right
+# after a message of the game's that has none (Lua's, for a material).
+e2e_game_messages() {
+    sed -z -E 's/\[d3dx?9\] [^\n]*\n//g' "$E2E_TMP/game.err"
+}
+
+# e2e_expect_diagnostic TEXT: some diagnostic line on the game's stderr holds TEXT.
+e2e_expect_diagnostic() {
+    grep -E '\[d3dx?9\] ' "$E2E_TMP/game.err" | grep -qF -- "$1" ||
+        e2e_fail "no diagnostic line holds \"$1\"; stderr: $(cat "$E2E_TMP/game.err")"
+}
+
 # In a sanitizer build a report on stderr is a failure, whatever the exit status.
 e2e_expect_no_sanitizer_report() {
     if grep -q -E 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$E2E_TMP/game.err" 2>/dev/null; then
@@ -906,12 +921,15 @@ e2e_walk_to_end_tile() {
     local start_ms
     start_ms=$(e2e_now_ms)
     e2e_key_down w
+    local pins="the walk pins the level of code/game/game.cpp (the end tile at z = 30, reached at z > 27.5, and the speed of inactive tiles); update e2e_walk_to_end_tile in tests/e2e/lib.sh with the level"
+    e2e_poll "$E2E_WAIT_SECONDS" e2e_game_ended ||
+        e2e_fail "the game did not end within $E2E_WAIT_SECONDS s of W held: the player reached no end tile; $pins"
     e2e_expect_exit 87 119
     local walk_ms=$(($(e2e_now_ms) - start_ms))
     e2e_key_up w
     ((walk_ms >= 10000)) ||
-        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s"
+        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s: $pins"
     ((walk_ms <= 16500)) ||
-        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s, not over 16.5 s"
+        e2e_fail "the walk to the end tile took $walk_ms ms; 27.5 units at 2.5 units/s take 11 s, not over 16.5 s: $pins"
     e2e_log "walked to the end tile in $walk_ms ms"
 }

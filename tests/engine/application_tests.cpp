@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -30,6 +33,32 @@ protected:
         m_folder.LinkFromPrevious("data");
     }
 };
+
+// Application::Run, bounded: a loop still turning after the limit ends the
+// process, saying what did not happen (the loop itself never gives up).
+constexpr int kRunSeconds = 30;
+
+void RunBounded(const std::string& i_awaited)
+{
+    static std::atomic<bool> s_returned{false};
+    s_returned = false;
+    const std::string awaited = i_awaited;
+    std::thread([awaited] {
+        for (int tenth = 0; tenth < kRunSeconds * 10; ++tenth)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (s_returned)
+            {
+                return;
+            }
+        }
+        std::fprintf(stderr, "Application::Run did not end within %d s: %s\n", kRunSeconds, awaited.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }).detach();
+    Application::Run();
+    s_returned = true;
+}
 
 // Queues the messages of one ending, runs the loop and ends the process with
 // the application's exit code.
@@ -67,7 +96,7 @@ struct Ending
             PortTest::QueueMessageBoxAnswer(answer);
         }
     }
-    Application::Run();
+    RunBounded(std::string("the loop did not end on ") + i_ending.name);
     size_t questions = 0;
     for (const PortTest::MessageBoxRecord& box : PortTest::GetShownMessageBoxes())
     {
@@ -142,7 +171,7 @@ TEST_F(ApplicationTest, ShutDownReleasesTheGameFirstAndTheDeviceOnlyAfterTheWind
                 }
                 PortTest::QueueMessageBoxAnswer(IDYES);
                 PostMessageA(MainWindow::GetHandle(), WM_CHAR, 27, 0);
-                Application::Run();
+                RunBounded("Escape answered Yes did not end the loop");
                 if (c.fails)
                 {
                     PortTest::FailNextCall(c.failingCall, ERROR_ACCESS_DENIED);
@@ -203,7 +232,9 @@ TEST_F(ApplicationTest, ATurnUpdatesThenRendersThenHandlesOneMessage)
                 PortTest::SetKeyDown('W', true);
                 PortTest::StepPerformanceCounter(1000);
 
-                Application::Run();
+                RunBounded("the level did not end: the player at z = 28 stands on no \"endLevel\" tile. This "
+                           "test pins the level of code/game/game.cpp (its end tile at x = 0, z = 30); move the "
+                           "player to the new end tile");
 
                 // The first update reads no frame time yet: the player has not moved.
                 MSG left;

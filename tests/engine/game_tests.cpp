@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -109,6 +110,17 @@ float GameTest::s_playerSpeedAtStart = 0.0f;
 
 namespace
 {
+// What a test that depends on the level says when it fails, so that whoever
+// changed the level knows which list to update.
+const char* const kPinsTheLevel =
+    ": it pins the level of code/game/game.cpp (levelTiles and the player); update it with the level";
+
+std::string LevelCount(std::size_t i_actual, std::size_t i_expected, const char* i_what)
+{
+    return "the level holds " + std::to_string(i_actual) + " " + i_what + ", where this test expects " +
+           std::to_string(i_expected) + kPinsTheLevel;
+}
+
 void ExpectVector(D3DXVECTOR3 i_actual, D3DXVECTOR3 i_expected, float i_tolerance = 1e-5f)
 {
     EXPECT_NEAR(i_actual.x, i_expected.x, i_tolerance);
@@ -179,7 +191,7 @@ TEST_F(GameTest, TheLevelHasThePlayerAndTwentyOneTilesInOrder)
         {"endLevel", "data/greyBrick.material"},
     };
     const auto& actors = Game::GetActors();
-    ASSERT_EQ(actors.size(), 22u);
+    ASSERT_EQ(actors.size(), std::size(expected)) << LevelCount(actors.size(), std::size(expected), "actors");
     EXPECT_EQ(s_playerAngleAtStart, 180.0f);
     EXPECT_EQ(s_playerSpeedAtStart, 2.5f);
     EXPECT_STREQ(actors[0]->GetMaterialPath(), "data/character.material");
@@ -190,7 +202,7 @@ TEST_F(GameTest, TheLevelHasThePlayerAndTwentyOneTilesInOrder)
     EXPECT_NE(dynamic_cast<StaticObjectController*>(tileController), nullptr);
     for (size_t i = 0; i < actors.size(); ++i)
     {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE("actor " + std::to_string(i) + kPinsTheLevel);
         EXPECT_STREQ(actors[i]->GetTypeName(), expected[i].typeName);
         ExpectVector(actors[i]->GetPosition(), D3DXVECTOR3(expected[i].x, 0.0f, expected[i].z));
         ExpectVector(actors[i]->GetDirection(), D3DXVECTOR3(0.0f, 0.0f, -1.0f));
@@ -243,7 +255,7 @@ TEST_F(GameTest, TileRulesSetThePlayersSpeed)
     };
     for (const Case& testCase : cases)
     {
-        SCOPED_TRACE(testCase.description);
+        SCOPED_TRACE(std::string(testCase.description) + ", where the level puts one" + kPinsTheLevel);
         for (size_t i = 1; i < Game::GetActors().size(); ++i)
         {
             Game::GetActors()[i]->SetActive(testCase.tilesActive);
@@ -426,7 +438,8 @@ TEST_F(GameTest, ZzShutDownEmptiesOnlyTheGamesLists)
     EXPECT_EQ(Game::GetCamera(), nullptr);
     EXPECT_EQ(Game::GetLight(), nullptr);
     // The collision registry and the graphics context keep theirs.
-    EXPECT_EQ(Collision::GetRegisteredActors().size(), 22u);
+    EXPECT_EQ(Collision::GetRegisteredActors().size(), 22u)
+        << LevelCount(Collision::GetRegisteredActors().size(), 22, "registered actors");
     EXPECT_EQ(player.GetReferenceCount(), 3u);
     EXPECT_EQ(logo.GetReferenceCount(), 2u);
 }

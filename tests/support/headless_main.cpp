@@ -1,14 +1,20 @@
 // The tests' entry point: they run headless wherever they are started from
 // (CTest or the binary run by hand), unless the caller chose other drivers.
 // Every test runs in a process of its own, so no state of the engine's
-// modules carries over from one test to the next: CTest starts one process
-// per test, and a binary run by hand with more than one test selected starts
-// itself once per test (a child runs its one test in-process).
+// modules carries over from one test to the next: the executable (the
+// runner) starts itself once per selected test, in a process group of its
+// own, and the child runs its one test in-process. Every test has a time
+// limit (GAME_TEST_TIME_LIMIT seconds, two minutes by default): at the limit
+// the runner shows the test's name, the limit and the test's output so far,
+// and ends the child's group. A child never outlives its runner.
 // Each process gets a private temporary folder: fixtures that write a file
 // under a fixed name there cannot overwrite each other's.
 #include <gtest/gtest.h>
 #include <port_testing.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +25,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +36,8 @@ extern char** environ;
 
 namespace
 {
-// Set in the children: they run what they are given in-process.
+// Set in the children, to the runner's process id: they run what they are
+// given in-process, and end when the runner does.
 const char* const childMarker = "GAME_TEST_CHILD";
 
 std::string s_privateTemporaryFolder;
@@ -115,10 +125,80 @@ std::vector<std::string> SelectedTests()
     return selected;
 }
 
-// Runs one test in a child of this executable with the caller's other
-// arguments; its output goes to i_outputPath. True when it passed.
-bool RunInChild(const std::string& i_test, const std::vector<std::string>& i_arguments,
-    const std::string& i_outputPath)
+// The time a test may take, in seconds: GAME_TEST_TIME_LIMIT, or two
+// minutes. Well below CTest's own limit, so that the runner is the one that
+// says which test hung and what it printed.
+int TimeLimitSeconds()
+{
+    const char* limit = getenv("GAME_TEST_TIME_LIMIT");
+    const int seconds = limit != nullptr ? std::atoi(limit) : 0;
+    return seconds > 0 ? seconds : 120;
+}
+
+// The child running now, whose process group the runner ends with itself.
+volatile pid_t s_runningChild = 0;
+
+// Whatever ends the runner ends its test: a signal that can be caught ends
+// the child's whole process group first; SIGKILL, which cannot, ends the
+// child through its parent-death signal (WatchRunner).
+void EndChildThenDie(int i_signal)
+{
+    const pid_t child = s_runningChild;
+    if (child > 0)
+        kill(-child, SIGKILL);
+    signal(i_signal, SIG_DFL);
+    raise(i_signal);
+}
+
+void EndChildrenWithRunner()
+{
+    for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGXFSZ})
+    {
+        struct sigaction current = {};
+        // A signal the runner was started ignoring stays ignored (nohup).
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        signal(number, EndChildThenDie);
+    }
+}
+
+// A real-time signal, which no library of the game's handles.
+int ParentDeathSignal()
+{
+    return SIGRTMIN + 3;
+}
+
+void EndOwnProcessGroup(int)
+{
+    kill(0, SIGKILL);
+}
+
+// In a child: when the runner ends, the kernel sends the parent-death signal,
+// and its handler ends the child's process group (the child and whatever its
+// test started). A runner already gone ends the child at once.
+void WatchRunner(const char* i_runnerPid)
+{
+    signal(ParentDeathSignal(), EndOwnProcessGroup);
+    prctl(PR_SET_PDEATHSIG, ParentDeathSignal());
+    if (getppid() != static_cast<pid_t>(std::atol(i_runnerPid)))
+        kill(0, SIGKILL);
+    // A death test started again from this executable watches this process.
+    setenv(childMarker, std::to_string(getpid()).c_str(), 1);
+}
+
+enum class Outcome
+{
+    Passed,
+    Failed,
+    TimedOut,
+};
+
+// Runs one test in a child of this executable, in a process group of its
+// own, with the caller's other arguments. Its output is collected in
+// o_output, and also copied to standard output as it comes when i_echo is
+// set. A child still running at the time limit is ended with its group.
+Outcome RunInChild(const std::string& i_test, const std::vector<std::string>& i_arguments, bool i_echo,
+    std::string* o_output)
 {
     std::vector<std::string> arguments = i_arguments;
     arguments.push_back("--gtest_filter=" + i_test);
@@ -127,43 +207,148 @@ bool RunInChild(const std::string& i_test, const std::vector<std::string>& i_arg
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+    {
+        std::fprintf(stderr, "could not start %s: %s\n", i_test.c_str(), std::strerror(errno));
+        return Outcome::Failed;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const int outputFlags = O_WRONLY | O_CREAT | O_TRUNC;
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, i_outputPath.c_str(), outputFlags, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    // The runner's handlers are not the child's: it starts with the defaults.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGXFSZ})
+        sigaddset(&defaults, number);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(output[1]);
     if (spawned != 0)
     {
+        close(output[0]);
         std::fprintf(stderr, "could not start %s: %s\n", i_test.c_str(), std::strerror(spawned));
-        return false;
+        return Outcome::Failed;
     }
+    s_runningChild = child;
+
+    // The output is read until the child has ended and the pipe is empty:
+    // a process the test left running may keep the pipe open, so the end of
+    // the pipe alone is not waited for.
+    const int limit = TimeLimitSeconds();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+    bool ended = false;
+    bool timedOut = false;
+    while (!ended)
+    {
+        pollfd readable = {output[0], POLLIN, 0};
+        if (poll(&readable, 1, 100) > 0)
+        {
+            char buffer[4096];
+            const ssize_t count = read(output[0], buffer, sizeof(buffer));
+            if (count > 0)
+            {
+                o_output->append(buffer, static_cast<std::size_t>(count));
+                if (i_echo)
+                {
+                    std::fwrite(buffer, 1, static_cast<std::size_t>(count), stdout);
+                    std::fflush(stdout);
+                }
+                continue;
+            }
+        }
+        siginfo_t state = {};
+        // WNOWAIT: the child stays a zombie, so its group id stays its own
+        // until the group is ended below.
+        ended = waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT) == 0 && state.si_pid == child;
+        if (!ended && std::chrono::steady_clock::now() >= deadline)
+        {
+            timedOut = true;
+            ended = true;
+        }
+    }
+    // Whatever the test started ends with it.
+    kill(-child, SIGKILL);
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    waitpid(child, &status, 0);
+    s_runningChild = 0;
+    for (ssize_t count = 1; count > 0 && !timedOut;)
+    {
+        pollfd readable = {output[0], POLLIN, 0};
+        if (poll(&readable, 1, 0) <= 0)
+            break;
+        char buffer[4096];
+        count = read(output[0], buffer, sizeof(buffer));
+        if (count > 0)
+        {
+            o_output->append(buffer, static_cast<std::size_t>(count));
+            if (i_echo)
+                std::fwrite(buffer, 1, static_cast<std::size_t>(count), stdout);
+        }
+    }
+    close(output[0]);
+    std::fflush(stdout);
+
+    if (timedOut)
+    {
+        const char* const lineEnd = !o_output->empty() && o_output->back() != '\n' ? "\n" : "";
+        if (i_echo)
+        {
+            std::printf("%s[ TIMEOUT  ] %s did not end within its time limit of %d s (GAME_TEST_TIME_LIMIT); it "
+                        "was ended. Its output so far is above.\n",
+                lineEnd, i_test.c_str(), limit);
+            return Outcome::TimedOut;
+        }
+        std::printf("[ TIMEOUT  ] %s did not end within its time limit of %d s (GAME_TEST_TIME_LIMIT); it was "
+                    "ended. Its output so far:\n",
+            i_test.c_str(), limit);
+        std::printf("%s%s[ TIMEOUT  ] end of the output of %s\n", o_output->c_str(), lineEnd, i_test.c_str());
+        return Outcome::TimedOut;
+    }
+    if (WIFSIGNALED(status))
+    {
+        std::printf("%s%s was ended by signal %d (%s)\n", !o_output->empty() && o_output->back() != '\n' ? "\n" : "",
+            i_test.c_str(), WTERMSIG(status), strsignal(WTERMSIG(status)));
+        return Outcome::Failed;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Passed : Outcome::Failed;
+}
+
+// One test selected: it runs in a child all the same, for its time limit,
+// with its output shown as it comes.
+int RunOneInChild(const std::string& i_test, const std::vector<std::string>& i_arguments)
+{
+    std::string output;
+    return RunInChild(i_test, i_arguments, true, &output) == Outcome::Passed ? 0 : 1;
 }
 
 int RunEachInChild(const std::vector<std::string>& i_tests, const std::vector<std::string>& i_arguments)
 {
-    setenv(childMarker, "1", 1);
-    const std::string outputPath = s_privateTemporaryFolder + "/child-output.txt";
     std::vector<std::string> failed;
     std::printf("[==========] Running %zu tests, each in a process of its own.\n", i_tests.size());
     for (const std::string& test : i_tests)
     {
         std::printf("[ RUN      ] %s\n", test.c_str());
         std::fflush(stdout);
-        if (RunInChild(test, i_arguments, outputPath))
+        std::string output;
+        const Outcome outcome = RunInChild(test, i_arguments, false, &output);
+        if (outcome == Outcome::Passed)
         {
             std::printf("[       OK ] %s\n", test.c_str());
             continue;
         }
-        // Only a failing test's output is shown: it says why.
-        std::ifstream output(outputPath);
-        std::cout << output.rdbuf() << std::flush;
+        // Only a failing test's output is shown: it says why. A test that
+        // ran out of time has shown it already.
+        if (outcome == Outcome::Failed)
+            std::cout << output << std::flush;
         std::printf("[  FAILED  ] %s\n", test.c_str());
         failed.push_back(test);
     }
@@ -194,11 +379,17 @@ int main(int argc, char** argv)
     }
     testing::InitGoogleTest(&argc, argv);
 
-    if (getenv(childMarker) == nullptr && !GTEST_FLAG_GET(list_tests))
+    if (const char* runner = getenv(childMarker))
     {
-        const std::vector<std::string> tests = SelectedTests();
-        if (tests.size() > 1)
-            return RunEachInChild(tests, childArguments);
+        WatchRunner(runner);
+        return RUN_ALL_TESTS();
     }
-    return RUN_ALL_TESTS();
+    const std::vector<std::string> tests = GTEST_FLAG_GET(list_tests) ? std::vector<std::string>() : SelectedTests();
+    if (tests.empty())
+        return RUN_ALL_TESTS();
+    setenv(childMarker, std::to_string(getpid()).c_str(), 1);
+    EndChildrenWithRunner();
+    if (tests.size() == 1)
+        return RunOneInChild(tests[0], childArguments);
+    return RunEachInChild(tests, childArguments);
 }

@@ -1,6 +1,7 @@
 // The device's life: creation on an SDL window, the back buffer, Clear,
 // scenes, the viewport and Present.
 #include "d3d9/device.h"
+#include "d3d9/diagnostics.h"
 
 #include "d3d9/direct3d9.h"
 #include "d3d9/perf_events.h"
@@ -82,6 +83,48 @@ HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS
 
 namespace
 {
+// The depth and stencil bits a depth format needs; 0 and 0 without one.
+void GetDepthStencilBits(const D3DPRESENT_PARAMETERS& i_parameters, GLint* o_depth, GLint* o_stencil)
+{
+    *o_depth = 0;
+    *o_stencil = 0;
+    if (!i_parameters.EnableAutoDepthStencil)
+        return;
+    *o_depth = i_parameters.AutoDepthStencilFormat == D3DFMT_D16 ? 16 : 24;
+    *o_stencil = i_parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? 8 : 0;
+}
+
+// True when the bound framebuffer, the window's, holds the back buffer:
+// 8-bit colour channels (alpha too when the format has it), no multisampling,
+// a depth buffer at least as precise as the format's and a stencil buffer
+// when it has one, and neither where it has none (GL would then test against
+// a buffer Direct3D does not have).
+bool WindowFramebufferFits(const D3DPRESENT_PARAMETERS& i_parameters)
+{
+    GLint red = 0;
+    GLint green = 0;
+    GLint blue = 0;
+    GLint alpha = 0;
+    GLint depth = 0;
+    GLint stencil = 0;
+    GLint sampleBuffers = 0;
+    gl.GetIntegerv(GL_RED_BITS, &red);
+    gl.GetIntegerv(GL_GREEN_BITS, &green);
+    gl.GetIntegerv(GL_BLUE_BITS, &blue);
+    gl.GetIntegerv(GL_ALPHA_BITS, &alpha);
+    gl.GetIntegerv(GL_DEPTH_BITS, &depth);
+    gl.GetIntegerv(GL_STENCIL_BITS, &stencil);
+    gl.GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    GLint neededDepth = 0;
+    GLint neededStencil = 0;
+    GetDepthStencilBits(i_parameters, &neededDepth, &neededStencil);
+    const bool colorFits = red == 8 && green == 8 && blue == 8 &&
+                           (i_parameters.BackBufferFormat != D3DFMT_A8R8G8B8 || alpha == 8);
+    const bool depthFits = neededDepth == 0 ? depth == 0 : depth >= neededDepth;
+    const bool stencilFits = neededStencil == 0 ? stencil == 0 : stencil >= neededStencil;
+    return colorFits && depthFits && stencilFits && sampleBuffers == 0;
+}
+
 float ColorChannel(D3DCOLOR i_color, int i_shift)
 {
     return static_cast<float>((i_color >> i_shift) & 0xFF) / 255.0f;
@@ -172,6 +215,13 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     m_pWindow = FindSdlWindow(m_windowHandle);
     if (m_pWindow == nullptr)
     {
+        // The window of its own gets the depth buffer the device asks for,
+        // so that the frames can go straight into it.
+        GLint depthBits = 0;
+        GLint stencilBits = 0;
+        GetDepthStencilBits(m_presentParameters, &depthBits, &stencilBits);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
         m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                      static_cast<int>(std::min(width, kMaxOwnWindowSize)),
                                      static_cast<int>(std::min(height, kMaxOwnWindowSize)),
@@ -192,6 +242,8 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     s_pCurrentDevice = this;
     if (!LoadGlApi())
         return D3DERR_NOTAVAILABLE;
+    Diagnostics::ReportMissingGlFeatures();
+    Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(width) > gl.maxRenderbufferSize || static_cast<LONGLONG>(height) > gl.maxRenderbufferSize)
         return D3DERR_NOTAVAILABLE;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
@@ -202,7 +254,7 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
         return D3DERR_NOTAVAILABLE;
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
 
-    const HRESULT backBuffer = CreateBackBuffer();
+    const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
         return backBuffer;
 
@@ -265,6 +317,60 @@ HRESULT Device::CreateBackBuffer()
     return D3D_OK;
 }
 
+HRESULT Device::MakeBackBuffer()
+{
+    m_hasDepth = m_presentParameters.EnableAutoDepthStencil != FALSE;
+    m_hasStencil = m_hasDepth && m_presentParameters.AutoDepthStencilFormat == D3DFMT_D24S8;
+    // With the window's own framebuffer bound, these are the window's formats.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_windowFormatFits = WindowFramebufferFits(m_presentParameters);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    return SelectBackBuffer(CanDrawIntoWindow(drawableWidth, drawableHeight));
+}
+
+bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
+{
+    return m_windowFormatFits && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray &&
+           static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth &&
+           static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
+}
+
+HRESULT Device::SelectBackBuffer(bool i_intoWindow)
+{
+    if (!i_intoWindow && m_framebuffer == 0)
+    {
+        const HRESULT made = CreateBackBuffer();
+        if (FAILED(made))
+        {
+            DeleteBackBuffer();
+            return made;
+        }
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, i_intoWindow ? 0 : m_framebuffer);
+    // Both keep the back buffer's rows top first in memory, as Direct3D
+    // numbers them, with the vertex shaders' negated y (see position_flip.h).
+    // The offscreen buffer stores GL's lowest row first; the window stores
+    // its top row first, and GL's upper-left clip origin turns the image
+    // upright there. The driver flips its tie rule both for a window and
+    // for that origin, so in memory it breaks ties on pixel centres the
+    // same way for both, and so do the winding and the viewport (ApplyViewport
+    // moves it to GL's rows): the two give the same pixels.
+    if (gl.hasClipControl)
+        gl.ClipControl(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    m_drawsIntoWindow = i_intoWindow;
+    m_viewportApplied = false;
+    return D3D_OK;
+}
+
+GLint Device::TargetRowToGl(LONG i_top, LONG i_height) const
+{
+    if (!m_drawsIntoWindow)
+        return i_top;
+    return static_cast<GLint>(m_presentParameters.BackBufferHeight) - i_top - i_height;
+}
+
 void Device::DeleteBackBuffer()
 {
     if (m_framebuffer != 0)
@@ -285,22 +391,19 @@ void Device::DeleteBackBuffer()
         gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
         m_depthRenderbuffer = 0;
     }
-    m_hasDepth = false;
-    m_hasStencil = false;
 }
 
 void Device::SetUpContext()
 {
-    // Depth 0..1 as in Direct3D. The back buffer's rows are kept top first,
-    // as Direct3D numbers them, and every vertex shader negates its y (see
-    // position_flip.h): GL then breaks ties on pixel centres the way
-    // Direct3D does. Flipping the image through glClipControl's origin
+    // Depth 0..1 as in Direct3D (glClipControl, with the origin of the back
+    // buffer chosen: SelectBackBuffer). The back buffer's rows are kept top
+    // first, as Direct3D numbers them, and every vertex shader negates its y
+    // (see position_flip.h): GL then breaks ties on pixel centres the way
+    // Direct3D does. Flipping the image through glClipControl's origin alone
     // would not, since the driver flips its tie rule with the origin. The
     // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
     // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
     // which D3DCULL_CCW culls as GL_FRONT.
-    if (gl.hasClipControl)
-        gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     gl.FrontFace(GL_CW);
     // Samplers are separate objects, one per unit.
     gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
@@ -434,6 +537,14 @@ bool Device::MakeCurrent()
     return true;
 }
 
+void Device::KeepFramesOfLostWindow()
+{
+    // Made here rather than when the loss is seen: resources the program
+    // releases at its exit make the context current too, and need no frame.
+    if (m_isWindowLost && m_drawsIntoWindow)
+        SelectBackBuffer(false);
+}
+
 void Device::MoveToHiddenWindow()
 {
     // The application destroyed the window first (the game does at shutdown):
@@ -493,6 +604,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         return D3D_OK;
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
+    KeepFramesOfLostWindow();
 
     GLbitfield mask = 0;
     if ((Flags & D3DCLEAR_TARGET) != 0)
@@ -534,7 +646,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         const LONG bottom = std::min(rects[i].y2, viewportRect.y2);
         if (left >= right || top >= bottom)
             continue;
-        gl.Scissor(left, top, right - left, bottom - top);
+        gl.Scissor(left, TargetRowToGl(top, bottom - top), right - left, bottom - top);
         gl.Clear(mask);
     }
     return D3D_OK;
@@ -568,7 +680,8 @@ void Device::ApplyViewport(bool i_forLines)
         std::memcmp(&m_viewport, &m_appliedViewport, sizeof(m_viewport)) == 0)
         return;
     // Direct3D 9 puts pixel centres at integer coordinates: move the
-    // viewport half a pixel right and half a pixel down (rows are top first).
+    // viewport half a pixel right and half a pixel down (the offscreen
+    // buffer's GL rows are top first, the window's bottom first).
     float offset = 0.5f;
     // A line whose end lies exactly on a pixel centre is a tie GL's line
     // setup breaks unevenly: a line heading up the frame loses its first
@@ -580,8 +693,10 @@ void Device::ApplyViewport(bool i_forLines)
         offset -= kLineTieStep;
     if (gl.hasViewportArray)
     {
-        gl.ViewportIndexedf(0, static_cast<float>(m_viewport.X) + offset, static_cast<float>(m_viewport.Y) + offset,
-                            static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height));
+        const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
+        const float y = m_drawsIntoWindow ? static_cast<float>(row) - offset : static_cast<float>(row) + offset;
+        gl.ViewportIndexedf(0, static_cast<float>(m_viewport.X) + offset, y, static_cast<float>(m_viewport.Width),
+                            static_cast<float>(m_viewport.Height));
     }
     gl.DepthRange(m_viewport.MinZ, m_viewport.MaxZ);
     m_appliedViewport = m_viewport;
@@ -612,34 +727,45 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     if (m_isWindowLost || !IsWindowAlive())
         return D3D_OK;
 
-    // Blit the back buffer to the window, scaled when the sizes differ.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    if (drawableWidth > 0 && drawableHeight > 0)
+    {
+        if (!m_drawsIntoWindow)
+            CopyBackBufferToWindow(drawableWidth, drawableHeight);
+        SDL_GL_SwapWindow(m_pWindow);
+    }
+    // The next frame goes where the sizes of now let it: the window may
+    // have changed its size or gone full screen.
+    const bool intoWindow = CanDrawIntoWindow(drawableWidth, drawableHeight);
+    if (intoWindow != m_drawsIntoWindow)
+        SelectBackBuffer(intoWindow);
+    return D3D_OK;
+}
+
+void Device::CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight)
+{
     SetScissorTest(false);
     if (m_appliedRenderStates[D3DRS_COLORWRITEENABLE] != 0xF)
         SetColorWriteMask(0xF);
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &windowWidth, &windowHeight);
     const GLint width = static_cast<GLint>(m_presentParameters.BackBufferWidth);
     const GLint height = static_cast<GLint>(m_presentParameters.BackBufferHeight);
-    if (windowWidth > 0 && windowHeight > 0)
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const GLenum filter = i_drawableWidth == width && i_drawableHeight == height ? GL_NEAREST : GL_LINEAR;
+    const WindowArea area =
+        FitBackBuffer(width, height, i_drawableWidth, i_drawableHeight, !m_presentParameters.Windowed);
+    if (area.width != i_drawableWidth || area.height != i_drawableHeight)
     {
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        const GLenum filter = windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR;
-        const WindowArea area = FitBackBuffer(width, height, windowWidth, windowHeight, !m_presentParameters.Windowed);
-        if (area.width != windowWidth || area.height != windowHeight)
-        {
-            // The bars around the picture.
-            gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            gl.Clear(GL_COLOR_BUFFER_BIT);
-        }
-        // The window's rows go bottom up: the copy flips the back buffer.
-        const GLint top = windowHeight - area.top;
-        gl.BlitFramebuffer(0, 0, width, height, area.left, top, area.left + area.width, top - area.height,
-                           GL_COLOR_BUFFER_BIT, filter);
-        SDL_GL_SwapWindow(m_pWindow);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        // The bars around the picture.
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
     }
-    return D3D_OK;
+    // The window's rows go bottom up: the copy flips the back buffer.
+    const GLint top = i_drawableHeight - area.top;
+    gl.BlitFramebuffer(0, 0, width, height, area.left, top, area.left + area.width, top - area.height,
+                       GL_COLOR_BUFFER_BIT, filter);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 
 // D3DCOLORWRITEENABLE_* bits, applied to GL; an X8R8G8B8 back buffer never has its alpha written.

@@ -1,7 +1,9 @@
 // The Direct3D 9 device on an OpenGL context of the SDL window behind its
-// HWND. The back buffer is an offscreen framebuffer of the requested size,
-// blitted to the window at Present. Every GL state the device changes is
-// shadowed: the GL call is made only when the value differs.
+// HWND. When the window's drawable has the back buffer's size and formats,
+// the window's own framebuffer is the back buffer and Present only swaps;
+// otherwise the back buffer is an offscreen framebuffer of the requested
+// size, copied to the window at Present. Every GL state the device changes
+// is shadowed: the GL call is made only when the value differs.
 #ifndef PORT_D3D9_DEVICE_H
 #define PORT_D3D9_DEVICE_H
 
@@ -123,6 +125,8 @@ public:
     // stage with the y flip added), shared by every shader object made from
     // them; null when MojoShader cannot translate them.
     MOJOSHADER_glShader* AcquireGlShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens);
+    void ReportUntranslatedShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens,
+                                  const std::vector<DWORD>& i_compiled);
     void ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader);
     void OnDestroyed(VertexShader* i_pShader);
     void OnDestroyed(PixelShader* i_pShader);
@@ -187,7 +191,24 @@ private:
     ~Device() override;
     HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
     HRESULT CreateBackBuffer();
+    // The back buffer for the present parameters: the window's framebuffer
+    // when it can hold it, else an offscreen one.
+    HRESULT MakeBackBuffer();
+    // True when the window's framebuffer can be the back buffer: drawable
+    // of the back buffer's size, formats that hold it, the GL to flip it.
+    bool CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const;
+    // Makes the window's framebuffer or the offscreen one the back buffer
+    // for the frames from now on (the offscreen one made on first use).
+    HRESULT SelectBackBuffer(bool i_intoWindow);
+    // Present's copy of the offscreen back buffer to the window, scaled to
+    // the drawable's size.
+    void CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight);
+    // A row range of the back buffer, top first, as the current target's
+    // GL window y of its lowest row.
+    GLint TargetRowToGl(LONG i_top, LONG i_height) const;
+    // Deletes the offscreen back buffer, if there is one.
     void DeleteBackBuffer();
+    // What the context keeps for the device's whole life: set once.
     void SetUpContext();
     void SetDefaultStates();
     void UnbindEverything();
@@ -198,13 +219,18 @@ private:
     bool IsOperational() const { return m_cooperation == Cooperation::Operational; }
     bool IsWindowAlive() const;
     void MoveToHiddenWindow();
+    // Frames drawn after the window is gone go to an offscreen back buffer,
+    // where the device's read-back finds them.
+    void KeepFramesOfLostWindow();
 
-    HRESULT PrepareDraw(GLenum i_mode);
+    // i_call names the draw call in the diagnostics of a draw skipped.
+    HRESULT PrepareDraw(const char* i_call, GLenum i_mode);
     // The vertices (counted from a draw's first) that hold the last pixels
     // of its lines, when the device draws them.
     template <class DrawVertex>
     void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
-    HRESULT ApplyProgram();
+    HRESULT ApplyProgram(const char* i_call);
+    void ReportUnlinkedProgram(const char* i_call) const;
     void ApplyVertexLayout();
     void ApplyRenderStates();
     void ApplyTextures();
@@ -236,7 +262,12 @@ private:
 
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
     D3DPRESENT_PARAMETERS m_presentParameters = {};
-    GLuint m_framebuffer = 0;
+    // The frames go straight into the window's framebuffer (name 0).
+    bool m_drawsIntoWindow = false;
+    // The window's framebuffer holds the back buffer's colour and depth
+    // formats (looked at once: a window keeps its pixel format).
+    bool m_windowFormatFits = false;
+    GLuint m_framebuffer = 0;  // the offscreen back buffer, made on first use
     GLuint m_colorTexture = 0;
     bool m_backBufferHasAlpha = false;
     GLuint m_depthRenderbuffer = 0;
@@ -290,6 +321,7 @@ private:
     MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
     MOJOSHADER_glProgram* m_pBoundProgram = nullptr;
     bool m_programDirty = true;
+    bool m_reportedDrawWithoutShaders = false;
     bool m_layoutDirty = true;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 

@@ -1,11 +1,12 @@
 // Creating buffers, declarations and textures; streams, indices and the two
 // draw calls, with the checks that keep GL from reading past a buffer.
 #include "d3d9/device.h"
-
+#include "d3d9/diagnostics.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace PortD3D9
 {
@@ -212,7 +213,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     if (!IsOperational())
         return D3D_OK;
 
-    const HRESULT prepared = PrepareDraw(mode);
+    const HRESULT prepared = PrepareDraw("DrawPrimitive", mode);
     if (FAILED(prepared))
         return prepared;
     gl.DrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertexCount));
@@ -250,7 +251,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     if (!IsOperational())
         return D3D_OK;
 
-    const HRESULT prepared = PrepareDraw(mode);
+    const HRESULT prepared = PrepareDraw("DrawIndexedPrimitive", mode);
     if (FAILED(prepared))
         return prepared;
     BindElementBuffer(m_pIndices->GetName());
@@ -266,11 +267,12 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     return D3D_OK;
 }
 
-HRESULT Device::PrepareDraw(GLenum i_mode)
+HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
 {
     if (!MakeCurrent())
         return D3DERR_DEVICELOST;
-    const HRESULT program = ApplyProgram();
+    KeepFramesOfLostWindow();
+    const HRESULT program = ApplyProgram(i_call);
     if (FAILED(program))
         return program;
     ApplyVertexLayout();
@@ -283,12 +285,26 @@ HRESULT Device::PrepareDraw(GLenum i_mode)
     return D3D_OK;
 }
 
-HRESULT Device::ApplyProgram()
+HRESULT Device::ApplyProgram(const char* i_call)
 {
     if (m_programDirty)
     {
         if (m_pVertexShader == nullptr || m_pPixelShader == nullptr)
-            return D3DERR_INVALIDCALL;  // no fixed-function pipeline in the port
+        {
+            // No fixed-function pipeline in the port. Said once: a frame
+            // skips the same draws again.
+            if (!m_reportedDrawWithoutShaders)
+            {
+                Diagnostics::Report(i_call,
+                                    m_pVertexShader == nullptr ? (m_pPixelShader == nullptr ? "no vertex or pixel shader"
+                                                                                            : "no vertex shader")
+                                                               : "no pixel shader",
+                                    "the draw is skipped, and every later one without both shaders: the device has "
+                                    "no fixed-function pipeline");
+                m_reportedDrawWithoutShaders = true;
+            }
+            return D3DERR_INVALIDCALL;
+        }
         auto found = std::find_if(m_programs.begin(), m_programs.end(), [&](const LinkedProgram& i_linked) {
             return i_linked.pVertexShader == m_pVertexShader->GetGlShader() &&
                    i_linked.pPixelShader == m_pPixelShader->GetGlShader();
@@ -299,6 +315,9 @@ HRESULT Device::ApplyProgram()
         {
             MOJOSHADER_glProgram* program =
                 MOJOSHADER_glLinkProgram(m_pVertexShader->GetGlShader(), m_pPixelShader->GetGlShader());
+            // A program that does not link is remembered as none, so this is said once per pair.
+            if (program == nullptr)
+                ReportUnlinkedProgram(i_call);
             m_programs.push_back({m_pVertexShader->GetGlShader(), m_pPixelShader->GetGlShader(), program});
             found = m_programs.end() - 1;
         }
@@ -316,6 +335,15 @@ HRESULT Device::ApplyProgram()
         m_layoutDirty = true;
     }
     return D3D_OK;
+}
+
+void Device::ReportUnlinkedProgram(const char* i_call) const
+{
+    const std::string program = "the program of the " + m_pVertexShader->Describe() + " and the " +
+                                m_pPixelShader->Describe();
+    Diagnostics::Report(i_call, program,
+                        std::string("GL cannot link it, so every draw with this pair of shaders is skipped: ") +
+                            MOJOSHADER_glGetError());
 }
 
 void Device::ApplyVertexLayout()

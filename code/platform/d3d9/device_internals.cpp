@@ -1,6 +1,8 @@
 // The device's private interface, and QueryInterface, which hands it out.
 #include "d3d9/device.h"
 
+#include <algorithm>
+
 namespace PortD3D9
 {
 HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
@@ -43,12 +45,22 @@ bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vecto
     const UINT width = m_device.m_presentParameters.BackBufferWidth;
     const UINT height = m_device.m_presentParameters.BackBufferHeight;
     o_pixels->resize(static_cast<size_t>(width) * height);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_device.m_framebuffer);
+    const bool isWindow = m_device.m_drawsIntoWindow;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, isWindow ? 0 : m_device.m_framebuffer);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    // The rows are stored top first, as Direct3D numbers them. Little-endian
-    // 0xAARRGGBB words are the bytes B, G, R, A.
+    // Little-endian 0xAARRGGBB words are the bytes B, G, R, A. The offscreen
+    // buffer's GL rows are top first, as Direct3D numbers them; the window's
+    // come bottom first and are turned round. After Present the window's
+    // back buffer still holds the frame presented: nothing draws between.
     gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
                   GL_UNSIGNED_INT_8_8_8_8_REV, o_pixels->data());
+    if (isWindow)
+    {
+        for (UINT top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(o_pixels->begin() + static_cast<std::ptrdiff_t>(top) * width,
+                             o_pixels->begin() + static_cast<std::ptrdiff_t>(top + 1) * width,
+                             o_pixels->begin() + static_cast<std::ptrdiff_t>(bottom) * width);
+    }
     *o_width = width;
     *o_height = height;
     return true;

@@ -101,7 +101,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     m_isInScene = false;
     DeleteBackBuffer();
     m_presentParameters = parameters;
-    const HRESULT backBuffer = CreateBackBuffer();
+    const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
     {
         // Nothing to draw into: the application may try again.

@@ -1,10 +1,12 @@
 // Shader objects and the float, integer and boolean constant registers.
 #include "d3d9/device.h"
 
+#include "d3d9/diagnostics.h"
 #include "d3d9/position_flip.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace PortD3D9
 {
@@ -267,7 +269,36 @@ MOJOSHADER_glShader* Device::AcquireGlShader(ShaderStage i_stage, const std::vec
                                                                nullptr, 0, nullptr, 0);
     if (glShader != nullptr)
         m_glShaders.push_back({i_stage, i_tokens, glShader, 1});
+    else
+        ReportUntranslatedShader(i_stage, i_tokens, compiled);
     return glShader;
+}
+
+// Says whether MojoShader could not read or translate the tokens, or GL could
+// not compile MojoShader's GLSL.
+void Device::ReportUntranslatedShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens,
+                                      const std::vector<DWORD>& i_compiled)
+{
+    const std::string compileError = MOJOSHADER_glGetError();
+    const char* const call = i_stage == ShaderStage::Vertex ? "CreateVertexShader" : "CreatePixelShader";
+    const std::string shader = Diagnostics::DescribeShader(i_tokens.data(), i_tokens.size());
+    const MOJOSHADER_parseData* parsed =
+        MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, nullptr, reinterpret_cast<const unsigned char*>(i_compiled.data()),
+                         static_cast<unsigned int>(i_compiled.size() * 4), nullptr, 0, nullptr, 0, nullptr, nullptr,
+                         nullptr);
+    if (parsed != nullptr && parsed->error_count > 0 && parsed->errors[0].error != nullptr)
+    {
+        std::string reason = std::string("MojoShader cannot translate it: ") + parsed->errors[0].error;
+        if (parsed->errors[0].error_position >= 0)
+            reason += " (at byte " + std::to_string(parsed->errors[0].error_position) + ")";
+        Diagnostics::Report(call, shader, reason);
+    }
+    else
+    {
+        Diagnostics::Report(call, shader, "GL cannot compile MojoShader's GLSL of it: " + compileError);
+    }
+    if (parsed != nullptr)
+        MOJOSHADER_freeParseData(parsed);
 }
 
 void Device::ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader)

@@ -19,7 +19,8 @@ void Load(Function*& o_function, const char* i_name)
 bool IsOptional(const char* i_name)
 {
     static const char* const s_optional[] = {"glClipControl", "glViewportIndexedf", "glPushDebugGroup",
-                                             "glPopDebugGroup", "glAlphaFunc"};
+                                             "glPopDebugGroup", "glDebugMessageCallback", "glDebugMessageControl",
+                                             "glAlphaFunc"};
     for (const char* name : s_optional)
     {
         if (std::strcmp(name, i_name) == 0)
@@ -65,6 +66,8 @@ bool LoadGlApi()
     gl.hasViewportArray =
         gl.ViewportIndexedf != nullptr && (version >= 41 || HasGlExtension("GL_ARB_viewport_array"));
     gl.hasDebugGroups = gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr &&
+                        (version >= 43 || HasGlExtension("GL_KHR_debug"));
+    gl.hasDebugOutput = gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr &&
                         (version >= 43 || HasGlExtension("GL_KHR_debug"));
     gl.hasS3tc = HasGlExtension("GL_EXT_texture_compression_s3tc");
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &gl.maxRenderbufferSize);

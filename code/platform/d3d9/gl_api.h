@@ -33,6 +33,10 @@
                      (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,            \
                       GLint border, GLsizei imageSize, const void* data))                                          \
     PORT_GL_FUNCTION(void, CullFace, (GLenum mode))                                                                \
+    PORT_GL_FUNCTION(void, DebugMessageCallback, (GLDEBUGPROC callback, const void* userParam))                   \
+    PORT_GL_FUNCTION(void, DebugMessageControl,                                                                    \
+                     (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids,               \
+                      GLboolean enabled))                                                                          \
     PORT_GL_FUNCTION(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                      \
     PORT_GL_FUNCTION(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers))                            \
     PORT_GL_FUNCTION(void, DeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers))                          \
@@ -95,6 +99,7 @@ struct GlApi
 
     // Optional features, known once the entry points are loaded.
     bool hasDebugGroups = false;
+    bool hasDebugOutput = false;
     bool hasClipControl = false;
     bool hasViewportArray = false;
     bool hasS3tc = false;

@@ -8,6 +8,7 @@
 
 #include <mojoshader/mojoshader.h>
 
+#include <string>
 #include <vector>
 
 namespace PortD3D9
@@ -23,6 +24,8 @@ public:
     HRESULT GetFunction(void* pData, UINT* pSizeOfData) override;
 
     MOJOSHADER_glShader* GetGlShader() const { return m_pGlShader; }
+    // How the diagnostics name it.
+    std::string Describe() const;
 
 private:
     explicit Shader(Device* i_pDevice);

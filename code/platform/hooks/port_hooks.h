@@ -86,6 +86,9 @@ struct Table
     void (*soundStarted)();
     void (*soundLooped)();
     void (*soundStopped)();
+    // OutputDebugStringA (the diagnostic lines of the device and D3DX): true
+    // when the hook took the text, which then does not reach standard error.
+    bool (*debugOutput)(const char* i_text);
 };
 
 // The installed table, or null (always, in the game).

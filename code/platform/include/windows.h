@@ -214,6 +214,11 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
 // Returns null on success; a null handle is accepted.
 HLOCAL WINAPI LocalFree(HLOCAL hMem);
 
+// --- Debug output ----------------------------------------------------------------
+// On Windows the text goes to an attached debugger; the port writes it to
+// standard error, as it is (the caller ends its lines).
+void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
+
 // --- Modules, icons and cursors --------------------------------------------------
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)

@@ -15,6 +15,7 @@ bool KeyState(int i_virtualKey, SHORT* o_state);
 bool PerformanceCounter(LONGLONG* o_count);
 bool PerformanceFrequency(LONGLONG* o_countsPerSecond);
 bool MessageBox(const PortHooks::MessageBoxCall& i_box, int* o_answer);
+bool DebugOutput(const char* i_text);
 
 // sound_controls.cpp
 void AudioDeviceOpened(int i_samplesPerSecond, int i_channels, int i_bitsPerSample);

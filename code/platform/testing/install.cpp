@@ -16,6 +16,7 @@ const PortHooks::Table s_controls = {
     TestControls::SoundStarted,
     TestControls::SoundLooped,
     TestControls::SoundStopped,
+    TestControls::DebugOutput,
 };
 }
 

@@ -168,6 +168,11 @@ unsigned GetSoundRepeatCount();
 // (PlaySoundA opens it at its sound's own format).
 bool GetSoundDeviceFormat(int* o_samplesPerSecond, int* o_channels, int* o_bitsPerSample);
 
+// Drops the diagnostic lines of the device and D3DX (OutputDebugStringA)
+// instead of writing them to standard error: for programs that feed them
+// bad input by the thousand (the fuzz targets).
+void DropDebugOutput(bool i_dropped);
+
 // Back to the real behaviour: no queued failures, real message boxes (queued
 // answers and records dropped), real input and counter. Messages still queued
 // and a pending WM_QUIT are discarded too, so no test sees another's.

@@ -1,15 +1,17 @@
 // What the sound player reports through the hooks, kept for the sound
-// queries. The player calls on its own thread for a sound's return to its
-// start and with the audio device locked for the rest, so the counts are
-// atomic; the device's format changes on the program's thread only.
+// queries. The audio device's thread reports a sound's return to its start,
+// the player's opener thread the device's opening and closing, and the
+// program's thread the rest: the count is atomic, the format locked.
 #include "controls.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace
 {
 std::atomic<unsigned> s_repeatCount{0};
 
+std::mutex s_formatMutex;
 bool s_isDeviceOpen = false;
 int s_samplesPerSecond = 0;
 int s_channels = 0;
@@ -18,6 +20,7 @@ int s_bitsPerSample = 0;
 
 void TestControls::AudioDeviceOpened(int i_samplesPerSecond, int i_channels, int i_bitsPerSample)
 {
+    std::lock_guard<std::mutex> lock(s_formatMutex);
     s_isDeviceOpen = true;
     s_samplesPerSecond = i_samplesPerSecond;
     s_channels = i_channels;
@@ -26,6 +29,7 @@ void TestControls::AudioDeviceOpened(int i_samplesPerSecond, int i_channels, int
 
 void TestControls::AudioDeviceClosed()
 {
+    std::lock_guard<std::mutex> lock(s_formatMutex);
     s_isDeviceOpen = false;
 }
 
@@ -51,6 +55,7 @@ unsigned TestControls::ReportedRepeatCount()
 
 bool TestControls::ReportedDeviceFormat(int* o_samplesPerSecond, int* o_channels, int* o_bitsPerSample)
 {
+    std::lock_guard<std::mutex> lock(s_formatMutex);
     if (!s_isDeviceOpen)
     {
         return false;

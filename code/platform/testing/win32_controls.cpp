@@ -20,6 +20,7 @@ std::deque<int> s_boxAnswers;
 std::vector<PortTest::MessageBoxRecord> s_shownBoxes;
 
 bool s_isInputScripted = false;
+bool s_isDebugOutputDropped = false;
 std::set<int> s_keysDown;
 // Keys pressed since GetAsyncKeyState last asked about them: the answer's
 // lowest bit, as Windows reports it.
@@ -130,9 +131,21 @@ void PortTest::UseRealPerformanceCounter()
     s_isCounterControlled = false;
 }
 
+void PortTest::DropDebugOutput(bool i_dropped)
+{
+    Install();
+    s_isDebugOutputDropped = i_dropped;
+}
+
+bool TestControls::DebugOutput(const char*)
+{
+    return s_isDebugOutputDropped;
+}
+
 void PortTest::ResetAll()
 {
     Install();
+    s_isDebugOutputDropped = false;
     ClearInjectedFailures();
     s_areBoxesScripted = false;
     s_boxAnswers.clear();

@@ -207,9 +207,10 @@ HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWi
     const int y = X == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : Y;
 
     // The window is not resizable and stays hidden until ShowWindow. Its
-    // OpenGL surface needs no depth or stencil buffer: a device draws into
-    // a framebuffer of its own and copies each frame to the window.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // OpenGL surface has a depth buffer of at least 16 bits and no stencil:
+    // a device with a 16-bit depth buffer of the window's size, as the
+    // game's is, draws its frames straight into the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_Window* sdlWindow = SDL_CreateWindow(
         lpWindowName ? lpWindowName : "", x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

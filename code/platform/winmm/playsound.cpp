@@ -32,6 +32,10 @@ BOOL WINAPI PlaySoundA(LPCSTR i_soundName, HMODULE /*i_module*/, DWORD i_flags)
     }
     if (!isAsync)
     {
+        if (!PortWinmm::WaitForSoundStart())
+        {
+            return FALSE;
+        }
         while (PortWinmm::IsSoundPlaying())
         {
             SDL_Delay(5);

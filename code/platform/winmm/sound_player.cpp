@@ -11,6 +11,12 @@
 // would save no more than that copy, and closing would make the next sound
 // wait for a new device.
 //
+// Opening a device can take a while (SDL may probe for a sound server first),
+// so PlayWavFile leaves it to a thread of the player's own: the call reads and
+// checks the file and returns, and the sound starts once its device is open.
+// The same thread closes a device of another format. Only while it is at work
+// does a device change; the caller's thread reads s_device under s_mutex.
+//
 // A test program watches the player through the hook table: the device's
 // opening and closing, and each start, return to the start and stop of a sound.
 #include "winmm/sound_player.h"
@@ -18,7 +24,10 @@
 #include "hooks/port_hooks.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -38,7 +47,23 @@ struct PlayingSound
     bool isPlaying = false;
 };
 
-bool s_isAudioStarted = false;
+// A sound read from its file, waiting for its device.
+struct WaitingSound
+{
+    SDL_AudioSpec format;
+    PlayingSound sound;
+};
+
+// Guards everything below but s_sound (the device's lock guards that).
+std::mutex s_mutex;
+std::condition_variable s_openerDone;
+bool s_isOpening = false;  // the opener thread is at work
+bool s_isExitWaitRegistered = false;
+// An SDL thread: SDL frees its per-thread state (the error text) when it ends.
+SDL_Thread* s_opener = nullptr;
+WaitingSound s_waiting;  // its samples are null when no sound waits
+
+bool s_isAudioStarted = false;  // changed by the opener thread only
 SDL_AudioDeviceID s_device = 0;
 SDL_AudioSpec s_deviceFormat;
 PlayingSound s_sound;
@@ -78,33 +103,36 @@ bool HasSameFormat(const SDL_AudioSpec& i_first, const SDL_AudioSpec& i_second)
            i_first.channels == i_second.channels;
 }
 
-void CloseDevice()
+// Hands the sound to the open device. Called holding s_mutex.
+void StartOnDevice(const PlayingSound& i_sound)
 {
-    if (s_device != 0)
+    SDL_LockAudioDevice(s_device);
+    s_sound = i_sound;
+    // Under the lock, so the hooks see the start before any return to it.
+    if (PortHooks::g_installed)
     {
-        SDL_CloseAudioDevice(s_device);
-        s_device = 0;
-        if (PortHooks::g_installed)
-        {
-            PortHooks::g_installed->audioDeviceClosed();
-        }
+        PortHooks::g_installed->soundStarted();
+    }
+    SDL_UnlockAudioDevice(s_device);
+}
+
+void CloseDevice(SDL_AudioDeviceID i_device)
+{
+    SDL_CloseAudioDevice(i_device);
+    if (PortHooks::g_installed)
+    {
+        PortHooks::g_installed->audioDeviceClosed();
     }
 }
 
-// A device running at i_format: the open one when it has that format, else a
-// new one. Called with no sound loaded.
-bool OpenDeviceFor(const SDL_AudioSpec& i_format)
+// A device running at i_format, or 0. On the opener thread, without s_mutex.
+SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_deviceFormat)
 {
-    if (s_device != 0 && HasSameFormat(s_deviceFormat, i_format))
-    {
-        return true;
-    }
-    CloseDevice();
     if (!s_isAudioStarted)
     {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
-            return false;
+            return 0;
         }
         s_isAudioStarted = true;
     }
@@ -113,21 +141,81 @@ bool OpenDeviceFor(const SDL_AudioSpec& i_format)
     wanted.callback = FillDeviceBuffer;
     wanted.userdata = nullptr;
     // No allowed changes: the device takes the sound's format as it is.
-    s_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &s_deviceFormat, 0);
-    if (s_device == 0)
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, o_deviceFormat, 0);
+    if (device == 0)
     {
-        // No device: let a later call start SDL's audio again from scratch.
+        // No device: let a later sound start SDL's audio again from scratch.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s_isAudioStarted = false;
-        return false;
+        return 0;
     }
     if (PortHooks::g_installed)
     {
         PortHooks::g_installed->audioDeviceOpened(
-            s_deviceFormat.freq, s_deviceFormat.channels, SDL_AUDIO_BITSIZE(s_deviceFormat.format));
+            o_deviceFormat->freq, o_deviceFormat->channels, SDL_AUDIO_BITSIZE(o_deviceFormat->format));
     }
-    SDL_PauseAudioDevice(s_device, 0);
-    return true;
+    return device;
+}
+
+// The opener thread: opens a device for the waiting sound and starts it
+// there, until no sound waits. A sound that cannot get a device is dropped.
+int SDLCALL RunOpener(void* /*i_data*/)
+{
+    std::unique_lock<std::mutex> lock(s_mutex);
+    while (s_waiting.sound.samples != nullptr)
+    {
+        const SDL_AudioSpec format = s_waiting.format;
+        if (s_device == 0 || !HasSameFormat(s_deviceFormat, format))
+        {
+            // The old device plays nothing: the sound waiting stopped it.
+            const SDL_AudioDeviceID old = s_device;
+            s_device = 0;
+            lock.unlock();
+            if (old != 0)
+            {
+                CloseDevice(old);
+            }
+            SDL_AudioSpec deviceFormat;
+            const SDL_AudioDeviceID opened = OpenDevice(format, &deviceFormat);
+            lock.lock();
+            s_device = opened;
+            if (opened == 0)
+            {
+                // The sound that asked for this format gets no device; a
+                // newer one of another format is tried in the next turn.
+                if (HasSameFormat(s_waiting.format, format))
+                {
+                    SDL_FreeWAV(s_waiting.sound.samples);
+                    s_waiting = WaitingSound();
+                }
+                continue;
+            }
+            s_deviceFormat = deviceFormat;
+            SDL_PauseAudioDevice(opened, 0);
+        }
+        if (HasSameFormat(s_waiting.format, s_deviceFormat))
+        {
+            StartOnDevice(s_waiting.sound);
+            s_waiting = WaitingSound();
+        }
+    }
+    s_isOpening = false;
+    s_openerDone.notify_all();
+    return 0;
+}
+
+// A process ending while the opener works waits for it, so that the thread
+// is not inside SDL as the process tears SDL down.
+void WaitForOpenerAtExit()
+{
+    std::unique_lock<std::mutex> lock(s_mutex);
+    s_openerDone.wait(lock, [] { return !s_isOpening; });
+    lock.unlock();
+    if (s_opener != nullptr)
+    {
+        SDL_WaitThread(s_opener, nullptr);
+        s_opener = nullptr;
+    }
 }
 
 // One field of the playing sound, read under the device's lock; its zero
@@ -135,6 +223,7 @@ bool OpenDeviceFor(const SDL_AudioSpec& i_format)
 template <class Field>
 Field ReadPlayingSound(Field PlayingSound::*i_field)
 {
+    std::lock_guard<std::mutex> lock(s_mutex);
     if (s_device == 0)
     {
         return Field();
@@ -161,11 +250,6 @@ bool PortWinmm::PlayWavFile(const char* i_path, bool i_loops)
     {
         return false;
     }
-    if (!OpenDeviceFor(format))
-    {
-        SDL_FreeWAV(samples);
-        return false;
-    }
     // A partial frame at the end would shift every repeat of a loop.
     byteCount -= byteCount % BytesPerFrame(format);
     PlayingSound sound;
@@ -173,19 +257,51 @@ bool PortWinmm::PlayWavFile(const char* i_path, bool i_loops)
     sound.byteCount = byteCount;
     sound.loops = i_loops;
     sound.isPlaying = byteCount > 0;
-    SDL_LockAudioDevice(s_device);
-    s_sound = sound;
-    // Under the lock, so the hooks see the start before any return to it.
-    if (PortHooks::g_installed)
+
+    std::unique_lock<std::mutex> lock(s_mutex);
+    if (!s_isOpening && s_device != 0 && HasSameFormat(s_deviceFormat, format))
     {
-        PortHooks::g_installed->soundStarted();
+        StartOnDevice(sound);
+        return true;
     }
-    SDL_UnlockAudioDevice(s_device);
+    s_waiting.format = format;
+    s_waiting.sound = sound;
+    if (!s_isOpening)
+    {
+        // The last opener has finished its work: only its end is left to join.
+        if (s_opener != nullptr)
+        {
+            SDL_WaitThread(s_opener, nullptr);
+            s_opener = nullptr;
+        }
+        if (!s_isExitWaitRegistered)
+        {
+            s_isExitWaitRegistered = std::atexit(WaitForOpenerAtExit) == 0;
+        }
+        s_opener = SDL_CreateThread(RunOpener, "sound opener", nullptr);
+        s_isOpening = s_opener != nullptr;
+        if (!s_isOpening)
+        {
+            SDL_FreeWAV(s_waiting.sound.samples);
+            s_waiting = WaitingSound();
+            return false;
+        }
+    }
     return true;
+}
+
+bool PortWinmm::WaitForSoundStart()
+{
+    std::unique_lock<std::mutex> lock(s_mutex);
+    s_openerDone.wait(lock, [] { return !s_isOpening; });
+    return s_device != 0 && s_sound.samples != nullptr;
 }
 
 void PortWinmm::StopSound()
 {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    SDL_FreeWAV(s_waiting.sound.samples);
+    s_waiting = WaitingSound();
     if (s_device == 0)
     {
         return;
@@ -203,11 +319,19 @@ void PortWinmm::StopSound()
 
 bool PortWinmm::IsSoundPlaying()
 {
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_waiting.sound.isPlaying)
+        {
+            return true;
+        }
+    }
     return ReadPlayingSound(&PlayingSound::isPlaying);
 }
 
 Uint32 PortWinmm::GetDeviceBufferMilliseconds()
 {
+    std::lock_guard<std::mutex> lock(s_mutex);
     if (s_device == 0)
     {
         return 0;
