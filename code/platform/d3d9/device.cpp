@@ -734,6 +734,13 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     {
         if (!m_drawsIntoWindow)
             CopyBackBufferToWindow(drawableWidth, drawableHeight);
+        else
+        {
+            // A surface that is never shown (SDL's offscreen driver) swaps
+            // without flushing: the driver would queue frames until its
+            // memory fills.
+            gl.Flush();
+        }
         SDL_GL_SwapWindow(m_pWindow);
     }
     // The next frame goes where the sizes of now let it: the window may

@@ -51,6 +51,7 @@
                      (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex))             \
     PORT_GL_FUNCTION(void, Enable, (GLenum cap))                                                                   \
     PORT_GL_FUNCTION(void, Finish, (void))                                                                         \
+    PORT_GL_FUNCTION(void, Flush, (void))                                                                          \
     PORT_GL_FUNCTION(void, FramebufferRenderbuffer,                                                                \
                      (GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer))           \
     PORT_GL_FUNCTION(void, FramebufferTexture2D,                                                                   \
