@@ -121,8 +121,9 @@ public:
     HRESULT GetPixelShaderConstantB(UINT StartRegister, BOOL* pConstantData, UINT BoolCount) override;
 
     // --- For the device's own objects ----------------------------------------
-    // Makes this device's context current; false when its window is gone (GL
-    // calls must then be skipped).
+    // Makes this device's context current, on the hidden window once the
+    // application's is gone; false when there is no window left to hold it
+    // (GL calls must then be skipped).
     bool MakeCurrent();
     // The context's state, for the objects' binds and deletes.
     GlState& GetGlState() { return m_glState; }
@@ -210,6 +211,8 @@ private:
     // Full screen or windowed as the present parameters say, and their
     // swap interval (also after Reset).
     void ApplyWindowMode();
+    // The offscreen back buffer: a colour texture and a depth renderbuffer
+    // of the back buffer's size, in a framebuffer of their own.
     HRESULT CreateBackBuffer();
     // The back buffer for the present parameters: the window's framebuffer
     // when it can hold it, else an offscreen one.
@@ -237,7 +240,8 @@ private:
     void SetDefaultSamplerStates();
     void ClearFirstFrame();
     void UnbindEverything();
-    // SDL's event watch: the device's window lost or got back the focus.
+    // SDL's event watch: the device's window lost or got back the focus, or
+    // was minimised or restored.
     static int WatchWindowEvents(void* i_pDevice, SDL_Event* i_pEvent);
     void OnWindowEvent(const SDL_WindowEvent& i_event);
     void UpdateCooperation();
