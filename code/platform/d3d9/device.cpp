@@ -1,5 +1,6 @@
-// The device's life: creation on an SDL window, the back buffer, Clear,
-// scenes, the viewport and Present.
+// The device's life: creation on an SDL window and its GL context, the back
+// buffer (the window's framebuffer or an offscreen one), the default states
+// and destruction.
 #include "d3d9/device.h"
 #include "d3d9/diagnostics.h"
 
@@ -7,8 +8,6 @@
 #include "d3d9/perf_events.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "win32/sdl_window.h"
 

@@ -1,12 +1,9 @@
 // The two draw calls, with the checks that keep GL from reading past a
 // buffer, and the GL state a draw needs.
 #include "d3d9/device.h"
-#include "d3d9/diagnostics.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <string>
 
 namespace PortD3D9
 {
