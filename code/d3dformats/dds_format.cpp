@@ -146,6 +146,113 @@ void DdsFormat::DescribeLevel(D3DFORMAT i_format, UINT i_width, UINT i_height, s
     o_level->size = static_cast<std::size_t>(o_level->pitch) * o_level->rows;
 }
 
+namespace
+{
+// How far the image reaches: its size, the slices of a volume, the faces of
+// a cube map.
+struct sExtent
+{
+    UINT width;
+    UINT height;
+    UINT depth;
+    UINT faces;
+};
+
+// Each step returns why the file is refused, or null.
+const char* CheckHeader(const BYTE* i_bytes, std::size_t i_size)
+{
+    // An empty file may come with no buffer at all.
+    if (!i_bytes || i_size < DdsFormat::dataOffset || ReadDword(i_bytes, 0) != DdsFormat::magic ||
+        ReadDword(i_bytes, fieldSize) != DdsFormat::headerSize ||
+        ReadDword(i_bytes, fieldPixelFormatSize) != DdsFormat::pixelFormatSize)
+    {
+        return "not a DDS file: no \"DDS \" magic and header of 124 bytes";
+    }
+    return nullptr;
+}
+
+const char* ReadExtent(const BYTE* i_bytes, sExtent* o_extent)
+{
+    const DWORD flags = ReadDword(i_bytes, fieldFlags);
+    o_extent->width = ReadDword(i_bytes, fieldWidth);
+    o_extent->height = ReadDword(i_bytes, fieldHeight);
+    if (o_extent->width == 0 || o_extent->height == 0 || o_extent->width > DdsFormat::maxDimension ||
+        o_extent->height > DdsFormat::maxDimension)
+    {
+        return "too large or empty: a side is 0 or more than 16384 pixels";
+    }
+    // A volume's levels each hold all their slices; its first slices are the image.
+    const DWORD caps2 = ReadDword(i_bytes, fieldCaps2);
+    o_extent->depth = 1;
+    if ((caps2 & ddsCaps2Volume) || (flags & ddsdDepth))
+    {
+        o_extent->depth = std::max<UINT>(ReadDword(i_bytes, fieldDepth), 1u);
+    }
+    if (o_extent->depth > DdsFormat::maxDimension)
+    {
+        return "too large: a volume deeper than 16384 slices";
+    }
+    o_extent->faces = 1;
+    if (caps2 & ddsCaps2CubeMap)
+    {
+        o_extent->faces = 0;
+        for (DWORD face = ddsCaps2PositiveX; face <= ddsCaps2NegativeZ; face <<= 1)
+        {
+            o_extent->faces += (caps2 & face) ? 1 : 0;
+        }
+        if (o_extent->faces == 0 || o_extent->depth > 1)
+        {
+            return "a cube map without faces, or with depth";
+        }
+    }
+    return nullptr;
+}
+
+const char* CountLevels(const BYTE* i_bytes, const sExtent& i_extent, UINT* o_count)
+{
+    *o_count = 1;
+    if ((ReadDword(i_bytes, fieldFlags) & ddsdMipMapCount) && ReadDword(i_bytes, fieldMipMapCount) > 0)
+    {
+        *o_count = ReadDword(i_bytes, fieldMipMapCount);
+    }
+    if (*o_count > DdsFormat::FullChainLength(i_extent.width, i_extent.height))
+    {
+        return "more mip levels than its size has";
+    }
+    return nullptr;
+}
+
+// The levels follow the header back to back, each half the size of the one
+// before; the other faces of a cube map, each with its levels, after them.
+const char* PlaceLevels(std::size_t i_size, const sExtent& i_extent, UINT i_count, DdsFormat::sImage* io_image)
+{
+    std::size_t offset = DdsFormat::dataOffset;
+    UINT levelWidth = i_extent.width;
+    UINT levelHeight = i_extent.height;
+    for (UINT index = 0; index < i_count; ++index)
+    {
+        DdsFormat::sLevel level;
+        DdsFormat::DescribeLevel(io_image->format, levelWidth, levelHeight, &level);
+        level.offset = offset;
+        // A volume's level holds all its slices, each half as many as above.
+        const std::size_t levelBytes = level.size * std::max(1u, i_extent.depth >> index);
+        if (levelBytes > i_size - offset)
+        {
+            return "shorter than its levels need";
+        }
+        offset += levelBytes;
+        io_image->levels.push_back(level);
+        levelWidth = std::max(1u, levelWidth / 2);
+        levelHeight = std::max(1u, levelHeight / 2);
+    }
+    if (i_extent.faces > 1 && (offset - DdsFormat::dataOffset) > (i_size - DdsFormat::dataOffset) / i_extent.faces)
+    {
+        return "shorter than the faces of its cube map need";
+    }
+    return nullptr;
+}
+}
+
 bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image, const char** o_problem)
 {
     // Says why the file is refused, for the caller's diagnostics.
@@ -156,69 +263,25 @@ bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image, 
     };
     if (!o_image)
         return refuse("no image to describe");
-    // An empty file may come with no buffer at all.
-    if (!i_bytes || i_size < dataOffset || ReadDword(i_bytes, 0) != magic || ReadDword(i_bytes, fieldSize) != headerSize ||
-        ReadDword(i_bytes, fieldPixelFormatSize) != pixelFormatSize)
-    {
-        return refuse("not a DDS file: no \"DDS \" magic and header of 124 bytes");
-    }
-
-    const DWORD flags = ReadDword(i_bytes, fieldFlags);
-    const UINT width = ReadDword(i_bytes, fieldWidth);
-    const UINT height = ReadDword(i_bytes, fieldHeight);
-    if (width == 0 || height == 0 || width > maxDimension || height > maxDimension)
-        return refuse("too large or empty: a side is 0 or more than 16384 pixels");
-    // A volume's levels each hold all their slices; its first slices are the image.
-    UINT depth = 1;
-    if ((ReadDword(i_bytes, fieldCaps2) & ddsCaps2Volume) || (flags & ddsdDepth))
-        depth = std::max<UINT>(ReadDword(i_bytes, fieldDepth), 1u);
-    if (depth > maxDimension)
-        return refuse("too large: a volume deeper than 16384 slices");
-    UINT faces = 1;
-    const DWORD caps2 = ReadDword(i_bytes, fieldCaps2);
-    if (caps2 & ddsCaps2CubeMap)
-    {
-        faces = 0;
-        for (DWORD face = ddsCaps2PositiveX; face <= ddsCaps2NegativeZ; face <<= 1)
-            faces += (caps2 & face) ? 1 : 0;
-        if (faces == 0 || depth > 1)
-            return refuse("a cube map without faces, or with depth");
-    }
-
+    const char* problem = CheckHeader(i_bytes, i_size);
+    if (problem)
+        return refuse(problem);
+    sExtent extent = {};
+    problem = ReadExtent(i_bytes, &extent);
+    if (problem)
+        return refuse(problem);
     sImage image;
     if (!ReadFormat(i_bytes, &image.format))
         return refuse("a pixel format not provided (only DXT1, DXT3, DXT5, A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, "
                       "X1R5G5B5, A1R5G5B5 and A4R4G4B4)");
     image.isCompressed = image.format == D3DFMT_DXT1 || image.format == D3DFMT_DXT3 || image.format == D3DFMT_DXT5;
-
-    UINT levelCount = 1;
-    if ((flags & ddsdMipMapCount) && ReadDword(i_bytes, fieldMipMapCount) > 0)
-        levelCount = ReadDword(i_bytes, fieldMipMapCount);
-    if (levelCount > FullChainLength(width, height))
-        return refuse("more mip levels than its size has");
-
-    // The levels follow the header back to back, each half the size of the one before.
-    std::size_t offset = dataOffset;
-    UINT levelWidth = width;
-    UINT levelHeight = height;
-    for (UINT index = 0; index < levelCount; ++index)
-    {
-        sLevel level;
-        DescribeLevel(image.format, levelWidth, levelHeight, &level);
-        level.offset = offset;
-        // A volume's level holds all its slices, each half as many as above.
-        const std::size_t levelBytes = level.size * std::max(1u, depth >> index);
-        if (levelBytes > i_size - offset)
-            return refuse("shorter than its levels need");
-        offset += levelBytes;
-        image.levels.push_back(level);
-        levelWidth = std::max(1u, levelWidth / 2);
-        levelHeight = std::max(1u, levelHeight / 2);
-    }
-    // The other faces of a cube map, each with its levels, must be there too.
-    if (faces > 1 && (offset - dataOffset) > (i_size - dataOffset) / faces)
-        return refuse("shorter than the faces of its cube map need");
-    image.isSliceOfMore = faces > 1 || depth > 1;
+    UINT levelCount = 0;
+    problem = CountLevels(i_bytes, extent, &levelCount);
+    if (!problem)
+        problem = PlaceLevels(i_size, extent, levelCount, &image);
+    if (problem)
+        return refuse(problem);
+    image.isSliceOfMore = extent.faces > 1 || extent.depth > 1;
     *o_image = std::move(image);
     return true;
 }

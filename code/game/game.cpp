@@ -33,11 +33,11 @@ std::vector<SharedPointer<Graphics::Sprite>> s_sprites;
 SharedPointer<Graphics::DebugLines> s_debugLines(new Graphics::DebugLines());
 bool s_shouldDrawDebugLines = false;
 
-const float fastSpeed = 5.0f;
-const float slowSpeed = 1.0f;
-const float normalSpeed = 2.5f;
-const float debugLineHeight = 4.0f;
-const D3DCOLOR debugLineColor = 0xFFFFFFFF;
+const float kFastSpeed = 5.0f;
+const float kSlowSpeed = 1.0f;
+const float kNormalSpeed = 2.5f;
+const float kDebugLineHeight = 4.0f;
+const D3DCOLOR kDebugLineColor = 0xFFFFFFFF;
 
 struct sTile
 {
@@ -47,7 +47,7 @@ struct sTile
 };
 
 // The floor: 3 columns (x = -5, 0, 5) by 7 rows (z = 0 to 30), in creation order.
-const sTile levelTiles[] = {
+const sTile kLevelTiles[] = {
     {"slow", -5.0f, 0.0f},
     {"fast", 0.0f, 5.0f},
     {"normal", 0.0f, 0.0f},
@@ -101,9 +101,9 @@ void AddDebugLine(Engine::Actor& i_player)
     s_debugLines->SetTransforms(s_camera->GetWorldToView(), s_camera->GetViewToScreen());
     const D3DXVECTOR3 position = i_player.GetPosition();
     const float speed = i_player.GetSpeed();
-    const float start[] = {position.x + speed, position.y + debugLineHeight, position.z};
-    const float end[] = {position.x - speed, position.y + debugLineHeight, position.z};
-    s_debugLines->AddLine(start, end, debugLineColor);
+    const float start[] = {position.x + speed, position.y + kDebugLineHeight, position.z};
+    const float end[] = {position.x - speed, position.y + kDebugLineHeight, position.z};
+    s_debugLines->AddLine(start, end, kDebugLineColor);
 }
 
 // The first active tile under the player sets its speed; the "endLevel" tile
@@ -116,7 +116,7 @@ void ApplyTileRules(bool* o_quit)
         const SharedPointer<Engine::Actor>& tile = s_actors[i];
         if (!Collision::AreColliding(player, tile))
         {
-            player->SetSpeed(normalSpeed);
+            player->SetSpeed(kNormalSpeed);
             continue;
         }
         const HashedString typeName(tile->GetTypeName());
@@ -124,17 +124,17 @@ void ApplyTileRules(bool* o_quit)
         {
             if (typeName == HashedString("fast"))
             {
-                player->SetSpeed(fastSpeed);
+                player->SetSpeed(kFastSpeed);
                 return;
             }
             if (typeName == HashedString("slow"))
             {
-                player->SetSpeed(slowSpeed);
+                player->SetSpeed(kSlowSpeed);
                 return;
             }
             if (typeName == HashedString("normal"))
             {
-                player->SetSpeed(normalSpeed);
+                player->SetSpeed(kNormalSpeed);
                 return;
             }
         }
@@ -168,7 +168,7 @@ bool Game::Initialize()
     AddActor(new Engine::Actor("player", zero, zero, zero, rotationAxis, direction, 180.0f,
                  "data/character.material", "data/character.mesh.bin", 2.5f),
         s_playerController);
-    for (const sTile& tile : levelTiles)
+    for (const sTile& tile : kLevelTiles)
     {
         AddActor(new Engine::Actor(tile.typeName, D3DXVECTOR3(tile.x, 0.0f, tile.z), zero, zero, rotationAxis,
                      direction, 0.0f, MaterialOfTile(tile.typeName), "data/plane.mesh.bin", 1.0f),

@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "present_parameters.h"
+
 #include <port_testing.h>
 
 #include <cstdio>
@@ -71,15 +73,7 @@ void CreateDevice()
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (direct3d == nullptr)
         Fail("Direct3DCreate9");
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = backBufferWidth;
-    parameters.BackBufferHeight = backBufferHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS parameters = MakePresentParameters(backBufferWidth, backBufferHeight);
     if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
             D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
         Fail("IDirect3D9::CreateDevice");

@@ -18,10 +18,10 @@ TEST_F(D3DXDeviceTest, TextureLoadingPassesOnTheDevicesFailures)
 
     // The device's own failures come back as they are, and a texture made
     // before a failing lock is released, not handed out.
-    PortTest::FailNextCall("IDirect3DTexture9::LockRect", static_cast<DWORD>(E_OUTOFMEMORY));
+    PortTest::FailNextCall(PortTest::Direct3DCall::TextureLockRect, static_cast<DWORD>(E_OUTOFMEMORY));
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), E_OUTOFMEMORY);
     EXPECT_EQ(texture, nullptr);
-    PortTest::FailNextCall("CreateTexture", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    PortTest::FailNextCall(PortTest::Direct3DCall::CreateTexture, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(texture, nullptr);
     PortTest::ClearInjectedFailures();

@@ -4,7 +4,6 @@
 
 #include "engine_device_fixture.h"
 
-#include <cctype>
 #include <string>
 
 namespace
@@ -134,22 +133,25 @@ TEST_F(DebugLinesTest, TheTransformsMoveTheLines)
 
 namespace
 {
+using PortTest::Direct3DCall;
+
 struct sFailingCall
 {
-    const char* function;
+    Direct3DCall function;
     const char* caption;
     const char* text;
 };
 
 const sFailingCall lineFailures[] = {
-    {"GetCreationParameters", "No Vertex Buffer", "DirectX failed to get device creation parameters"},
-    {"CreateVertexDeclaration", "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration"},
-    {"SetVertexDeclaration", "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
-    {"CreateVertexBuffer", "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
-    {"CreateVertexShader", "No Vertex Shader", "DirectX failed to create the vertex shader"},
-    {"CreatePixelShader", "No Fragment Shader", "DirectX failed to create the fragment shader"},
-    {"IDirect3DVertexBuffer9::Lock", "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
-    {"IDirect3DVertexBuffer9::Unlock", "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
+    {Direct3DCall::GetCreationParameters, "No Vertex Buffer", "DirectX failed to get device creation parameters"},
+    {Direct3DCall::CreateVertexDeclaration, "No Vertex Declaration",
+        "DirectX failed to create a Direct3D9 vertex declaration"},
+    {Direct3DCall::SetVertexDeclaration, "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
+    {Direct3DCall::CreateVertexBuffer, "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
+    {Direct3DCall::CreateVertexShader, "No Vertex Shader", "DirectX failed to create the vertex shader"},
+    {Direct3DCall::CreatePixelShader, "No Fragment Shader", "DirectX failed to create the fragment shader"},
+    {Direct3DCall::VertexBufferLock, "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
+    {Direct3DCall::VertexBufferUnlock, "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
 };
 
 class DebugLinesFailureTest : public DebugLinesTest, public testing::WithParamInterface<sFailingCall>
@@ -179,13 +181,5 @@ TEST_P(DebugLinesFailureTest, ShowsOneBoxAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(DebugLines, DebugLinesFailureTest, testing::ValuesIn(lineFailures),
     [](const testing::TestParamInfo<sFailingCall>& i_info) {
-        std::string name;
-        for (const char* c = i_info.param.function; *c; ++c)
-        {
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-            {
-                name += *c;
-            }
-        }
-        return name;
+        return std::string(PortTest::NameOf(i_info.param.function));
     });

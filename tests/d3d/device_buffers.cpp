@@ -2,6 +2,8 @@
 // the checks on what the application hands in.
 #include "device_fixture.h"
 
+#include "engine/mesh.h"
+
 namespace
 {
 using DeviceTesting::ColorVertex;
@@ -123,17 +125,19 @@ TEST_F(DeviceTest, InjectedLockFailuresNameTheirBufferKind)
     Keep(indices);
     const HRESULT code = E_FAIL;
     void* data = nullptr;
-    PortTest::FailNextCall("IDirect3DIndexBuffer9::Lock", static_cast<DWORD>(code));
+    PortTest::FailNextCall(PortTest::Direct3DCall::IndexBufferLock, static_cast<DWORD>(code));
     EXPECT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK) << "the vertex buffer's Lock is another call";
     EXPECT_EQ(vertices->Unlock(), D3D_OK);
     EXPECT_EQ(indices->Lock(0, 0, &data, 0), code);
-    PortTest::FailNextCall("IDirect3DVertexBuffer9::Unlock", static_cast<DWORD>(code));
+    PortTest::FailNextCall(PortTest::Direct3DCall::VertexBufferUnlock, static_cast<DWORD>(code));
     EXPECT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
     EXPECT_EQ(vertices->Unlock(), code);
 
-    for (const char* name : {"CreateVertexBuffer", "CreateIndexBuffer", "CreateVertexDeclaration"})
+    using PortTest::Direct3DCall;
+    for (Direct3DCall call :
+        {Direct3DCall::CreateVertexBuffer, Direct3DCall::CreateIndexBuffer, Direct3DCall::CreateVertexDeclaration})
     {
-        PortTest::FailNextCall(name, static_cast<DWORD>(code));
+        PortTest::FailNextCall(call, static_cast<DWORD>(code));
         IDirect3DVertexBuffer9* vertexBuffer = nullptr;
         IDirect3DIndexBuffer9* indexBuffer = nullptr;
         IDirect3DVertexDeclaration9* declaration = nullptr;
@@ -145,7 +149,8 @@ TEST_F(DeviceTest, InjectedLockFailuresNameTheirBufferKind)
         Keep(vertexBuffer);
         Keep(indexBuffer);
         Keep(declaration);
-        EXPECT_EQ((vertexResult == code) + (indexResult == code) + (declarationResult == code), 1) << name;
+        EXPECT_EQ((vertexResult == code) + (indexResult == code) + (declarationResult == code), 1)
+            << PortTest::NameOf(call);
     }
 }
 
@@ -217,15 +222,7 @@ TEST_F(DeviceTest, DeclarationsRefuseElementsTheDeviceCannotRead)
 TEST_F(DeviceTest, DeclarationGivesBackItsElements)
 {
     // The mesh's 60-byte vertex.
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-        {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-        {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-        {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-        D3DDECL_END(),
-    };
+    const D3DVERTEXELEMENT9* const elements = Mesh::s_vertexElements;
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
     Keep(declaration);
@@ -234,7 +231,7 @@ TEST_F(DeviceTest, DeclarationGivesBackItsElements)
     ASSERT_EQ(count, 7u);
     D3DVERTEXELEMENT9 copy[7] = {};
     ASSERT_EQ(declaration->GetDeclaration(copy, &count), D3D_OK);
-    EXPECT_EQ(std::memcmp(copy, elements, sizeof(elements)), 0);
+    EXPECT_EQ(std::memcmp(copy, elements, sizeof(Mesh::s_vertexElements)), 0);
 
     // Setting it, then a null declaration (as the mesh does before releasing it).
     ASSERT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);

@@ -38,7 +38,7 @@ TEST(Direct3DCreate9, OnlyTheSdkVersionGivesAnInterface)
 {
     for (UINT version : {0u, 31u, 33u, 0xFFFFFFFFu})
         EXPECT_EQ(Direct3DCreate9(version), nullptr) << version;
-    PortTest::FailNextCall("Direct3DCreate9", 1);
+    PortTest::FailNextCall(PortTest::Direct3DCall::Direct3DCreate9, 1);
     EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
     IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(direct3d, nullptr);
@@ -145,7 +145,7 @@ TEST_F(CreationTest, InjectedFailureIsReturnedAndLeavesNoDevice)
 {
     D3DPRESENT_PARAMETERS parameters = MakePresentParameters(32, 32);
     IDirect3DDevice9* device = nullptr;
-    PortTest::FailNextCall("CreateDevice", static_cast<DWORD>(D3DERR_NOTAVAILABLE));
+    PortTest::FailNextCall(PortTest::Direct3DCall::CreateDevice, static_cast<DWORD>(D3DERR_NOTAVAILABLE));
     EXPECT_EQ(Create(&parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(m_direct3d->AddRef(), 2u);

@@ -3,6 +3,8 @@
 #ifndef TESTS_D3D_DEVICE_FIXTURE_H
 #define TESTS_D3D_DEVICE_FIXTURE_H
 
+#include "present_parameters.h"
+
 #include <d3d9.h>
 #include <mojoshader/mojoshader.h>
 #include <port_testing.h>
@@ -16,19 +18,8 @@
 
 namespace DeviceTesting
 {
-inline D3DPRESENT_PARAMETERS MakePresentParameters(UINT i_width, UINT i_height)
-{
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = i_width;
-    parameters.BackBufferHeight = i_height;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
-    return parameters;
-}
+// The tests' shared set (support/present_parameters.h).
+using ::MakePresentParameters;
 
 // Token stream of Direct3D shader assembly; fails the test on an error.
 inline std::vector<DWORD> Assemble(const char* i_source)

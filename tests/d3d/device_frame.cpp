@@ -72,13 +72,13 @@ TEST_F(DeviceTest, PresentKeepsTheFrameReadable)
 TEST_F(DeviceTest, InjectedFailuresAreReturnedByTheNamedCall)
 {
     const HRESULT code = static_cast<HRESULT>(0x88760870);
-    PortTest::FailNextCall("Clear", static_cast<DWORD>(code));
+    PortTest::FailNextCall(PortTest::Direct3DCall::Clear, static_cast<DWORD>(code));
     EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), code);
     EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK) << "one failure per queued call";
 
-    PortTest::FailNextCall("Present", static_cast<DWORD>(D3DERR_DEVICELOST));
+    PortTest::FailNextCall(PortTest::Direct3DCall::Present, static_cast<DWORD>(D3DERR_DEVICELOST));
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
-    PortTest::FailNextCall("GetCreationParameters", static_cast<DWORD>(D3DERR_INVALIDCALL));
+    PortTest::FailNextCall(PortTest::Direct3DCall::GetCreationParameters, static_cast<DWORD>(D3DERR_INVALIDCALL));
     D3DDEVICE_CREATION_PARAMETERS parameters = {};
     EXPECT_EQ(m_device->GetCreationParameters(&parameters), D3DERR_INVALIDCALL);
 }

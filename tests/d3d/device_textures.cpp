@@ -307,7 +307,7 @@ TEST_F(TextureTest, CreationRefusesWhatCannotBeMade)
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, &shared),
               D3DERR_INVALIDCALL);
-    PortTest::FailNextCall("CreateTexture", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    PortTest::FailNextCall(PortTest::Direct3DCall::CreateTexture, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
               D3DERR_OUTOFVIDEOMEMORY);
 }

@@ -75,7 +75,7 @@ TEST_F(DiagnosticsTest, ATextureThatCannotBeLoadedIsNamedWithTheReason)
 
     // What the device refused, with its result.
     const DdsBuilder::Bytes file = DdsBuilder::MakeDds(D3DFMT_A8R8G8B8, 4, 4, 3);
-    PortTest::FailNextCall("CreateTexture", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    PortTest::FailNextCall(PortTest::Direct3DCall::CreateTexture, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     StartCapture();
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_pDevice, file.data(), static_cast<UINT>(file.size()), &texture),
               D3DERR_OUTOFVIDEOMEMORY);

@@ -5,6 +5,7 @@
 #include "engine/debuglines.h"
 #include "engine/directionallight.h"
 #include "engine/graphics.h"
+#include "engine/mesh.h"
 #include "graphics_inspection.h"
 #include "engine/sprite.h"
 
@@ -96,7 +97,7 @@ struct sRecord
     float tangent[3];
     float binormal[3];
 };
-static_assert(sizeof(sRecord) == 60, "mesh vertex records are 60 bytes");
+static_assert(sizeof(sRecord) == Mesh::s_vertexStride, "mesh vertex records are 60 bytes");
 
 // A 4 x 4 square in the plane z = 0, facing -z (towards a camera behind it),
 // clockwise as that camera sees it.

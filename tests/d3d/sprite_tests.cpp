@@ -7,7 +7,6 @@
 #include "usersettings_inspection.h"
 #include "solid_dds.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -217,22 +216,25 @@ TEST_F(SpriteTest, AMissingTextureShowsNothingAndIsNeverBound)
 
 namespace
 {
+using PortTest::Direct3DCall;
+
 struct sFailingCall
 {
-    const char* function;
+    Direct3DCall function;
     const char* caption;
     const char* text;
 };
 
 const sFailingCall spriteFailures[] = {
-    {"GetCreationParameters", "No Vertex Buffer", "DirectX failed to get device creation parameters"},
-    {"CreateVertexDeclaration", "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration"},
-    {"SetVertexDeclaration", "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
-    {"CreateVertexBuffer", "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
-    {"CreateVertexShader", "No Vertex Shader", "DirectX failed to create the vertex shader"},
-    {"CreatePixelShader", "No Fragment Shader", "DirectX failed to create the fragment shader"},
-    {"IDirect3DVertexBuffer9::Lock", "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
-    {"IDirect3DVertexBuffer9::Unlock", "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
+    {Direct3DCall::GetCreationParameters, "No Vertex Buffer", "DirectX failed to get device creation parameters"},
+    {Direct3DCall::CreateVertexDeclaration, "No Vertex Declaration",
+        "DirectX failed to create a Direct3D9 vertex declaration"},
+    {Direct3DCall::SetVertexDeclaration, "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
+    {Direct3DCall::CreateVertexBuffer, "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
+    {Direct3DCall::CreateVertexShader, "No Vertex Shader", "DirectX failed to create the vertex shader"},
+    {Direct3DCall::CreatePixelShader, "No Fragment Shader", "DirectX failed to create the fragment shader"},
+    {Direct3DCall::VertexBufferLock, "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
+    {Direct3DCall::VertexBufferUnlock, "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
 };
 
 class SpriteFailureTest : public SpriteTest, public testing::WithParamInterface<sFailingCall>
@@ -261,13 +263,5 @@ TEST_P(SpriteFailureTest, ShowsOneBoxAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Sprite, SpriteFailureTest, testing::ValuesIn(spriteFailures),
     [](const testing::TestParamInfo<sFailingCall>& i_info) {
-        std::string name;
-        for (const char* c = i_info.param.function; *c; ++c)
-        {
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-            {
-                name += *c;
-            }
-        }
-        return name;
+        return std::string(PortTest::NameOf(i_info.param.function));
     });

@@ -5,6 +5,8 @@
 #ifndef D3DX_DEVICE_FIXTURE_H
 #define D3DX_DEVICE_FIXTURE_H
 
+#include "present_parameters.h"
+
 #include <d3dx9.h>
 
 #include <gtest/gtest.h>
@@ -33,16 +35,7 @@ protected:
 
         m_pDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_pDirect3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = m_window;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters = MakePresentParameters(64, 64, m_window);
         ASSERT_EQ(m_pDirect3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
                                             D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_pDevice),
                   D3D_OK);

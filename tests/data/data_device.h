@@ -4,6 +4,7 @@
 #define TESTS_DATA_DATA_DEVICE_H
 
 #include "ctab_reader.h"
+#include "present_parameters.h"
 
 #include <d3d9.h>
 #include <d3dx9.h>
@@ -22,15 +23,7 @@ protected:
         PortTest::ClearInjectedFailures();
         m_pDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_pDirect3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = i_width;
-        parameters.BackBufferHeight = i_height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters = MakePresentParameters(i_width, i_height);
         ASSERT_EQ(m_pDirect3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                                             D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_pDevice),
                   D3D_OK);

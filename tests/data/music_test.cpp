@@ -465,7 +465,7 @@ TEST_F(PlaySound, FailuresReturnFalseAndPlayNothing)
         EXPECT_FALSE(PlaySoundA(failure.name, nullptr, failure.flags)) << failure.why;
         EXPECT_FALSE(PortTest::IsSoundPlaying()) << failure.why;
     }
-    PortTest::FailNextCall("PlaySoundA", 1);
+    PortTest::FailNextCall(PortHooks::Call::PlaySoundA, 1);
     EXPECT_FALSE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
     EXPECT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
 }

@@ -3,18 +3,10 @@
 // and alpha, and the debug lines' colour.
 #include "data_device.h"
 
+#include "engine/mesh.h"
+
 namespace
 {
-const D3DVERTEXELEMENT9 s_meshElements[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END(),
-};
-
 const D3DVERTEXELEMENT9 s_spriteElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
@@ -41,7 +33,7 @@ protected:
     {
         CreateDevice(64, 48);
         UseShaders("data/vertexShader.shd", "data/fragmentShader.shd", &m_pVertexTable, &m_pPixelTable);
-        UseDeclaration(s_meshElements);
+        UseDeclaration(Mesh::s_vertexElements);
 
         // The floor tile, as the game's mesh loader puts it in its buffers.
         const std::vector<std::uint8_t> mesh = ReadBinaryFile("data/plane.mesh.bin");

@@ -120,7 +120,7 @@ struct Ending
 
 TEST_F(ApplicationTest, WindowFailureMakesInitializeFail)
 {
-    PortTest::FailNextCall("CreateWindowExA", ERROR_ACCESS_DENIED);
+    PortTest::FailNextCall(PortHooks::Call::CreateWindowExA, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(Application::Initialize(m_instance, SW_SHOWNORMAL));
     EXPECT_EQ(MainWindow::GetHandle(), nullptr);
     ASSERT_EQ(PortTest::GetShownMessageBoxes().size(), 1u);
@@ -151,17 +151,18 @@ TEST_F(ApplicationTest, ShutDownReleasesTheGameFirstAndTheDeviceOnlyAfterTheWind
 {
     struct
     {
-        const char* failingCall;  // null: the window shuts down cleanly
+        bool fails;  // false: the window shuts down cleanly
+        PortHooks::Call failingCall;
         const char* expected;
     } const cases[] = {
-        {nullptr, "window gone, device released"},
+        {false, {}, "window gone, device released"},
         // The window is destroyed but its class stays: the device is left alone.
-        {"UnregisterClassA", "window gone, device kept"},
-        {"DestroyWindow", "window kept, device kept"},
+        {true, PortHooks::Call::UnregisterClassA, "window gone, device kept"},
+        {true, PortHooks::Call::DestroyWindow, "window kept, device kept"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.failingCall != nullptr ? c.failingCall : "no failure");
+        SCOPED_TRACE(c.fails ? PortTest::NameOf(c.failingCall) : "no failure");
         EXPECT_EXIT(
             {
                 if (!Application::Initialize(m_instance, SW_SHOWNORMAL))
@@ -171,7 +172,7 @@ TEST_F(ApplicationTest, ShutDownReleasesTheGameFirstAndTheDeviceOnlyAfterTheWind
                 PortTest::QueueMessageBoxAnswer(IDYES);
                 PostMessageA(MainWindow::GetHandle(), WM_CHAR, 27, 0);
                 RunBounded("Escape answered Yes did not end the loop");
-                if (c.failingCall != nullptr)
+                if (c.fails)
                 {
                     PortTest::FailNextCall(c.failingCall, ERROR_ACCESS_DENIED);
                 }
@@ -254,7 +255,7 @@ TEST_F(ApplicationTest, ATurnUpdatesThenRendersThenHandlesOneMessage)
 
 TEST_F(ApplicationTest, WinMainReturnsMinusOneWhenTheWindowCannotBeMade)
 {
-    PortTest::FailNextCall("CreateWindowExA", ERROR_ACCESS_DENIED);
+    PortTest::FailNextCall(PortHooks::Call::CreateWindowExA, ERROR_ACCESS_DENIED);
     char commandLine[] = "";
     EXPECT_EQ(WinMain(m_instance, NULL, commandLine, SW_SHOWNORMAL), -1);
     // Nothing after the window was started.

@@ -9,6 +9,7 @@
 #include <port_testing.h>
 
 #include "hidden_window.h"
+#include "present_parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,7 @@ protected:
     bool CreateDevice(DWORD i_behaviorFlags)
     {
         ReleaseDevice();
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = s_width;
-        parameters.BackBufferHeight = s_height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters = MakePresentParameters(s_width, s_height);
         return SUCCEEDED(m_direct3d->CreateDevice(
             D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, i_behaviorFlags, &parameters, &m_device));
     }

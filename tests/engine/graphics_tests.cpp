@@ -131,15 +131,15 @@ TEST_F(GraphicsTest, FailedStartUpShowsOneBoxAndLeavesNoDevice)
 {
     struct
     {
-        const char* call;
+        PortTest::Direct3DCall call;
         const char* box;
     } const cases[] = {
-        {"Direct3DCreate9", "No D3D9 Interface|DirectX failed to create a Direct3D9 interface"},
-        {"CreateDevice", "No D3D9 Device|DirectX failed to create a Direct3D9 device"},
+        {PortTest::Direct3DCall::Direct3DCreate9, "No D3D9 Interface|DirectX failed to create a Direct3D9 interface"},
+        {PortTest::Direct3DCall::CreateDevice, "No D3D9 Device|DirectX failed to create a Direct3D9 device"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(PortTest::NameOf(c.call));
         PortTest::ClearShownMessageBoxes();
         PortTest::FailNextCall(c.call, static_cast<DWORD>(D3DERR_NOTAVAILABLE));
         EXPECT_FALSE(Graphics::Initialize(m_window));
@@ -336,9 +336,9 @@ TEST_F(GraphicsTest, ContentLoadsActorByActorThenSpritesThenDebugLines)
     // One failure each, taken by the first load that makes the call: the
     // first actor's material, the sprite (the meshes never get that far),
     // and then the debug lines.
-    PortTest::FailNextCall("CreateVertexShader", static_cast<DWORD>(D3DERR_INVALIDCALL));
-    PortTest::FailNextCall("GetCreationParameters", static_cast<DWORD>(D3DERR_INVALIDCALL));
-    PortTest::FailNextCall("CreateVertexDeclaration", static_cast<DWORD>(D3DERR_INVALIDCALL));
+    PortTest::FailNextCall(PortTest::Direct3DCall::CreateVertexShader, static_cast<DWORD>(D3DERR_INVALIDCALL));
+    PortTest::FailNextCall(PortTest::Direct3DCall::GetCreationParameters, static_cast<DWORD>(D3DERR_INVALIDCALL));
+    PortTest::FailNextCall(PortTest::Direct3DCall::CreateVertexDeclaration, static_cast<DWORD>(D3DERR_INVALIDCALL));
 
     Graphics::LoadContent();
 
@@ -455,7 +455,7 @@ TEST(GraphicsStartUp, FailedDeviceEndsTheApplicationWithStatusZero)
     EXPECT_EXIT(
         {
             PortTest::ScriptMessageBoxes(true);
-            PortTest::FailNextCall("CreateDevice", static_cast<DWORD>(D3DERR_NOTAVAILABLE));
+            PortTest::FailNextCall(PortTest::Direct3DCall::CreateDevice, static_cast<DWORD>(D3DERR_NOTAVAILABLE));
             Application::Initialize(GetModuleHandleA(nullptr), SW_HIDE);
             std::exit(3);
         },
@@ -578,7 +578,7 @@ TEST_F(GraphicsLostDeviceTest, AFailedResetIsTriedAgainOnTheNextTurn)
 {
     PortTest::LoseDevice(m_device);
     PortTest::RegainDevice(m_device);
-    PortTest::FailNextCall("Reset", static_cast<DWORD>(D3DERR_DEVICELOST));
+    PortTest::FailNextCall(PortTest::Direct3DCall::Reset, static_cast<DWORD>(D3DERR_DEVICELOST));
     ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, s_untouched, 1.0f, 0), D3D_OK);
     Render();
     EXPECT_EQ(PixelsNotUntouched(), 0u);
@@ -594,7 +594,7 @@ TEST_F(GraphicsLostDeviceTest, AFailedResetIsTriedAgainOnTheNextTurn)
 TEST_F(GraphicsLostDeviceTest, ALossAtPresentIsNoFailure)
 {
     // The device may be lost between the frame's start and its Present.
-    PortTest::FailNextCall("Present", static_cast<DWORD>(D3DERR_DEVICELOST));
+    PortTest::FailNextCall(PortTest::Direct3DCall::Present, static_cast<DWORD>(D3DERR_DEVICELOST));
     Render();
     EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
 #ifndef NDEBUG
@@ -602,7 +602,7 @@ TEST_F(GraphicsLostDeviceTest, ALossAtPresentIsNoFailure)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            PortTest::FailNextCall("Present", static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(PortTest::Direct3DCall::Present, static_cast<DWORD>(D3DERR_INVALIDCALL));
             Graphics::Render();
         },
         "SUCCEEDED\\(result\\)");

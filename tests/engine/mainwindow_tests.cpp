@@ -9,6 +9,8 @@
 
 namespace
 {
+using PortHooks::Call;
+
 class MainWindowTest : public WindowTest
 {
 protected:
@@ -63,21 +65,21 @@ const char* const unregisterPrefix = "Windows failed to unregister the main wind
 struct CreationFailure
 {
     const char* name;
-    std::vector<const char*> failingCalls;
+    std::vector<Call> failingCalls;
     std::vector<ExpectedBox> boxes;
     // A window was made and destroyed again: its WM_NCDESTROY posted quit 0.
     bool windowWasDestroyed;
 };
 
 const CreationFailure creationFailures[] = {
-    {"class not registered", {"RegisterClassExA"}, {{"No Main Window Class", registerPrefix}}, false},
-    {"window not created", {"CreateWindowExA"}, {{"No Main Window", createPrefix}}, false},
-    {"no window rectangle", {"GetWindowRect"}, {{nullptr, windowRectPrefix}}, true},
-    {"no client rectangle", {"GetClientRect"}, {{nullptr, clientRectPrefix}}, true},
-    {"not resized", {"MoveWindow"}, {{nullptr, movePrefix}}, true},
-    {"window not created, class not unregistered", {"CreateWindowExA", "UnregisterClassA"},
+    {"class not registered", {Call::RegisterClassExA}, {{"No Main Window Class", registerPrefix}}, false},
+    {"window not created", {Call::CreateWindowExA}, {{"No Main Window", createPrefix}}, false},
+    {"no window rectangle", {Call::GetWindowRect}, {{nullptr, windowRectPrefix}}, true},
+    {"no client rectangle", {Call::GetClientRect}, {{nullptr, clientRectPrefix}}, true},
+    {"not resized", {Call::MoveWindow}, {{nullptr, movePrefix}}, true},
+    {"window not created, class not unregistered", {Call::CreateWindowExA, Call::UnregisterClassA},
         {{"No Main Window", createPrefix}, {"Couldn't Unregister Main Window Class", unregisterPrefix}}, false},
-    {"not resized, class not unregistered", {"MoveWindow", "UnregisterClassA"},
+    {"not resized, class not unregistered", {Call::MoveWindow, Call::UnregisterClassA},
         {{nullptr, movePrefix}, {"Couldn't Unregister Main Window Class", unregisterPrefix}}, true},
 };
 }
@@ -145,7 +147,7 @@ TEST_F(MainWindowTest, CreationFailuresShowTheirBoxAndUnwind)
     {
         SCOPED_TRACE(c.name);
         PortTest::ClearShownMessageBoxes();
-        for (const char* call : c.failingCalls)
+        for (Call call : c.failingCalls)
         {
             PortTest::FailNextCall(call, errorCode);
         }
@@ -154,12 +156,12 @@ TEST_F(MainWindowTest, CreationFailuresShowTheirBoxAndUnwind)
         ExpectBoxes(c.boxes, errorCode);
         EXPECT_EQ(TakeQuitCode(), c.windowWasDestroyed ? 0 : -1);
         // Every step after the failure ran: no injected failure is left over.
-        for (const char* call : c.failingCalls)
+        for (Call call : c.failingCalls)
         {
             DWORD unused;
-            EXPECT_FALSE(PortTest::TakeInjectedFailure(call, &unused)) << call;
+            EXPECT_FALSE(PortTest::TakeInjectedFailure(call, &unused)) << PortTest::NameOf(call);
         }
-        if (c.failingCalls.back() == std::string("UnregisterClassA"))
+        if (c.failingCalls.back() == Call::UnregisterClassA)
         {
             EXPECT_TRUE(MainWindow::UnregisterWindowClass(m_instance));
         }
@@ -172,8 +174,8 @@ TEST_F(MainWindowTest, CreationFailuresShowTheirBoxAndUnwind)
 // own.
 std::string RunFailedDestructionAfterACreationError(HINSTANCE i_instance)
 {
-    PortTest::FailNextCall("GetClientRect", ERROR_INVALID_WINDOW_HANDLE);
-    PortTest::FailNextCall("DestroyWindow", ERROR_INVALID_WINDOW_HANDLE);
+    PortTest::FailNextCall(Call::GetClientRect, ERROR_INVALID_WINDOW_HANDLE);
+    PortTest::FailNextCall(Call::DestroyWindow, ERROR_INVALID_WINDOW_HANDLE);
     if (MainWindow::Initialize(i_instance, SW_SHOWNORMAL))
     {
         return "Initialize succeeded";
@@ -219,7 +221,7 @@ TEST_F(MainWindowTest, ShutDownFailuresShowTheirBoxAndGoOn)
     // allows it); ShutDown reports failure either way.
     ASSERT_TRUE(MainWindow::Initialize(m_instance, SW_SHOWNORMAL));
     const HWND window = MainWindow::GetHandle();
-    PortTest::FailNextCall("DestroyWindow", ERROR_ACCESS_DENIED);
+    PortTest::FailNextCall(Call::DestroyWindow, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(MainWindow::ShutDown(m_instance));
     EXPECT_EQ(MainWindow::GetHandle(), window);
     const auto& boxes = PortTest::GetShownMessageBoxes();
@@ -242,7 +244,7 @@ TEST_F(MainWindowTest, ShutDownFailuresShowTheirBoxAndGoOn)
     // UnregisterClassA fails: the window is gone all the same.
     PortTest::ClearShownMessageBoxes();
     ASSERT_TRUE(MainWindow::Initialize(m_instance, SW_SHOWNORMAL));
-    PortTest::FailNextCall("UnregisterClassA", ERROR_CLASS_HAS_WINDOWS);
+    PortTest::FailNextCall(Call::UnregisterClassA, ERROR_CLASS_HAS_WINDOWS);
     EXPECT_FALSE(MainWindow::ShutDown(m_instance));
     EXPECT_EQ(MainWindow::GetHandle(), nullptr);
     ExpectBoxes({{"Couldn't Unregister Main Window Class", unregisterPrefix}}, ERROR_CLASS_HAS_WINDOWS);
@@ -258,10 +260,10 @@ TEST_F(MainWindowTest, ClosedByTheUserShutDownOnlyUnregisters)
     EXPECT_EQ(MainWindow::GetHandle(), nullptr);
     EXPECT_EQ(TakeQuitCode(), 0);
 
-    PortTest::FailNextCall("DestroyWindow", ERROR_ACCESS_DENIED);
+    PortTest::FailNextCall(Call::DestroyWindow, ERROR_ACCESS_DENIED);
     EXPECT_TRUE(MainWindow::ShutDown(m_instance));
     DWORD code;
-    EXPECT_TRUE(PortTest::TakeInjectedFailure("DestroyWindow", &code)) << "DestroyWindow was called";
+    EXPECT_TRUE(PortTest::TakeInjectedFailure(Call::DestroyWindow, &code)) << "DestroyWindow was called";
     EXPECT_TRUE(ClassIsUnregistered());
     EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
 }

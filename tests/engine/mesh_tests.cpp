@@ -18,6 +18,8 @@
 
 namespace
 {
+using PortTest::Direct3DCall;
+
 // One vertex record of a .mesh.bin file.
 struct sRecord
 {
@@ -28,7 +30,7 @@ struct sRecord
     float tangent[3];
     float binormal[3];
 };
-static_assert(sizeof(sRecord) == 60, "mesh vertex records are 60 bytes");
+static_assert(sizeof(sRecord) == Mesh::s_vertexStride, "mesh vertex records are 60 bytes");
 
 sRecord Vertex(float i_x, float i_y, float i_z, std::uint32_t i_color = 0xFFFF0000)
 {
@@ -69,16 +71,6 @@ std::string MeshBytes(const std::vector<sRecord>& i_vertices, const std::vector<
 const std::vector<sRecord> s_quad = {
     Vertex(-1.0f, 1.0f, 0.5f), Vertex(1.0f, 1.0f, 0.5f), Vertex(1.0f, -1.0f, 0.5f), Vertex(-1.0f, -1.0f, 0.5f)};
 const std::vector<std::uint32_t> s_quadIndices = {0, 1, 2, 0, 2, 3};
-
-const D3DVERTEXELEMENT9 s_expectedElements[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
-    {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
-    {0, 48, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
-    D3DDECL_END(),
-};
 
 std::string ReadWholeFile(const std::string& i_path)
 {
@@ -191,7 +183,7 @@ protected:
         UINT elementCount = 8;
         ASSERT_EQ(bound.declaration->GetDeclaration(elements, &elementCount), D3D_OK);
         ASSERT_EQ(elementCount, 7u);
-        EXPECT_EQ(std::memcmp(elements, s_expectedElements, sizeof(s_expectedElements)), 0);
+        EXPECT_EQ(std::memcmp(elements, Mesh::s_vertexElements, sizeof(Mesh::s_vertexElements)), 0);
     }
 
     std::string m_folder;
@@ -332,24 +324,25 @@ TEST_F(MeshTest, EachFailingDirect3DCallShowsOneBoxAndNothingIsDrawn)
 {
     struct
     {
-        const char* call;
+        Direct3DCall call;
         const char* caption;
         const char* text;
     } const cases[] = {
-        {"GetCreationParameters", "No Vertex Buffer", "DirectX failed to get device creation parameters"},
-        {"CreateVertexDeclaration", "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration"},
-        {"SetVertexDeclaration", "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
-        {"CreateVertexBuffer", "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
-        {"IDirect3DVertexBuffer9::Lock", "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
-        {"IDirect3DVertexBuffer9::Unlock", "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
-        {"CreateIndexBuffer", "No Index Buffer", "DirectX failed to create an index buffer"},
-        {"IDirect3DIndexBuffer9::Lock", "No Index Buffer", "DirectX failed to lock the index buffer"},
-        {"IDirect3DIndexBuffer9::Unlock", "No Index Buffer", "DirectX failed to unlock the index buffer"},
+        {Direct3DCall::GetCreationParameters, "No Vertex Buffer", "DirectX failed to get device creation parameters"},
+        {Direct3DCall::CreateVertexDeclaration, "No Vertex Declaration",
+            "DirectX failed to create a Direct3D9 vertex declaration"},
+        {Direct3DCall::SetVertexDeclaration, "No Vertex Declaration", "DirectX failed to set the vertex declaration"},
+        {Direct3DCall::CreateVertexBuffer, "No Vertex Buffer", "DirectX failed to create a vertex buffer"},
+        {Direct3DCall::VertexBufferLock, "No Vertex Buffer", "DirectX failed to lock the vertex buffer"},
+        {Direct3DCall::VertexBufferUnlock, "No Vertex Buffer", "DirectX failed to unlock the vertex buffer"},
+        {Direct3DCall::CreateIndexBuffer, "No Index Buffer", "DirectX failed to create an index buffer"},
+        {Direct3DCall::IndexBufferLock, "No Index Buffer", "DirectX failed to lock the index buffer"},
+        {Direct3DCall::IndexBufferUnlock, "No Index Buffer", "DirectX failed to unlock the index buffer"},
     };
     const std::string path = WriteMeshFile("quad.mesh.bin", MeshBytes(s_quad, s_quadIndices));
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(PortTest::NameOf(c.call));
         PortTest::ClearShownMessageBoxes();
         PortTest::FailNextCall(c.call, static_cast<DWORD>(D3DERR_INVALIDCALL));
         {
@@ -365,12 +358,13 @@ TEST_F(MeshTest, EachFailingDirect3DCallShowsOneBoxAndNothingIsDrawn)
 
             // Binding and drawing an incomplete mesh touch nothing.
             m_device->SetVertexDeclaration(nullptr);
-            PortTest::FailNextCall("SetStreamSource", static_cast<DWORD>(D3DERR_INVALIDCALL));
-            PortTest::FailNextCall("DrawIndexedPrimitive", static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::SetStreamSource, static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::DrawIndexedPrimitive, static_cast<DWORD>(D3DERR_INVALIDCALL));
             mesh.Bind();
             mesh.Draw();
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("SetStreamSource", nullptr)) << "the mesh was bound";
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("DrawIndexedPrimitive", nullptr)) << "the mesh was drawn";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::SetStreamSource, nullptr)) << "the mesh was bound";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr))
+                << "the mesh was drawn";
         }
         PortTest::ClearInjectedFailures();
     }
@@ -379,12 +373,13 @@ TEST_F(MeshTest, EachFailingDirect3DCallShowsOneBoxAndNothingIsDrawn)
 TEST_F(MeshTest, WithoutAVertexBufferNoIndexBufferIsAttempted)
 {
     const std::string path = WriteMeshFile("quad.mesh.bin", MeshBytes(s_quad, s_quadIndices));
-    PortTest::FailNextCall("CreateVertexBuffer", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
-    PortTest::FailNextCall("CreateIndexBuffer", static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    PortTest::FailNextCall(Direct3DCall::CreateVertexBuffer, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
+    PortTest::FailNextCall(Direct3DCall::CreateIndexBuffer, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     Mesh mesh;
     mesh.Load(m_device, m_window, path);
     EXPECT_EQ(ShownBoxes(), std::vector<std::string>({"No Vertex Buffer|DirectX failed to create a vertex buffer"}));
-    EXPECT_TRUE(PortTest::TakeInjectedFailure("CreateIndexBuffer", nullptr)) << "an index buffer was attempted";
+    EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::CreateIndexBuffer, nullptr))
+        << "an index buffer was attempted";
 }
 
 TEST_F(MeshTest, MalformedFilesAreRejectedWithOneBox)
@@ -430,12 +425,13 @@ TEST_F(MeshTest, MalformedFilesAreRejectedWithOneBox)
             EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_ICONERROR));
 
             m_device->SetVertexDeclaration(nullptr);
-            PortTest::FailNextCall("SetStreamSource", static_cast<DWORD>(D3DERR_INVALIDCALL));
-            PortTest::FailNextCall("DrawIndexedPrimitive", static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::SetStreamSource, static_cast<DWORD>(D3DERR_INVALIDCALL));
+            PortTest::FailNextCall(Direct3DCall::DrawIndexedPrimitive, static_cast<DWORD>(D3DERR_INVALIDCALL));
             mesh.Bind();
             mesh.Draw();
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("SetStreamSource", nullptr)) << "the mesh was bound";
-            EXPECT_TRUE(PortTest::TakeInjectedFailure("DrawIndexedPrimitive", nullptr)) << "the mesh was drawn";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::SetStreamSource, nullptr)) << "the mesh was bound";
+            EXPECT_TRUE(PortTest::TakeInjectedFailure(Direct3DCall::DrawIndexedPrimitive, nullptr))
+                << "the mesh was drawn";
         }
         if (c.exists)
         {

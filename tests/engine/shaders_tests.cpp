@@ -98,22 +98,24 @@ TEST_F(LoadCompiledShaderTest, EachFailingStepHasItsOwnMessage)
 {
     struct Case
     {
-        const char* failingCall;
+        PortHooks::Call failingCall;
         DWORD errorCode;
         const char* expectedMessage;
         bool keepsBytes;
     };
     const Case cases[] = {
-        {"GetFileSizeEx", 6, "Windows failed to get the size of shader: The handle is invalid.\r\n", false},
-        {"ReadFile", 30,
+        {PortHooks::Call::GetFileSizeEx, 6, "Windows failed to get the size of shader: The handle is invalid.\r\n",
+            false},
+        {PortHooks::Call::ReadFile, 30,
             "Windows failed to read the contents of shader: The system cannot read from the specified device.\r\n",
             false},
         // A failed close is a failure, but the bytes already read stay with the caller.
-        {"CloseHandle", 6, "Windows failed to close the shader file handle: The handle is invalid.\r\n", true},
+        {PortHooks::Call::CloseHandle, 6,
+            "Windows failed to close the shader file handle: The handle is invalid.\r\n", true},
     };
     for (const Case& testCase : cases)
     {
-        SCOPED_TRACE(testCase.failingCall);
+        SCOPED_TRACE(PortTest::NameOf(testCase.failingCall));
         PortTest::FailNextCall(testCase.failingCall, testCase.errorCode);
         void* bytes = nullptr;
         std::string message;
@@ -129,8 +131,8 @@ TEST_F(LoadCompiledShaderTest, EachFailingStepHasItsOwnMessage)
 
 TEST_F(LoadCompiledShaderTest, OnlyTheFirstFailureIsReported)
 {
-    PortTest::FailNextCall("ReadFile", 30);
-    PortTest::FailNextCall("CloseHandle", 6);
+    PortTest::FailNextCall(PortHooks::Call::ReadFile, 30);
+    PortTest::FailNextCall(PortHooks::Call::CloseHandle, 6);
     void* bytes = nullptr;
     std::string message;
 

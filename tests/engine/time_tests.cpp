@@ -112,13 +112,13 @@ TEST_F(TimeTest, ZeroFrequencyFailsWithTheHardwareMessage)
 }
 
 // The failing counter call, each in a timer that was never initialised.
-class TimeFailedCallTest : public TimeTest, public testing::WithParamInterface<const char*>
+class TimeFailedCallTest : public TimeTest, public testing::WithParamInterface<PortHooks::Call>
 {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, TimeFailedCallTest,
-    testing::Values("QueryPerformanceFrequency", "QueryPerformanceCounter"),
-    [](const testing::TestParamInfo<const char*>& i_info) { return std::string(i_info.param); });
+    testing::Values(PortHooks::Call::QueryPerformanceFrequency, PortHooks::Call::QueryPerformanceCounter),
+    [](const testing::TestParamInfo<PortHooks::Call>& i_info) { return std::string(PortTest::NameOf(i_info.param)); });
 
 TEST_P(TimeFailedCallTest, GivesTheWindowsErrorText)
 {
@@ -133,7 +133,7 @@ TEST_P(TimeFailedCallTest, GivesTheWindowsErrorText)
 
 TEST_F(TimeTest, FailureWithoutMessageStringStillFails)
 {
-    PortTest::FailNextCall("QueryPerformanceFrequency", ERROR_INVALID_PARAMETER);
+    PortTest::FailNextCall(PortHooks::Call::QueryPerformanceFrequency, ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(Time::Initialize());
 }
 
@@ -149,7 +149,7 @@ TEST_F(TimeTest, UnusableTimerAssertsOnUse)
 TEST_F(TimeTest, FailedSampleAsserts)
 {
     ASSERT_TRUE(Time::Initialize());
-    PortTest::FailNextCall("QueryPerformanceCounter", ERROR_INVALID_PARAMETER);
+    PortTest::FailNextCall(PortHooks::Call::QueryPerformanceCounter, ERROR_INVALID_PARAMETER);
     EXPECT_DEATH(Time::MarkFrameStart(), "result != FALSE");
 }
 #endif

@@ -86,7 +86,7 @@ const SettingsCase settingsCases[] = {
     {"values before a run-time error are not read", eFile::Text, "width = 800 height = 600 fullscreen = true\nerror('x')",
         false, 640, 480, false, "Error in settings.ini: ", "settings.ini:2:"},
     {"endless loop is stopped", eFile::Text, "width = 800 while true do end", false, 640, 480, false,
-        "Error in settings.ini: ", "too long"},
+        "Error in settings.ini: ", "the settings take too long to run"},
     {"runaway memory is stopped", eFile::Text, "local s = 'x' for i = 1, 40 do s = s .. s end", false, 640, 480, false,
         "Error processing user settings file: ", "not enough memory"},
     {"folder in place of the file", eFile::Directory, "", false, 640, 480, false,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 using InjectedFailureTest = WindowTest;
+using PortHooks::Call;
 
 TEST_F(InjectedFailureTest, EachCallFailsOnceWithTheQueuedCode)
 {
@@ -23,56 +24,56 @@ TEST_F(InjectedFailureTest, EachCallFailsOnceWithTheQueuedCode)
 
     struct Case
     {
-        const char* name;
+        Call call;
         // Runs the call and tells whether it returned its failure value.
         std::function<bool()> callFails;
     };
     const Case cases[] = {
-        {"RegisterClassExA", [&] { return RegisterClassExA(&description) == 0; }},
-        {"UnregisterClassA", [&] { return !UnregisterClassA("Injected Failure Class", nullptr); }},
-        {"CreateWindowExA", [&] {
+        {Call::RegisterClassExA, [&] { return RegisterClassExA(&description) == 0; }},
+        {Call::UnregisterClassA, [&] { return !UnregisterClassA("Injected Failure Class", nullptr); }},
+        {Call::CreateWindowExA, [&] {
              return CreateWindowExA(0, className, "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr) == nullptr;
          }},
-        {"DestroyWindow", [&] { return !DestroyWindow(window); }},
-        {"GetWindowRect", [&] { return !GetWindowRect(window, &rectangle); }},
-        {"GetClientRect", [&] { return !GetClientRect(window, &rectangle); }},
-        {"MoveWindow", [&] { return !MoveWindow(window, 0, 0, 100, 100, TRUE); }},
-        {"ShowWindow", [&] { return !ShowWindow(window, SW_SHOW); }},
-        {"PeekMessageA", [&] {
+        {Call::DestroyWindow, [&] { return !DestroyWindow(window); }},
+        {Call::GetWindowRect, [&] { return !GetWindowRect(window, &rectangle); }},
+        {Call::GetClientRect, [&] { return !GetClientRect(window, &rectangle); }},
+        {Call::MoveWindow, [&] { return !MoveWindow(window, 0, 0, 100, 100, TRUE); }},
+        {Call::ShowWindow, [&] { return !ShowWindow(window, SW_SHOW); }},
+        {Call::PeekMessageA, [&] {
              PostQuitMessage(0);
              return !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
          }},
-        {"PostMessageA", [&] { return !PostMessageA(window, WM_USER, 0, 0); }},
-        {"MessageBoxA", [&] { return MessageBoxA(nullptr, "text", "caption", MB_OK) == 0; }},
-        {"GetAsyncKeyState", [&] {
+        {Call::PostMessageA, [&] { return !PostMessageA(window, WM_USER, 0, 0); }},
+        {Call::MessageBoxA, [&] { return MessageBoxA(nullptr, "text", "caption", MB_OK) == 0; }},
+        {Call::GetAsyncKeyState, [&] {
              PortTest::SetKeyDown('W', true);
              return GetAsyncKeyState('W') == 0;
          }},
-        {"QueryPerformanceCounter", [&] { return !QueryPerformanceCounter(&value); }},
-        {"QueryPerformanceFrequency", [&] { return !QueryPerformanceFrequency(&value); }},
-        {"FormatMessageA", [&] {
+        {Call::QueryPerformanceCounter, [&] { return !QueryPerformanceCounter(&value); }},
+        {Call::QueryPerformanceFrequency, [&] { return !QueryPerformanceFrequency(&value); }},
+        {Call::FormatMessageA, [&] {
              return FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0, 0,
                         reinterpret_cast<LPSTR>(&text), 1, nullptr) == 0 && text == nullptr;
          }},
-        {"GetFileAttributesA", [&] { return GetFileAttributesA(".") == INVALID_FILE_ATTRIBUTES; }},
-        {"CreateFileA", [&] {
+        {Call::GetFileAttributesA, [&] { return GetFileAttributesA(".") == INVALID_FILE_ATTRIBUTES; }},
+        {Call::CreateFileA, [&] {
              return CreateFileA("CMakeLists.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr) == INVALID_HANDLE_VALUE;
          }},
-        {"GetFileSizeEx", [&] { return !GetFileSizeEx(nullptr, &value); }},
-        {"ReadFile", [&] { return !ReadFile(nullptr, &byte, 1, &count, nullptr); }},
-        {"CloseHandle", [&] { return !CloseHandle(nullptr); }},
-        {"LoadIconA", [&] { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(107)) == nullptr; }},
-        {"LoadCursorA", [&] { return LoadCursorA(nullptr, IDC_ARROW) == nullptr; }},
-        {"GetModuleHandleA", [&] { return GetModuleHandleA(nullptr) == nullptr; }},
+        {Call::GetFileSizeEx, [&] { return !GetFileSizeEx(nullptr, &value); }},
+        {Call::ReadFile, [&] { return !ReadFile(nullptr, &byte, 1, &count, nullptr); }},
+        {Call::CloseHandle, [&] { return !CloseHandle(nullptr); }},
+        {Call::LoadIconA, [&] { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(107)) == nullptr; }},
+        {Call::LoadCursorA, [&] { return LoadCursorA(nullptr, IDC_ARROW) == nullptr; }},
+        {Call::GetModuleHandleA, [&] { return GetModuleHandleA(nullptr) == nullptr; }},
     };
     const DWORD injectedCode = 4242;
     for (const Case& c : cases)
     {
-        PortTest::FailNextCall(c.name, injectedCode);
+        PortTest::FailNextCall(c.call, injectedCode);
         SetLastError(ERROR_SUCCESS);
-        EXPECT_TRUE(c.callFails()) << c.name;
-        EXPECT_EQ(GetLastError(), injectedCode) << c.name;
+        EXPECT_TRUE(c.callFails()) << PortTest::NameOf(c.call);
+        EXPECT_EQ(GetLastError(), injectedCode) << PortTest::NameOf(c.call);
         PortTest::ClearInjectedFailures();
         PortTest::ReleaseScriptedInput();
     }
@@ -86,8 +87,8 @@ TEST_F(InjectedFailureTest, QueuedFailuresAreUsedOneCallEach)
 {
     const HWND window = CreateTestWindow();
     RECT rectangle;
-    PortTest::FailNextCall("GetClientRect", ERROR_INVALID_HANDLE);
-    PortTest::FailNextCall("GetClientRect", ERROR_ACCESS_DENIED);
+    PortTest::FailNextCall(Call::GetClientRect, ERROR_INVALID_HANDLE);
+    PortTest::FailNextCall(Call::GetClientRect, ERROR_ACCESS_DENIED);
 
     EXPECT_FALSE(GetClientRect(window, &rectangle));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -112,7 +113,7 @@ struct ReleasedAfterMain
             return;
         }
         DWORD code = 0;
-        const bool failed = PortTest::TakeInjectedFailure("ReleasedAfterMain", &code);
+        const bool failed = PortTest::TakeInjectedFailure(PortTest::Direct3DCall::SetTexture, &code);
         _exit(failed && code == ERROR_ACCESS_DENIED ? 7 : 8);
     }
 };
@@ -125,8 +126,8 @@ TEST(InjectedFailureAtExit, QueuesOutliveTheStaticObjectsThatAskForThem)
     EXPECT_EXIT(
         {
             s_releasedAfterMain.armed = true;
-            PortTest::FailNextCall("SomeOtherCall", ERROR_FILE_NOT_FOUND);
-            PortTest::FailNextCall("ReleasedAfterMain", ERROR_ACCESS_DENIED);
+            PortTest::FailNextCall(PortTest::Direct3DCall::SetPixelShader, ERROR_FILE_NOT_FOUND);
+            PortTest::FailNextCall(PortTest::Direct3DCall::SetTexture, ERROR_ACCESS_DENIED);
             std::exit(0);
         },
         testing::ExitedWithCode(7), "");

@@ -4,8 +4,9 @@
 
 bool Input::IsKeyDown(int i_virtualKeyCode)
 {
-    // The top bit tells the key is down now; the lowest bit (pressed since the
-    // previous query) is ignored, so only the current state counts.
+    // Down when any bit but the lowest is set (in practice the top bit, which
+    // tells the key is down now). The lowest bit (pressed since the previous
+    // query) is ignored, so only the current state counts.
     const unsigned short state = static_cast<unsigned short>(GetAsyncKeyState(i_virtualKeyCode));
     return (state & ~1u) != 0;
 }

@@ -2,7 +2,7 @@
 
 #include "shaders.h"
 
-#include "luamemorybudget.h"
+#include "luasandbox.h"
 
 #include <lua.hpp>
 
@@ -12,33 +12,15 @@
 
 namespace
 {
-// A material file only builds one small table. This bound stops a file that
-// loops forever from hanging the game; LuaMemoryBudget caps its memory.
-const int instructionLimit = 10000000;
-
-void StopRunawayChunk(lua_State* luaState, lua_Debug*)
-{
-    luaL_error(luaState, "the material file takes too long to run");
-}
-
-// Loads the file in text mode only (a precompiled chunk can crash the
-// interpreter) and runs it, keeping every result. On failure the error text
-// Lua left is written to standard error and nothing stays on the stack.
+// Loads the file in the sandbox and runs it, keeping every result. On failure
+// the error text Lua left is written to standard error and nothing stays on
+// the stack.
 bool RunMaterialFile(lua_State* luaState, const char* i_path)
 {
-    LuaMemoryBudget budget(luaState);
-    lua_sethook(luaState, StopRunawayChunk, LUA_MASKCOUNT, instructionLimit);
-
-    int result = luaL_loadfilex(luaState, i_path, "t");
-    if (result == LUA_OK)
-    {
-        result = lua_pcallk(luaState, 0, LUA_MULTRET, 0, 0, nullptr);
-    }
-
-    lua_sethook(luaState, nullptr, 0, 0);
-    budget.Lift();
-
-    if (result != LUA_OK)
+    int status = LUA_OK;
+    const LuaSandbox::Failure failure = LuaSandbox::RunFile(luaState, i_path, LuaSandbox::kNoEnvironment,
+        LUA_MULTRET, "the material file takes too long to run", &status);
+    if (failure != LuaSandbox::Failure::None)
     {
         const char* const errorText = lua_tolstring(luaState, -1, nullptr);
         if (errorText)

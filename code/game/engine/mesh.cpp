@@ -3,11 +3,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
-// Position, colour, texture coordinates, normal, tangent, binormal: the
-// 60-byte record of the .mesh.bin files, shared by every mesh.
-const D3DVERTEXELEMENT9 s_vertexElements[] = {
+const D3DVERTEXELEMENT9 Mesh::s_vertexElements[7] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
     {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
@@ -17,6 +13,8 @@ const D3DVERTEXELEMENT9 s_vertexElements[] = {
     D3DDECL_END(),
 };
 
+namespace
+{
 const std::uint64_t s_headerSize = 8;
 const std::uint64_t s_indexSize = 4;
 // Only the vertex-processing bits of the device's behaviour flags.

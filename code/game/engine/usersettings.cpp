@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "luamemorybudget.h"
+#include "luasandbox.h"
 
 #include <lua.hpp>
 
@@ -14,99 +14,79 @@
 
 namespace
 {
-const std::uint32_t defaultWidth = 640;
-const std::uint32_t defaultHeight = 480;
-const char* const settingsFileName = "settings.ini";
+const std::uint32_t kDefaultWidth = 640;
+const std::uint32_t kDefaultHeight = 480;
+const char* const kSettingsFileName = "settings.ini";
 
-std::uint32_t resolutionWidth = defaultWidth;
-std::uint32_t resolutionHeight = defaultHeight;
+std::uint32_t resolutionWidth = kDefaultWidth;
+std::uint32_t resolutionHeight = kDefaultHeight;
 bool fullScreenEnabled = false;
 bool settingsLoaded = false;
 // A failed attempt is not repeated: the camera reads the settings on every
 // draw, and each attempt could show its message box again.
 bool loadAttempted = false;
 
-// The settings chunk only assigns a few values. This bound stops a file that
-// loops forever from hanging the game; LuaMemoryBudget caps its memory.
-const int instructionLimit = 10000000;
-
-void StopRunawayChunk(lua_State* luaState, lua_Debug*)
-{
-    luaL_error(luaState, "the settings take too long to run");
-}
-
 void ShowError(const std::string& i_message)
 {
     MessageBoxA(NULL, i_message.c_str(), "No User Settings", MB_ICONERROR);
 }
 
-// Runs settings.ini with the environment table on top of the stack as its
-// globals. o_fileExists tells whether there was a chunk to run.
+// The Lua error value on the stack top as text (empty when it is none), popped.
+std::string TakeErrorText(lua_State* luaState)
+{
+    const char* const luaMessage = lua_tostring(luaState, -1);
+    const std::string errorText = luaMessage != nullptr ? luaMessage : "";
+    lua_pop(luaState, 1);
+    return errorText;
+}
+
+// Runs settings.ini in the sandbox with the environment table on top of the
+// stack as its globals. o_fileExists tells whether there was a chunk to run.
 bool LoadFile(lua_State* luaState, bool* o_fileExists)
 {
-    const int environmentIndex = lua_gettop(luaState);
-    // Text only: a precompiled chunk can crash or escape the interpreter.
-    const int loadResult = luaL_loadfilex(luaState, settingsFileName, "t");
-    if (loadResult != LUA_OK)
+    int status = LUA_OK;
+    const LuaSandbox::Failure failure = LuaSandbox::RunFile(
+        luaState, kSettingsFileName, lua_gettop(luaState), 0, "the settings take too long to run", &status);
+    *o_fileExists = failure != LuaSandbox::Failure::Load;
+    if (failure == LuaSandbox::Failure::None)
     {
-        *o_fileExists = false;
-        const char* const luaMessage = lua_tostring(luaState, -1);
-        const std::string errorText = luaMessage != nullptr ? luaMessage : "";
-        lua_pop(luaState, 1);
-        std::ostringstream message;
-        switch (loadResult)
+        return true;
+    }
+    std::ostringstream message;
+    if (failure == LuaSandbox::Failure::Load)
+    {
+        const std::string errorText = TakeErrorText(luaState);
+        switch (status)
         {
         case LUA_ERRFILE:
-            if (GetFileAttributesA(settingsFileName) == INVALID_FILE_ATTRIBUTES)
+            if (GetFileAttributesA(kSettingsFileName) == INVALID_FILE_ATTRIBUTES)
             {
                 // No settings file is no error: the defaults stay.
                 return true;
             }
-            message << "User settings file " << settingsFileName << " exists but couldn't be opened or read: "
+            message << "User settings file " << kSettingsFileName << " exists but couldn't be opened or read: "
                     << errorText;
             break;
         case LUA_ERRSYNTAX:
-            message << "Syntax error in " << settingsFileName << ": " << errorText;
+            message << "Syntax error in " << kSettingsFileName << ": " << errorText;
             break;
         default:
             message << "Error loading user settings file: " << errorText;
             break;
         }
-        ShowError(message.str());
-        return false;
     }
-
-    *o_fileExists = true;
-    const int chunkIndex = lua_gettop(luaState);
-    lua_pushvalue(luaState, environmentIndex);
-    if (lua_setupvalue(luaState, chunkIndex, 1) == nullptr)
+    else if (failure == LuaSandbox::Failure::Environment)
     {
-        std::ostringstream message;
-        message << "Internal error setting the Lua environment for " << settingsFileName
+        message << "Internal error setting the Lua environment for " << kSettingsFileName
                 << "... This should never happen";
-        ShowError(message.str());
-        lua_pop(luaState, 2);
-        return false;
     }
-
-    lua_sethook(luaState, StopRunawayChunk, LUA_MASKCOUNT, instructionLimit);
-    const int runResult = lua_pcall(luaState, 0, 0, 0);
-    lua_sethook(luaState, nullptr, 0, 0);
-    if (runResult == LUA_OK)
+    else if (status == LUA_ERRRUN)
     {
-        return true;
-    }
-    const char* const luaMessage = lua_tostring(luaState, -1);
-    const std::string errorText = luaMessage != nullptr ? luaMessage : "";
-    lua_pop(luaState, 1);
-    std::ostringstream message;
-    if (runResult == LUA_ERRRUN)
-    {
-        message << "Error in " << settingsFileName << ": " << errorText;
+        message << "Error in " << kSettingsFileName << ": " << TakeErrorText(luaState);
     }
     else
     {
-        message << "Error processing user settings file: " << errorText;
+        message << "Error processing user settings file: " << TakeErrorText(luaState);
     }
     ShowError(message.str());
     return false;
@@ -207,13 +187,8 @@ bool UserSettings::LoadIfNeeded()
     {
         lua_newtable(luaState);
 
-        LuaMemoryBudget budget(luaState);
         bool fileExists = false;
         const bool fileRan = LoadFile(luaState, &fileExists);
-        // Reading the values runs unprotected, where running out of memory
-        // would abort: the budget is lifted first.
-        budget.Lift();
-
         if (!fileRan)
         {
             errorNoted = true;

@@ -42,10 +42,7 @@ bool BufferStorage::Create(Device* i_pDevice, GLenum i_target, UINT i_size, DWOR
     if (!i_pDevice->MakeCurrent())
         return false;
     gl.GenBuffers(1, &m_name);
-    if (i_target == GL_ARRAY_BUFFER)
-        i_pDevice->BindArrayBuffer(m_name);
-    else
-        i_pDevice->BindElementBuffer(m_name);
+    Bind(i_pDevice);
     gl.BufferData(i_target, static_cast<GLsizeiptr>(i_size), m_bytes.data(),
                   (i_usage & D3DUSAGE_DYNAMIC) != 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     return true;
@@ -54,8 +51,19 @@ bool BufferStorage::Create(Device* i_pDevice, GLenum i_target, UINT i_size, DWOR
 void BufferStorage::Destroy(Device* i_pDevice)
 {
     if (m_name != 0 && i_pDevice->MakeCurrent())
+    {
         gl.DeleteBuffers(1, &m_name);
+        i_pDevice->GetGlState().OnBufferDeleted(m_name);
+    }
     m_name = 0;
+}
+
+void BufferStorage::Bind(Device* i_pDevice) const
+{
+    if (m_target == GL_ARRAY_BUFFER)
+        i_pDevice->GetGlState().BindArrayBuffer(m_name);
+    else
+        i_pDevice->GetGlState().BindElementBuffer(m_name);
 }
 
 HRESULT BufferStorage::Lock(UINT i_offset, UINT i_size, void** o_data, DWORD i_flags)
@@ -99,10 +107,7 @@ HRESULT BufferStorage::Unlock(Device* i_pDevice, bool* o_uploaded)
     m_writesPending = false;
     if (m_dirtyEnd > m_dirtyBegin && i_pDevice->MakeCurrent())
     {
-        if (m_target == GL_ARRAY_BUFFER)
-            i_pDevice->BindArrayBuffer(m_name);
-        else
-            i_pDevice->BindElementBuffer(m_name);
+        Bind(i_pDevice);
         gl.BufferSubData(m_target, static_cast<GLintptr>(m_dirtyBegin), static_cast<GLsizeiptr>(m_dirtyEnd - m_dirtyBegin),
                          m_bytes.data() + m_dirtyBegin);
     }
@@ -246,5 +251,33 @@ void IndexBuffer::FindIndexRange(UINT i_first, UINT i_count, DWORD* o_min, DWORD
     }
     *o_min = i_count == 0 ? 0 : minIndex;
     *o_max = maxIndex;
+}
+
+HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                                   IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
+{
+    if (ppVertexBuffer == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppVertexBuffer = nullptr;
+    if (pSharedHandle != nullptr)
+        return D3DERR_INVALIDCALL;
+    VertexBuffer* buffer = nullptr;
+    const HRESULT result = VertexBuffer::Create(this, Length, Usage, FVF, Pool, &buffer);
+    *ppVertexBuffer = buffer;
+    return result;
+}
+
+HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                  IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
+{
+    if (ppIndexBuffer == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppIndexBuffer = nullptr;
+    if (pSharedHandle != nullptr)
+        return D3DERR_INVALIDCALL;
+    IndexBuffer* buffer = nullptr;
+    const HRESULT result = IndexBuffer::Create(this, Length, Usage, Format, Pool, &buffer);
+    *ppIndexBuffer = buffer;
+    return result;
 }
 }

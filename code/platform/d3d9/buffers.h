@@ -25,6 +25,9 @@ public:
     const BYTE* GetBytes() const { return m_bytes.data(); }
 
 private:
+    // On its target, for the GL calls on it.
+    void Bind(Device* i_pDevice) const;
+
     std::vector<BYTE> m_bytes;
     GLenum m_target = 0;
     GLuint m_name = 0;

@@ -1,5 +1,6 @@
-// The device's life: creation on an SDL window, the back buffer, Clear,
-// scenes, the viewport and Present.
+// The device's life: creation on an SDL window and its GL context, the back
+// buffer (the window's framebuffer or an offscreen one), the default states
+// and destruction.
 #include "d3d9/device.h"
 #include "d3d9/diagnostics.h"
 
@@ -7,8 +8,6 @@
 #include "d3d9/perf_events.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "win32/sdl_window.h"
 
@@ -22,10 +21,6 @@ Device* s_pCurrentDevice = nullptr;
 constexpr UINT kMaxBackBufferSize = 16384;
 // The hidden window the device makes for itself is never seen: keep it small.
 constexpr UINT kMaxOwnWindowSize = 1024;
-// One step of the rasteriser's sub-pixel grid (8 bits, as Direct3D 10 class
-// hardware and Mesa's rasterisers have): the shift of lines off the centres.
-constexpr float kLineTieStep = 1.0f / 256.0f;
-
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
     if (i_handle == nullptr)
@@ -125,39 +120,6 @@ bool WindowFramebufferFits(const D3DPRESENT_PARAMETERS& i_parameters)
     return colorFits && depthFits && stencilFits && sampleBuffers == 0;
 }
 
-float ColorChannel(D3DCOLOR i_color, int i_shift)
-{
-    return static_cast<float>((i_color >> i_shift) & 0xFF) / 255.0f;
-}
-
-// A rectangle of the window in its own pixels, top row first.
-struct WindowArea
-{
-    GLint left;
-    GLint top;
-    GLint width;
-    GLint height;
-};
-
-// Where a full-screen back buffer goes on a screen of another size: scaled by
-// the largest factor that fits, so that it keeps its shape, and centred. A
-// windowed back buffer fills the window, as Direct3D stretches it over the
-// client area.
-WindowArea FitBackBuffer(GLint i_backWidth, GLint i_backHeight, GLint i_windowWidth, GLint i_windowHeight,
-                         bool i_keepShape)
-{
-    if (!i_keepShape)
-        return {0, 0, i_windowWidth, i_windowHeight};
-    GLint width = i_windowWidth;
-    GLint height = i_windowHeight;
-    const long long back = static_cast<long long>(i_backWidth) * i_windowHeight;
-    const long long window = static_cast<long long>(i_windowWidth) * i_backHeight;
-    if (window > back)
-        width = static_cast<GLint>((back + i_backHeight / 2) / i_backHeight);  // bars left and right
-    else if (window < back)
-        height = static_cast<GLint>((window + i_backWidth / 2) / i_backWidth);  // bars above and below
-    return {(i_windowWidth - width) / 2, (i_windowHeight - height) / 2, width, height};
-}
 }
 
 Device* GetCurrentDevice()
@@ -198,9 +160,31 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     m_creationParameters.DeviceType = D3DDEVTYPE_HAL;
     m_creationParameters.hFocusWindow = i_focusWindow;
     m_creationParameters.BehaviorFlags = i_behaviorFlags;
-    const UINT width = m_presentParameters.BackBufferWidth;
-    const UINT height = m_presentParameters.BackBufferHeight;
 
+    const HRESULT window = OpenWindow(i_focusWindow);
+    if (FAILED(window))
+        return window;
+    const HRESULT context = CreateContext();
+    if (FAILED(context))
+        return context;
+    const HRESULT backBuffer = MakeBackBuffer();
+    if (FAILED(backBuffer))
+        return backBuffer;
+    ApplyWindowMode();
+    if (!m_ownsWindow)
+    {
+        SDL_AddEventWatch(WatchWindowEvents, this);
+        m_watchesWindow = true;
+    }
+    SetUpContext();
+    SetDefaultStates();
+    return D3D_OK;
+}
+
+// The application's window, or a hidden one of the device's own when the
+// HWND has none.
+HRESULT Device::OpenWindow(HWND i_focusWindow)
+{
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return D3DERR_NOTAVAILABLE;
     m_videoInitialized = true;
@@ -213,24 +197,29 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
 
     m_windowHandle = m_presentParameters.hDeviceWindow != nullptr ? m_presentParameters.hDeviceWindow : i_focusWindow;
     m_pWindow = FindSdlWindow(m_windowHandle);
+    if (m_pWindow != nullptr)
+        return D3D_OK;
+    // The window of its own gets the depth buffer the device asks for, so
+    // that the frames can go straight into it.
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    GetDepthStencilBits(m_presentParameters, &depthBits, &stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
+    m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 static_cast<int>(std::min(m_presentParameters.BackBufferWidth, kMaxOwnWindowSize)),
+                                 static_cast<int>(std::min(m_presentParameters.BackBufferHeight, kMaxOwnWindowSize)),
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_pWindow == nullptr)
-    {
-        // The window of its own gets the depth buffer the device asks for,
-        // so that the frames can go straight into it.
-        GLint depthBits = 0;
-        GLint stencilBits = 0;
-        GetDepthStencilBits(m_presentParameters, &depthBits, &stencilBits);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
-        m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     static_cast<int>(std::min(width, kMaxOwnWindowSize)),
-                                     static_cast<int>(std::min(height, kMaxOwnWindowSize)),
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (m_pWindow == nullptr)
-            return D3DERR_NOTAVAILABLE;
-        m_ownsWindow = true;
-    }
+        return D3DERR_NOTAVAILABLE;
+    m_ownsWindow = true;
+    return D3D_OK;
+}
 
+// The GL context on the window, current, with its entry points loaded and
+// MojoShader's context on it.
+HRESULT Device::CreateContext()
+{
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (m_context == nullptr)
         return D3DERR_NOTAVAILABLE;
@@ -240,11 +229,13 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     if (SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
         return D3DERR_NOTAVAILABLE;
     s_pCurrentDevice = this;
+    m_glState.Forget();
     if (!LoadGlApi())
         return D3DERR_NOTAVAILABLE;
     Diagnostics::ReportMissingGlFeatures();
     Diagnostics::WatchGlErrors();
-    if (static_cast<LONGLONG>(width) > gl.maxRenderbufferSize || static_cast<LONGLONG>(height) > gl.maxRenderbufferSize)
+    if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize ||
+        static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
         return D3DERR_NOTAVAILABLE;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
 
@@ -253,26 +244,19 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     if (m_pMojoContext == nullptr)
         return D3DERR_NOTAVAILABLE;
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+    return D3D_OK;
+}
 
-    const HRESULT backBuffer = MakeBackBuffer();
-    if (FAILED(backBuffer))
-        return backBuffer;
-
-    if (!m_presentParameters.Windowed && !m_ownsWindow)
+void Device::ApplyWindowMode()
+{
+    if (!m_isWindowLost && IsWindowAlive() && !m_ownsWindow)
     {
-        if (SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-            m_madeFullScreen = true;
+        const bool fullScreen = !m_presentParameters.Windowed;
+        if (fullScreen != m_madeFullScreen &&
+            SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+            m_madeFullScreen = fullScreen;
     }
     SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    if (!m_ownsWindow)
-    {
-        SDL_AddEventWatch(WatchWindowEvents, this);
-        m_watchesWindow = true;
-    }
-
-    SetUpContext();
-    SetDefaultStates();
-    return D3D_OK;
 }
 
 HRESULT Device::CreateBackBuffer()
@@ -284,7 +268,7 @@ HRESULT Device::CreateBackBuffer()
     }
 
     gl.GenFramebuffers(1, &m_framebuffer);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_glState.BindFramebuffer(m_framebuffer);
     // The colour buffer is a texture of an unsized format given B, G, R, A
     // rows: the driver then stores it in the window's own byte order, and
     // Present's copy to the window is a copy of rows, several times cheaper
@@ -293,24 +277,24 @@ HRESULT Device::CreateBackBuffer()
     // the buffer reads back and blends as opaque.
     m_backBufferHasAlpha = m_presentParameters.BackBufferFormat == D3DFMT_A8R8G8B8;
     gl.GenTextures(1, &m_colorTexture);
-    BindTextureForUpload(m_colorTexture);
+    m_glState.BindTextureForUpload(m_colorTexture);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
-    BindTextureForUpload(0);
+    m_glState.BindTextureForUpload(0);
 
     if (m_presentParameters.EnableAutoDepthStencil)
     {
         m_hasDepth = true;
         m_hasStencil = m_presentParameters.AutoDepthStencilFormat == D3DFMT_D24S8;
         gl.GenRenderbuffers(1, &m_depthRenderbuffer);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthRenderbuffer);
+        m_glState.BindRenderbuffer(m_depthRenderbuffer);
         const bool packed = m_presentParameters.AutoDepthStencilFormat != D3DFMT_D16;
         gl.RenderbufferStorage(GL_RENDERBUFFER, packed ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width, height);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, packed ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                    GL_RENDERBUFFER, m_depthRenderbuffer);
     }
-    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    m_glState.BindRenderbuffer(0);
 
     if (gl.GetError() != GL_NO_ERROR || gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return D3DERR_NOTAVAILABLE;
@@ -322,7 +306,7 @@ HRESULT Device::MakeBackBuffer()
     m_hasDepth = m_presentParameters.EnableAutoDepthStencil != FALSE;
     m_hasStencil = m_hasDepth && m_presentParameters.AutoDepthStencilFormat == D3DFMT_D24S8;
     // With the window's own framebuffer bound, these are the window's formats.
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_glState.BindFramebuffer(0);
     m_windowFormatFits = WindowFramebufferFits(m_presentParameters);
     int drawableWidth = 0;
     int drawableHeight = 0;
@@ -348,7 +332,7 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
             return made;
         }
     }
-    gl.BindFramebuffer(GL_FRAMEBUFFER, i_intoWindow ? 0 : m_framebuffer);
+    m_glState.BindFramebuffer(i_intoWindow ? 0 : m_framebuffer);
     // Both keep the back buffer's rows top first in memory, as Direct3D
     // numbers them, with the vertex shaders' negated y (see position_flip.h).
     // The offscreen buffer stores GL's lowest row first; the window stores
@@ -358,9 +342,8 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
     // same way for both, and so do the winding and the viewport (ApplyViewport
     // moves it to GL's rows): the two give the same pixels.
     if (gl.hasClipControl)
-        gl.ClipControl(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        m_glState.SetClipOrigin(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
     m_drawsIntoWindow = i_intoWindow;
-    m_viewportApplied = false;
     return D3D_OK;
 }
 
@@ -375,20 +358,20 @@ void Device::DeleteBackBuffer()
 {
     if (m_framebuffer != 0)
     {
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_glState.BindFramebuffer(0);
         gl.DeleteFramebuffers(1, &m_framebuffer);
         m_framebuffer = 0;
     }
     if (m_colorTexture != 0)
     {
-        if (m_appliedTextures[0] == m_colorTexture)
-            BindTextureForUpload(0);
         gl.DeleteTextures(1, &m_colorTexture);
+        m_glState.OnTextureDeleted(m_colorTexture);
         m_colorTexture = 0;
     }
     if (m_depthRenderbuffer != 0)
     {
         gl.DeleteRenderbuffers(1, &m_depthRenderbuffer);
+        m_glState.OnRenderbufferDeleted(m_depthRenderbuffer);
         m_depthRenderbuffer = 0;
     }
 }
@@ -404,18 +387,24 @@ void Device::SetUpContext()
     // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
     // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
     // which D3DCULL_CCW culls as GL_FRONT.
-    gl.FrontFace(GL_CW);
+    m_glState.SetFrontFace(GL_CW);
     // Samplers are separate objects, one per unit.
     gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
     for (UINT unit = 0; unit < kMaxSamplers; ++unit)
-        gl.BindSampler(unit, m_samplerObjects[unit]);
-    gl.ActiveTexture(GL_TEXTURE0);
-    m_activeTextureUnit = 0;
+        m_glState.BindSampler(unit, m_samplerObjects[unit]);
 }
 
 void Device::SetDefaultStates()
 {
-    // Direct3D's documented defaults; what they do not name starts at 0.
+    SetDefaultRenderStates();
+    SetDefaultSamplerStates();
+    m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
+    ClearFirstFrame();
+}
+
+// Direct3D's documented defaults; what they do not name starts at 0.
+void Device::SetDefaultRenderStates()
+{
     std::fill(std::begin(m_renderStates), std::end(m_renderStates), 0u);
     m_renderStates[D3DRS_ZENABLE] = m_hasDepth ? D3DZB_TRUE : D3DZB_FALSE;
     m_renderStates[D3DRS_FILLMODE] = D3DFILL_SOLID;
@@ -432,7 +421,10 @@ void Device::SetDefaultStates()
     m_renderStates[D3DRS_ALPHABLENDENABLE] = FALSE;
     m_renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
     m_renderStates[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+}
 
+void Device::SetDefaultSamplerStates()
+{
     for (UINT sampler = 0; sampler < kMaxSamplers; ++sampler)
     {
         DWORD* states = m_samplerStates[sampler];
@@ -447,28 +439,26 @@ void Device::SetDefaultStates()
         states[D3DSAMP_MIPMAPLODBIAS] = 0;
         states[D3DSAMP_MAXMIPLEVEL] = 0;
         states[D3DSAMP_MAXANISOTROPY] = 1;
-        // The GL state is unknown until the first draw applies everything.
+        // The sampler object's parameters are taken as unknown until the
+        // next draw applies them all.
         std::fill(std::begin(m_appliedSamplerStates[sampler]), std::end(m_appliedSamplerStates[sampler]),
                   0xFFFFFFFFu);
         m_samplerDirty[sampler] = true;
     }
-    std::fill(std::begin(m_appliedRenderStates), std::end(m_appliedRenderStates), 0xFFFFFFFFu);
+}
 
-    m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
-    m_viewportApplied = false;
-
-    // Start from a known frame rather than whatever the memory held, alpha 1
-    // included.
-    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.DepthMask(GL_TRUE);
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.ClearDepth(1.0);
-    gl.ClearStencil(0);
+// Start from a known frame rather than whatever the memory held, alpha 1
+// included (the draws never write an X8R8G8B8 buffer's alpha).
+void Device::ClearFirstFrame()
+{
+    m_glState.SetColorMask({true, true, true, true});
+    m_glState.SetDepthMask(true);
+    m_glState.Enable(GlState::Capability::ScissorTest, false);
+    m_glState.SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    m_glState.SetClearDepth(1.0);
+    m_glState.SetClearStencil(0);
     gl.Clear(GL_COLOR_BUFFER_BIT | (m_hasDepth ? GL_DEPTH_BUFFER_BIT : 0) | (m_hasStencil ? GL_STENCIL_BUFFER_BIT : 0));
     SetColorWriteMask(0xF);
-    m_appliedRenderStates[D3DRS_ZWRITEENABLE] = TRUE;
-    m_scissorEnabled = false;
 }
 
 Device::~Device()
@@ -477,17 +467,12 @@ Device::~Device()
         SDL_DelEventWatch(WatchWindowEvents, this);
     // Textures the stages still hold go first, while the context is alive.
     for (Texture*& texture : m_textures)
-    {
-        Texture* bound = texture;
-        texture = nullptr;
-        if (bound != nullptr)
-            bound->ReleaseStageReference();
-    }
+        Texture::PutInStage(&texture, nullptr);
     const bool isCurrent = m_context != nullptr && MakeCurrent();
     if (isCurrent)
     {
         if (m_pMojoContext != nullptr)
-            MOJOSHADER_glBindProgram(nullptr);
+            m_glState.BindProgram(nullptr);
         for (const LinkedProgram& linked : m_programs)
         {
             if (linked.pProgram != nullptr)
@@ -572,241 +557,5 @@ HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters
         return D3DERR_INVALIDCALL;
     *pParameters = m_creationParameters;
     return D3D_OK;
-}
-
-HRESULT Device::BeginScene()
-{
-    if (m_isInScene)
-        return D3DERR_INVALIDCALL;
-    m_isInScene = true;
-    return D3D_OK;
-}
-
-HRESULT Device::EndScene()
-{
-    if (!m_isInScene)
-        return D3DERR_INVALIDCALL;
-    m_isInScene = false;
-    return D3D_OK;
-}
-
-HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
-{
-    if ((Count != 0 && pRects == nullptr) || Flags == 0 ||
-        (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
-        return D3DERR_INVALIDCALL;
-    if (((Flags & D3DCLEAR_ZBUFFER) != 0 && !m_hasDepth) || ((Flags & D3DCLEAR_STENCIL) != 0 && !m_hasStencil))
-        return D3DERR_INVALIDCALL;
-    if (!(Z >= 0.0f && Z <= 1.0f))
-        return D3DERR_INVALIDCALL;
-    // A lost device draws nothing, and says so only at Present.
-    if (!IsOperational())
-        return D3D_OK;
-    if (!MakeCurrent())
-        return D3DERR_DEVICELOST;
-    KeepFramesOfLostWindow();
-
-    GLbitfield mask = 0;
-    if ((Flags & D3DCLEAR_TARGET) != 0)
-    {
-        mask |= GL_COLOR_BUFFER_BIT;
-        gl.ClearColor(ColorChannel(Color, 16), ColorChannel(Color, 8), ColorChannel(Color, 0), ColorChannel(Color, 24));
-        if (m_appliedRenderStates[D3DRS_COLORWRITEENABLE] != 0xF)
-            SetColorWriteMask(0xF);
-    }
-    if ((Flags & D3DCLEAR_ZBUFFER) != 0)
-    {
-        mask |= GL_DEPTH_BUFFER_BIT;
-        gl.ClearDepth(Z);
-        if (m_appliedRenderStates[D3DRS_ZWRITEENABLE] != TRUE)
-        {
-            gl.DepthMask(GL_TRUE);
-            m_appliedRenderStates[D3DRS_ZWRITEENABLE] = TRUE;
-        }
-    }
-    if ((Flags & D3DCLEAR_STENCIL) != 0)
-    {
-        mask |= GL_STENCIL_BUFFER_BIT;
-        gl.ClearStencil(static_cast<GLint>(Stencil & 0xFF));
-    }
-
-    // Direct3D clears the viewport, or the given rectangles within it.
-    const LONG viewportLeft = static_cast<LONG>(m_viewport.X);
-    const LONG viewportTop = static_cast<LONG>(m_viewport.Y);
-    const D3DRECT viewportRect = {viewportLeft, viewportTop, viewportLeft + static_cast<LONG>(m_viewport.Width),
-                                  viewportTop + static_cast<LONG>(m_viewport.Height)};
-    const D3DRECT* rects = Count == 0 ? &viewportRect : pRects;
-    const DWORD rectCount = Count == 0 ? 1 : Count;
-    SetScissorTest(true);
-    for (DWORD i = 0; i < rectCount; ++i)
-    {
-        const LONG left = std::max(rects[i].x1, viewportRect.x1);
-        const LONG top = std::max(rects[i].y1, viewportRect.y1);
-        const LONG right = std::min(rects[i].x2, viewportRect.x2);
-        const LONG bottom = std::min(rects[i].y2, viewportRect.y2);
-        if (left >= right || top >= bottom)
-            continue;
-        gl.Scissor(left, TargetRowToGl(top, bottom - top), right - left, bottom - top);
-        gl.Clear(mask);
-    }
-    return D3D_OK;
-}
-
-HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport)
-{
-    if (pViewport == nullptr || pViewport->Width == 0 || pViewport->Height == 0)
-        return D3DERR_INVALIDCALL;
-    const ULONGLONG right = static_cast<ULONGLONG>(pViewport->X) + pViewport->Width;
-    const ULONGLONG bottom = static_cast<ULONGLONG>(pViewport->Y) + pViewport->Height;
-    if (right > m_presentParameters.BackBufferWidth || bottom > m_presentParameters.BackBufferHeight)
-        return D3DERR_INVALIDCALL;
-    if (!(pViewport->MinZ >= 0.0f && pViewport->MinZ <= 1.0f && pViewport->MaxZ >= 0.0f && pViewport->MaxZ <= 1.0f))
-        return D3DERR_INVALIDCALL;
-    m_viewport = *pViewport;
-    return D3D_OK;
-}
-
-HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport)
-{
-    if (pViewport == nullptr)
-        return D3DERR_INVALIDCALL;
-    *pViewport = m_viewport;
-    return D3D_OK;
-}
-
-void Device::ApplyViewport(bool i_forLines)
-{
-    if (m_viewportApplied && m_viewportAppliedForLines == i_forLines &&
-        std::memcmp(&m_viewport, &m_appliedViewport, sizeof(m_viewport)) == 0)
-        return;
-    // Direct3D 9 puts pixel centres at integer coordinates: move the
-    // viewport half a pixel right and half a pixel down (the offscreen
-    // buffer's GL rows are top first, the window's bottom first).
-    float offset = 0.5f;
-    // A line whose end lies exactly on a pixel centre is a tie GL's line
-    // setup breaks unevenly: a line heading up the frame loses its first
-    // pixel. Direct3D keeps the first pixel and leaves out the last. Lines
-    // are drawn a sub-pixel step up and to the left, so that no end lies
-    // on a centre and a tie between two rows or columns goes to the upper
-    // or left one, as Direct3D's top-left rule does.
-    if (i_forLines)
-        offset -= kLineTieStep;
-    if (gl.hasViewportArray)
-    {
-        const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
-        const float y = m_drawsIntoWindow ? static_cast<float>(row) - offset : static_cast<float>(row) + offset;
-        gl.ViewportIndexedf(0, static_cast<float>(m_viewport.X) + offset, y, static_cast<float>(m_viewport.Width),
-                            static_cast<float>(m_viewport.Height));
-    }
-    gl.DepthRange(m_viewport.MinZ, m_viewport.MaxZ);
-    m_appliedViewport = m_viewport;
-    m_viewportApplied = true;
-    m_viewportAppliedForLines = i_forLines;
-}
-
-void Device::SetScissorTest(bool i_enabled)
-{
-    if (m_scissorEnabled == i_enabled)
-        return;
-    if (i_enabled)
-        gl.Enable(GL_SCISSOR_TEST);
-    else
-        gl.Disable(GL_SCISSOR_TEST);
-    m_scissorEnabled = i_enabled;
-}
-
-HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
-{
-    UpdateCooperation();
-    if (!IsOperational())
-        return D3DERR_DEVICELOST;
-    if (!MakeCurrent())
-        return D3DERR_DEVICELOST;
-    // The game renders the frames of its loop's last turns after the user
-    // closed the window: they go nowhere, and the back buffer keeps them.
-    if (m_isWindowLost || !IsWindowAlive())
-        return D3D_OK;
-
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
-    if (drawableWidth > 0 && drawableHeight > 0)
-    {
-        if (!m_drawsIntoWindow)
-            CopyBackBufferToWindow(drawableWidth, drawableHeight);
-        SDL_GL_SwapWindow(m_pWindow);
-    }
-    // The next frame goes where the sizes of now let it: the window may
-    // have changed its size or gone full screen.
-    const bool intoWindow = CanDrawIntoWindow(drawableWidth, drawableHeight);
-    if (intoWindow != m_drawsIntoWindow)
-        SelectBackBuffer(intoWindow);
-    return D3D_OK;
-}
-
-void Device::CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight)
-{
-    SetScissorTest(false);
-    if (m_appliedRenderStates[D3DRS_COLORWRITEENABLE] != 0xF)
-        SetColorWriteMask(0xF);
-    const GLint width = static_cast<GLint>(m_presentParameters.BackBufferWidth);
-    const GLint height = static_cast<GLint>(m_presentParameters.BackBufferHeight);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const GLenum filter = i_drawableWidth == width && i_drawableHeight == height ? GL_NEAREST : GL_LINEAR;
-    const WindowArea area =
-        FitBackBuffer(width, height, i_drawableWidth, i_drawableHeight, !m_presentParameters.Windowed);
-    if (area.width != i_drawableWidth || area.height != i_drawableHeight)
-    {
-        // The bars around the picture.
-        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-    }
-    // The window's rows go bottom up: the copy flips the back buffer.
-    const GLint top = i_drawableHeight - area.top;
-    gl.BlitFramebuffer(0, 0, width, height, area.left, top, area.left + area.width, top - area.height,
-                       GL_COLOR_BUFFER_BIT, filter);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-}
-
-// D3DCOLORWRITEENABLE_* bits, applied to GL; an X8R8G8B8 back buffer never has its alpha written.
-void Device::SetColorWriteMask(DWORD i_mask)
-{
-    gl.ColorMask((i_mask & D3DCOLORWRITEENABLE_RED) != 0, (i_mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                 (i_mask & D3DCOLORWRITEENABLE_BLUE) != 0,
-                 (i_mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && m_backBufferHasAlpha);
-    m_appliedRenderStates[D3DRS_COLORWRITEENABLE] = i_mask;
-}
-
-void Device::BindArrayBuffer(GLuint i_name)
-{
-    if (m_boundArrayBuffer == i_name)
-        return;
-    gl.BindBuffer(GL_ARRAY_BUFFER, i_name);
-    m_boundArrayBuffer = i_name;
-}
-
-void Device::BindElementBuffer(GLuint i_name)
-{
-    if (m_boundElementBuffer == i_name)
-        return;
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, i_name);
-    m_boundElementBuffer = i_name;
-}
-
-void Device::SetActiveTextureUnit(UINT i_unit)
-{
-    if (m_activeTextureUnit == i_unit)
-        return;
-    gl.ActiveTexture(GL_TEXTURE0 + i_unit);
-    m_activeTextureUnit = i_unit;
-}
-
-void Device::BindTextureForUpload(GLuint i_name)
-{
-    SetActiveTextureUnit(0);
-    if (m_appliedTextures[0] == i_name)
-        return;
-    gl.BindTexture(GL_TEXTURE_2D, i_name);
-    m_appliedTextures[0] = i_name;
 }
 }

@@ -2,8 +2,19 @@
 // HWND. When the window's drawable has the back buffer's size and formats,
 // the window's own framebuffer is the back buffer and Present only swaps;
 // otherwise the back buffer is an offscreen framebuffer of the requested
-// size, copied to the window at Present. Every GL state the device changes
-// is shadowed: the GL call is made only when the value differs.
+// size, copied to the window at Present. The device keeps the Direct3D state
+// and turns it into GL state at each draw; the context's state goes through
+// its GlState (gl_state.h), which calls GL only when a value differs. The
+// sampler objects' parameters are remembered in Direct3D terms, per sampler.
+//
+// Where the parts are: creation, the context and the back buffer in
+// device.cpp; Clear, the viewport and Present in device_frame.cpp; streams,
+// indices and declarations in device_streams.cpp; the draws in
+// device_draw.cpp; render and sampler states and texture stages in
+// device_states.cpp; shaders and their constants in device_shaders.cpp; the
+// GL shaders and linked programs in device_programs.cpp; lost devices and
+// Reset in device_reset.cpp. Each resource's Create method on the device is
+// with the resource.
 #ifndef PORT_D3D9_DEVICE_H
 #define PORT_D3D9_DEVICE_H
 
@@ -11,6 +22,8 @@
 #include "d3d9/com_object.h"
 #include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
+#include "d3d9/gl_state.h"
+#include "d3d9/shader_constants.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
 #include "d3d9/texture_contents.h"
@@ -33,6 +46,7 @@ constexpr UINT kIntRegisters = 16;
 constexpr UINT kBoolRegisters = 16;
 constexpr UINT kRenderStateCount = 256;
 constexpr UINT kSamplerStateCount = 14;
+static_assert(kMaxSamplers == GlState::kTextureUnits, "a texture unit for each sampler");
 
 class Device final : public ComObject<IDirect3DDevice9>
 {
@@ -107,18 +121,17 @@ public:
     HRESULT GetPixelShaderConstantB(UINT StartRegister, BOOL* pConstantData, UINT BoolCount) override;
 
     // --- For the device's own objects ----------------------------------------
-    // Makes this device's context current; false when its window is gone (GL
-    // calls must then be skipped).
+    // Makes this device's context current, on the hidden window once the
+    // application's is gone; false when there is no window left to hold it
+    // (GL calls must then be skipped).
     bool MakeCurrent();
-    void BindArrayBuffer(GLuint i_name);
-    void BindElementBuffer(GLuint i_name);
-    void BindTextureForUpload(GLuint i_name);
+    // The context's state, for the objects' binds and deletes.
+    GlState& GetGlState() { return m_glState; }
     GLint GetMaxTextureSize() const { return m_maxTextureSize; }
-    // A resource is going away: drop every binding that still points at it.
+    // A resource is going away: drop every Direct3D binding that still
+    // points at it.
     void OnDestroyed(VertexBuffer* i_pBuffer);
     void OnDestroyed(IndexBuffer* i_pBuffer);
-    // A GL texture is deleted: no unit may still look bound to its name.
-    void OnTextureDeleted(GLuint i_name);
     TextureContentsCache& GetTextureContents() { return m_textureContents; }
     void OnDestroyed(VertexDeclaration* i_pDeclaration);
     // The GL shader for these tokens (translated on first use; the vertex
@@ -189,7 +202,17 @@ private:
 
     explicit Device(Direct3D9* i_pDirect3D);
     ~Device() override;
+    // Creation's steps, in this order: the window the device draws in, its
+    // GL context (with the entry points and MojoShader's context), the back
+    // buffer, the window's mode, the context's lasting state, the defaults.
     HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
+    HRESULT OpenWindow(HWND i_focusWindow);
+    HRESULT CreateContext();
+    // Full screen or windowed as the present parameters say, and their
+    // swap interval (also after Reset).
+    void ApplyWindowMode();
+    // The offscreen back buffer: a colour texture and a depth renderbuffer
+    // of the back buffer's size, in a framebuffer of their own.
     HRESULT CreateBackBuffer();
     // The back buffer for the present parameters: the window's framebuffer
     // when it can hold it, else an offscreen one.
@@ -210,9 +233,15 @@ private:
     void DeleteBackBuffer();
     // What the context keeps for the device's whole life: set once.
     void SetUpContext();
+    // Direct3D's default states and viewport, and the first clear (after
+    // creation and Reset).
     void SetDefaultStates();
+    void SetDefaultRenderStates();
+    void SetDefaultSamplerStates();
+    void ClearFirstFrame();
     void UnbindEverything();
-    // SDL's event watch: the device's window lost or got back the focus.
+    // SDL's event watch: the device's window lost or got back the focus, or
+    // was minimised or restored.
     static int WatchWindowEvents(void* i_pDevice, SDL_Event* i_pEvent);
     void OnWindowEvent(const SDL_WindowEvent& i_event);
     void UpdateCooperation();
@@ -230,15 +259,25 @@ private:
     template <class DrawVertex>
     void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
     HRESULT ApplyProgram(const char* i_call);
+    // The linked program of the current shader pair, linked on first use;
+    // null when GL cannot link it.
+    MOJOSHADER_glProgram* FindProgram(const char* i_call);
     void ReportUnlinkedProgram(const char* i_call) const;
     void ApplyVertexLayout();
+    // The render states in GL, by concern.
     void ApplyRenderStates();
+    void ApplyDepthStates();
+    void ApplyBlendStates();
+    void ApplyRasterizerStates();
+    void ApplyAlphaTest();
     void ApplyTextures();
     void ApplySamplerStates(UINT i_sampler);
     void ApplyViewport(bool i_forLines);
-    void SetScissorTest(bool i_enabled);
+    // D3DCOLORWRITEENABLE_* bits in GL; an X8R8G8B8 back buffer never has
+    // its alpha written.
     void SetColorWriteMask(DWORD i_mask);
-    void SetActiveTextureUnit(UINT i_unit);
+    template <class Registers>
+    HRESULT SetConstants(Registers& io_registers, UINT i_start, const typename Registers::Value* i_data, UINT i_count);
     // True when every stream the declaration reads holds vertices
     // i_first..i_last (counted from the stream offset).
     bool StreamsHoldVertices(LONGLONG i_first, LONGLONG i_last) const;
@@ -283,24 +322,18 @@ private:
     bool m_windowIsMinimized = false;
     UINT m_defaultPoolResources = 0;
 
-    // Direct3D state, and the GL state in Direct3D terms.
+    // The context's state.
+    GlState m_glState;
+
+    // Direct3D state, and the sampler objects' parameters in Direct3D terms.
     DWORD m_renderStates[kRenderStateCount] = {};
-    DWORD m_appliedRenderStates[kRenderStateCount] = {};
     DWORD m_samplerStates[kMaxSamplers][kSamplerStateCount] = {};
     DWORD m_appliedSamplerStates[kMaxSamplers][kSamplerStateCount] = {};
     bool m_samplerDirty[kMaxSamplers] = {};
     GLuint m_samplerObjects[kMaxSamplers] = {};
     Texture* m_textures[kMaxSamplers] = {};  // each holds a stage reference
     TextureContentsCache m_textureContents;
-    GLuint m_appliedTextures[kMaxSamplers] = {};
-    UINT m_activeTextureUnit = 0;
     D3DVIEWPORT9 m_viewport = {};
-    D3DVIEWPORT9 m_appliedViewport = {};
-    bool m_viewportApplied = false;
-    bool m_viewportAppliedForLines = false;
-    bool m_scissorEnabled = false;
-    GLuint m_boundArrayBuffer = 0;
-    GLuint m_boundElementBuffer = 0;
 
     StreamSource m_streams[kMaxStreams] = {};
     IndexBuffer* m_pIndices = nullptr;
@@ -308,18 +341,17 @@ private:
     VertexShader* m_pVertexShader = nullptr;
     PixelShader* m_pPixelShader = nullptr;
 
-    float m_vertexConstantsF[kVertexFloatRegisters * 4] = {};
-    int m_vertexConstantsI[kIntRegisters * 4] = {};
-    BOOL m_vertexConstantsB[kBoolRegisters] = {};
-    float m_pixelConstantsF[kPixelFloatRegisters * 4] = {};
-    int m_pixelConstantsI[kIntRegisters * 4] = {};
-    BOOL m_pixelConstantsB[kBoolRegisters] = {};
+    ShaderConstants<float, kVertexFloatRegisters, 4, false, MOJOSHADER_glSetVertexShaderUniformF> m_vertexConstantsF;
+    ShaderConstants<int, kIntRegisters, 4, false, MOJOSHADER_glSetVertexShaderUniformI> m_vertexConstantsI;
+    ShaderConstants<BOOL, kBoolRegisters, 1, true, MOJOSHADER_glSetVertexShaderUniformB> m_vertexConstantsB;
+    ShaderConstants<float, kPixelFloatRegisters, 4, false, MOJOSHADER_glSetPixelShaderUniformF> m_pixelConstantsF;
+    ShaderConstants<int, kIntRegisters, 4, false, MOJOSHADER_glSetPixelShaderUniformI> m_pixelConstantsI;
+    ShaderConstants<BOOL, kBoolRegisters, 1, true, MOJOSHADER_glSetPixelShaderUniformB> m_pixelConstantsB;
 
     // Each vertex/pixel shader pair is linked once and kept.
     std::vector<LinkedProgram> m_programs;
     std::vector<SharedGlShader> m_glShaders;
     MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
-    MOJOSHADER_glProgram* m_pBoundProgram = nullptr;
     bool m_programDirty = true;
     bool m_reportedDrawWithoutShaders = false;
     bool m_layoutDirty = true;

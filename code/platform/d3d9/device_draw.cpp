@@ -1,12 +1,9 @@
-// Creating buffers, declarations and textures; streams, indices and the two
-// draw calls, with the checks that keep GL from reading past a buffer.
+// The two draw calls, with the checks that keep GL from reading past a
+// buffer, and the GL state a draw needs.
 #include "d3d9/device.h"
-#include "d3d9/diagnostics.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <string>
 
 namespace PortD3D9
 {
@@ -27,133 +24,6 @@ bool DescribePrimitives(D3DPRIMITIVETYPE i_type, UINT i_count, GLenum* o_mode, U
     default: return false;
     }
 }
-}
-
-HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                                   IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
-{
-    if (ppVertexBuffer == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppVertexBuffer = nullptr;
-    if (pSharedHandle != nullptr)
-        return D3DERR_INVALIDCALL;
-    VertexBuffer* buffer = nullptr;
-    const HRESULT result = VertexBuffer::Create(this, Length, Usage, FVF, Pool, &buffer);
-    *ppVertexBuffer = buffer;
-    return result;
-}
-
-HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                  IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
-{
-    if (ppIndexBuffer == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppIndexBuffer = nullptr;
-    if (pSharedHandle != nullptr)
-        return D3DERR_INVALIDCALL;
-    IndexBuffer* buffer = nullptr;
-    const HRESULT result = IndexBuffer::Create(this, Length, Usage, Format, Pool, &buffer);
-    *ppIndexBuffer = buffer;
-    return result;
-}
-
-HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                              IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
-{
-    if (ppTexture == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppTexture = nullptr;
-    if (pSharedHandle != nullptr)
-        return D3DERR_INVALIDCALL;
-    Texture* texture = nullptr;
-    const HRESULT result = Texture::Create(this, Width, Height, Levels, Usage, Format, Pool, &texture);
-    *ppTexture = texture;
-    return result;
-}
-
-HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
-                                        IDirect3DVertexDeclaration9** ppDecl)
-{
-    if (ppDecl == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppDecl = nullptr;
-    VertexDeclaration* declaration = nullptr;
-    const HRESULT result = VertexDeclaration::Create(this, pVertexElements, &declaration);
-    *ppDecl = declaration;
-    return result;
-}
-
-HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl)
-{
-    VertexDeclaration* declaration = static_cast<VertexDeclaration*>(pDecl);
-    if (declaration != nullptr && declaration->GetOwner() != this)
-        return D3DERR_INVALIDCALL;
-    if (declaration != m_pDeclaration)
-    {
-        m_pDeclaration = declaration;
-        m_layoutDirty = true;
-    }
-    return D3D_OK;
-}
-
-HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl)
-{
-    if (ppDecl == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppDecl = m_pDeclaration;
-    if (m_pDeclaration != nullptr)
-        m_pDeclaration->AddRef();
-    return D3D_OK;
-}
-
-HRESULT Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                UINT Stride)
-{
-    if (StreamNumber >= kMaxStreams)
-        return D3DERR_INVALIDCALL;
-    VertexBuffer* buffer = static_cast<VertexBuffer*>(pStreamData);
-    if (buffer != nullptr && buffer->GetOwner() != this)
-        return D3DERR_INVALIDCALL;
-    StreamSource& stream = m_streams[StreamNumber];
-    if (stream.pBuffer != buffer || stream.offset != OffsetInBytes || stream.stride != Stride)
-    {
-        stream = {buffer, OffsetInBytes, Stride};
-        m_layoutDirty = true;
-    }
-    return D3D_OK;
-}
-
-HRESULT Device::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
-                                UINT* pStride)
-{
-    if (StreamNumber >= kMaxStreams || ppStreamData == nullptr || pOffsetInBytes == nullptr || pStride == nullptr)
-        return D3DERR_INVALIDCALL;
-    const StreamSource& stream = m_streams[StreamNumber];
-    *ppStreamData = stream.pBuffer;
-    if (stream.pBuffer != nullptr)
-        stream.pBuffer->AddRef();
-    *pOffsetInBytes = stream.offset;
-    *pStride = stream.stride;
-    return D3D_OK;
-}
-
-HRESULT Device::SetIndices(IDirect3DIndexBuffer9* pIndexData)
-{
-    IndexBuffer* buffer = static_cast<IndexBuffer*>(pIndexData);
-    if (buffer != nullptr && buffer->GetOwner() != this)
-        return D3DERR_INVALIDCALL;
-    m_pIndices = buffer;
-    return D3D_OK;
-}
-
-HRESULT Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData)
-{
-    if (ppIndexData == nullptr)
-        return D3DERR_INVALIDCALL;
-    *ppIndexData = m_pIndices;
-    if (m_pIndices != nullptr)
-        m_pIndices->AddRef();
-    return D3D_OK;
 }
 
 bool Device::StreamsHoldVertices(LONGLONG i_first, LONGLONG i_last) const
@@ -254,7 +124,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     const HRESULT prepared = PrepareDraw("DrawIndexedPrimitive", mode);
     if (FAILED(prepared))
         return prepared;
-    BindElementBuffer(m_pIndices->GetName());
+    m_glState.BindElementBuffer(m_pIndices->GetName());
     const std::uintptr_t offset = static_cast<std::uintptr_t>(startIndex) * m_pIndices->GetIndexSize();
     gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), m_pIndices->GetGlType(),
                               reinterpret_cast<const void*>(offset), BaseVertexIndex);
@@ -279,71 +149,10 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
     ApplyRenderStates();
     ApplyTextures();
     ApplyViewport(i_mode == GL_LINES || i_mode == GL_LINE_STRIP);
-    SetScissorTest(false);
+    m_glState.Enable(GlState::Capability::ScissorTest, false);
     // Constants written since the last draw reach GL here, once.
     MOJOSHADER_glProgramReady();
     return D3D_OK;
-}
-
-HRESULT Device::ApplyProgram(const char* i_call)
-{
-    if (m_programDirty)
-    {
-        if (m_pVertexShader == nullptr || m_pPixelShader == nullptr)
-        {
-            // No fixed-function pipeline in the port. Said once: a frame
-            // skips the same draws again.
-            if (!m_reportedDrawWithoutShaders)
-            {
-                Diagnostics::Report(i_call,
-                                    m_pVertexShader == nullptr ? (m_pPixelShader == nullptr ? "no vertex or pixel shader"
-                                                                                            : "no vertex shader")
-                                                               : "no pixel shader",
-                                    "the draw is skipped, and every later one without both shaders: the device has "
-                                    "no fixed-function pipeline");
-                m_reportedDrawWithoutShaders = true;
-            }
-            return D3DERR_INVALIDCALL;
-        }
-        auto found = std::find_if(m_programs.begin(), m_programs.end(), [&](const LinkedProgram& i_linked) {
-            return i_linked.pVertexShader == m_pVertexShader->GetGlShader() &&
-                   i_linked.pPixelShader == m_pPixelShader->GetGlShader();
-        });
-        // Shader objects made from the same tokens share their GL shaders, and so
-        // their program.
-        if (found == m_programs.end())
-        {
-            MOJOSHADER_glProgram* program =
-                MOJOSHADER_glLinkProgram(m_pVertexShader->GetGlShader(), m_pPixelShader->GetGlShader());
-            // A program that does not link is remembered as none, so this is said once per pair.
-            if (program == nullptr)
-                ReportUnlinkedProgram(i_call);
-            m_programs.push_back({m_pVertexShader->GetGlShader(), m_pPixelShader->GetGlShader(), program});
-            found = m_programs.end() - 1;
-        }
-        m_pSelectedProgram = found->pProgram;
-        m_programDirty = false;
-    }
-    if (m_pSelectedProgram == nullptr)
-        return D3DERR_INVALIDCALL;
-    if (m_pSelectedProgram != m_pBoundProgram)
-    {
-        // Binding another program makes MojoShader forget the attribute arrays.
-        MOJOSHADER_glBindProgram(m_pSelectedProgram);
-        m_pBoundProgram = m_pSelectedProgram;
-        m_pAppliedDeclaration = nullptr;
-        m_layoutDirty = true;
-    }
-    return D3D_OK;
-}
-
-void Device::ReportUnlinkedProgram(const char* i_call) const
-{
-    const std::string program = "the program of the " + m_pVertexShader->Describe() + " and the " +
-                                m_pPixelShader->Describe();
-    Diagnostics::Report(i_call, program,
-                        std::string("GL cannot link it, so every draw with this pair of shaders is skipped: ") +
-                            MOJOSHADER_glGetError());
 }
 
 void Device::ApplyVertexLayout()
@@ -354,13 +163,12 @@ void Device::ApplyVertexLayout()
     {
         // Same program, other declaration: rebinding clears the arrays the
         // old declaration enabled, which MojoShader would otherwise keep.
-        MOJOSHADER_glBindProgram(nullptr);
-        MOJOSHADER_glBindProgram(m_pBoundProgram);
+        m_glState.RebindProgram();
     }
     for (const VertexAttribute& attribute : m_pDeclaration->GetAttributes())
     {
         const StreamSource& stream = m_streams[attribute.stream];
-        BindArrayBuffer(stream.pBuffer->GetName());
+        m_glState.BindArrayBuffer(stream.pBuffer->GetName());
         const std::uintptr_t offset = static_cast<std::uintptr_t>(stream.offset) + attribute.offset;
         MOJOSHADER_glSetVertexAttribute(attribute.usage, attribute.usageIndex, attribute.componentCount,
                                         attribute.type, attribute.normalized ? 1 : 0, stream.stride,
@@ -368,55 +176,5 @@ void Device::ApplyVertexLayout()
     }
     m_pAppliedDeclaration = m_pDeclaration;
     m_layoutDirty = false;
-}
-
-void Device::OnDestroyed(VertexBuffer* i_pBuffer)
-{
-    for (StreamSource& stream : m_streams)
-    {
-        if (stream.pBuffer == i_pBuffer)
-        {
-            stream = {nullptr, 0, 0};
-            m_layoutDirty = true;
-        }
-    }
-    if (m_boundArrayBuffer == i_pBuffer->GetName())
-        m_boundArrayBuffer = 0;  // deleting a bound GL buffer unbinds it
-}
-
-void Device::OnDestroyed(IndexBuffer* i_pBuffer)
-{
-    if (m_pIndices == i_pBuffer)
-        m_pIndices = nullptr;
-    if (m_boundElementBuffer == i_pBuffer->GetName())
-        m_boundElementBuffer = 0;
-}
-
-// GL reuses the names of deleted textures: a unit must not look bound to a new one.
-void Device::OnTextureDeleted(GLuint i_name)
-{
-    for (UINT unit = 0; unit < kMaxSamplers; ++unit)
-    {
-        if (m_appliedTextures[unit] == i_name)
-            m_appliedTextures[unit] = 0;
-    }
-}
-
-void Device::OnDestroyed(VertexDeclaration* i_pDeclaration)
-{
-    if (m_pDeclaration == i_pDeclaration)
-    {
-        m_pDeclaration = nullptr;
-        m_layoutDirty = true;
-    }
-    if (m_pAppliedDeclaration == i_pDeclaration)
-    {
-        // Its arrays stay enabled in MojoShader until the next program bind.
-        if (m_pBoundProgram != nullptr && MakeCurrent())
-            MOJOSHADER_glBindProgram(nullptr);
-        m_pBoundProgram = nullptr;
-        m_pAppliedDeclaration = nullptr;
-        m_layoutDirty = true;
-    }
 }
 }

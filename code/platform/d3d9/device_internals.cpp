@@ -46,8 +46,8 @@ bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vecto
     const UINT height = m_device.m_presentParameters.BackBufferHeight;
     o_pixels->resize(static_cast<size_t>(width) * height);
     const bool isWindow = m_device.m_drawsIntoWindow;
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, isWindow ? 0 : m_device.m_framebuffer);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    m_device.m_glState.BindReadFramebuffer(isWindow ? 0 : m_device.m_framebuffer);
+    m_device.m_glState.SetPackAlignment(4);
     // Little-endian 0xAARRGGBB words are the bytes B, G, R, A. The offscreen
     // buffer's GL rows are top first, as Direct3D numbers them; the window's
     // come bottom first and are turned round. After Present the window's

@@ -108,14 +108,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
         m_cooperation = Cooperation::NotReset;
         return backBuffer;
     }
-    if (!m_isWindowLost && IsWindowAlive() && !m_ownsWindow)
-    {
-        const bool fullScreen = !m_presentParameters.Windowed;
-        if (fullScreen != m_madeFullScreen &&
-            SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-            m_madeFullScreen = fullScreen;
-    }
-    SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    ApplyWindowMode();
     SetDefaultStates();
     m_cooperation = Cooperation::Operational;
     *pPresentationParameters = parameters;

@@ -1,7 +1,6 @@
-// Render states, sampler states and texture bindings, and their translation
-// to GL, made only where the GL state differs.
+// Render states, sampler states and texture stages, and their translation
+// to GL at a draw.
 #include "d3d9/device.h"
-
 
 #include <cstring>
 
@@ -139,16 +138,7 @@ HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
     Texture* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(pTexture));
     if (texture != nullptr && texture->GetOwner() != this)
         return D3DERR_INVALIDCALL;
-    // The stage holds the texture it is given and lets go of the one it had,
-    // which goes now if the application has released it.
-    Texture* previous = m_textures[Stage];
-    if (texture == previous)
-        return D3D_OK;
-    if (texture != nullptr)
-        texture->AddStageReference();
-    m_textures[Stage] = texture;
-    if (previous != nullptr)
-        previous->ReleaseStageReference();
+    Texture::PutInStage(&m_textures[Stage], texture);
     return D3D_OK;
 }
 
@@ -164,96 +154,57 @@ HRESULT Device::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture)
 
 void Device::ApplyRenderStates()
 {
-    DWORD* applied = m_appliedRenderStates;
-    const DWORD* wanted = m_renderStates;
-    auto changed = [&](D3DRENDERSTATETYPE i_state) { return applied[i_state] != wanted[i_state]; };
-    auto accept = [&](D3DRENDERSTATETYPE i_state) { applied[i_state] = wanted[i_state]; };
+    ApplyDepthStates();
+    ApplyBlendStates();
+    ApplyRasterizerStates();
+    ApplyAlphaTest();
+}
 
-    if (changed(D3DRS_ZENABLE))
-    {
-        if (wanted[D3DRS_ZENABLE] != D3DZB_FALSE && m_hasDepth)
-            gl.Enable(GL_DEPTH_TEST);
-        else
-            gl.Disable(GL_DEPTH_TEST);
-        accept(D3DRS_ZENABLE);
-    }
-    if (changed(D3DRS_ZWRITEENABLE))
-    {
-        gl.DepthMask(wanted[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-        accept(D3DRS_ZWRITEENABLE);
-    }
-    if (changed(D3DRS_ZFUNC))
-    {
-        gl.DepthFunc(TranslateCompare(wanted[D3DRS_ZFUNC]));
-        accept(D3DRS_ZFUNC);
-    }
-    if (changed(D3DRS_ALPHABLENDENABLE))
-    {
-        if (wanted[D3DRS_ALPHABLENDENABLE])
-            gl.Enable(GL_BLEND);
-        else
-            gl.Disable(GL_BLEND);
-        accept(D3DRS_ALPHABLENDENABLE);
-    }
-    if (changed(D3DRS_SRCBLEND) || changed(D3DRS_DESTBLEND))
-    {
-        gl.BlendFunc(TranslateBlend(wanted[D3DRS_SRCBLEND]), TranslateBlend(wanted[D3DRS_DESTBLEND]));
-        accept(D3DRS_SRCBLEND);
-        accept(D3DRS_DESTBLEND);
-    }
-    if (changed(D3DRS_BLENDOP))
-    {
-        gl.BlendEquation(TranslateBlendOp(wanted[D3DRS_BLENDOP]));
-        accept(D3DRS_BLENDOP);
-    }
-    if (changed(D3DRS_CULLMODE))
-    {
-        // GL's window y points up as the screen's does, so clockwise on
-        // screen is clockwise for GL; its front faces are counter-clockwise.
-        switch (wanted[D3DRS_CULLMODE])
-        {
-        case D3DCULL_CW:
-            gl.Enable(GL_CULL_FACE);
-            gl.CullFace(GL_BACK);
-            break;
-        case D3DCULL_CCW:
-            gl.Enable(GL_CULL_FACE);
-            gl.CullFace(GL_FRONT);
-            break;
-        default:
-            gl.Disable(GL_CULL_FACE);
-            break;
-        }
-        accept(D3DRS_CULLMODE);
-    }
-    if (changed(D3DRS_COLORWRITEENABLE))
-    {
-        SetColorWriteMask(wanted[D3DRS_COLORWRITEENABLE]);
-        accept(D3DRS_COLORWRITEENABLE);
-    }
-    if (changed(D3DRS_FILLMODE))
-    {
-        gl.PolygonMode(GL_FRONT_AND_BACK, TranslateFillMode(wanted[D3DRS_FILLMODE]));
-        accept(D3DRS_FILLMODE);
-    }
-    if (gl.AlphaFunc != nullptr)
-    {
-        if (changed(D3DRS_ALPHATESTENABLE))
-        {
-            if (wanted[D3DRS_ALPHATESTENABLE])
-                gl.Enable(GL_ALPHA_TEST);
-            else
-                gl.Disable(GL_ALPHA_TEST);
-            accept(D3DRS_ALPHATESTENABLE);
-        }
-        if (changed(D3DRS_ALPHAFUNC) || changed(D3DRS_ALPHAREF))
-        {
-            gl.AlphaFunc(TranslateCompare(wanted[D3DRS_ALPHAFUNC]),
-                         static_cast<float>(wanted[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
-            accept(D3DRS_ALPHAFUNC);
-            accept(D3DRS_ALPHAREF);
-        }
-    }
+// The device applies no stencil states: GL's stencil test stays off, as
+// Direct3D's is by default.
+void Device::ApplyDepthStates()
+{
+    m_glState.Enable(GlState::Capability::DepthTest, m_renderStates[D3DRS_ZENABLE] != D3DZB_FALSE && m_hasDepth);
+    m_glState.SetDepthMask(m_renderStates[D3DRS_ZWRITEENABLE] != FALSE);
+    m_glState.SetDepthFunc(TranslateCompare(m_renderStates[D3DRS_ZFUNC]));
+}
+
+void Device::ApplyBlendStates()
+{
+    m_glState.Enable(GlState::Capability::Blend, m_renderStates[D3DRS_ALPHABLENDENABLE] != FALSE);
+    m_glState.SetBlendFunc(TranslateBlend(m_renderStates[D3DRS_SRCBLEND]),
+                           TranslateBlend(m_renderStates[D3DRS_DESTBLEND]));
+    m_glState.SetBlendEquation(TranslateBlendOp(m_renderStates[D3DRS_BLENDOP]));
+    SetColorWriteMask(m_renderStates[D3DRS_COLORWRITEENABLE]);
+}
+
+void Device::ApplyRasterizerStates()
+{
+    // The vertex shaders' negated y makes GL's front faces Direct3D's
+    // counter-clockwise ones (SetUpContext).
+    const DWORD cullMode = m_renderStates[D3DRS_CULLMODE];
+    const bool culls = cullMode == D3DCULL_CW || cullMode == D3DCULL_CCW;
+    m_glState.Enable(GlState::Capability::CullFace, culls);
+    if (culls)
+        m_glState.SetCullFace(cullMode == D3DCULL_CW ? GL_BACK : GL_FRONT);
+    m_glState.SetPolygonMode(TranslateFillMode(m_renderStates[D3DRS_FILLMODE]));
+}
+
+// Only a compatibility context has the fixed-function alpha test.
+void Device::ApplyAlphaTest()
+{
+    if (gl.AlphaFunc == nullptr)
+        return;
+    m_glState.Enable(GlState::Capability::AlphaTest, m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE);
+    m_glState.SetAlphaFunc(TranslateCompare(m_renderStates[D3DRS_ALPHAFUNC]),
+                           static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+}
+
+void Device::SetColorWriteMask(DWORD i_mask)
+{
+    m_glState.SetColorMask({(i_mask & D3DCOLORWRITEENABLE_RED) != 0, (i_mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+                            (i_mask & D3DCOLORWRITEENABLE_BLUE) != 0,
+                            (i_mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && m_backBufferHasAlpha});
 }
 
 void Device::ApplyTextures()
@@ -266,13 +217,7 @@ void Device::ApplyTextures()
     }
     for (UINT unit = 0; unit < kMaxSamplers; ++unit)
     {
-        const GLuint name = m_textures[unit] != nullptr ? m_textures[unit]->GetName() : 0;
-        if (m_appliedTextures[unit] != name)
-        {
-            SetActiveTextureUnit(unit);
-            gl.BindTexture(GL_TEXTURE_2D, name);
-            m_appliedTextures[unit] = name;
-        }
+        m_glState.BindTexture(unit, m_textures[unit] != nullptr ? m_textures[unit]->GetName() : 0);
         if (m_samplerDirty[unit])
             ApplySamplerStates(unit);
     }

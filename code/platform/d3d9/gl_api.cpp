@@ -15,19 +15,6 @@ void Load(Function*& o_function, const char* i_name)
 {
     o_function = reinterpret_cast<Function*>(SDL_GL_GetProcAddress(i_name));
 }
-
-bool IsOptional(const char* i_name)
-{
-    static const char* const s_optional[] = {"glClipControl", "glViewportIndexedf", "glPushDebugGroup",
-                                             "glPopDebugGroup", "glDebugMessageCallback", "glDebugMessageControl",
-                                             "glAlphaFunc"};
-    for (const char* name : s_optional)
-    {
-        if (std::strcmp(name, i_name) == 0)
-            return true;
-    }
-    return false;
-}
 }
 
 bool HasGlExtension(const char* i_name)
@@ -46,11 +33,12 @@ bool HasGlExtension(const char* i_name)
 bool LoadGlApi()
 {
     bool complete = true;
-#define PORT_GL_FUNCTION(returnType, name, parameters)               \
-    Load(gl.name, "gl" #name);                                        \
-    if (gl.name == nullptr && !IsOptional("gl" #name))                \
-        complete = false;
+#define PORT_GL_FUNCTION(returnType, name, parameters) \
+    Load(gl.name, "gl" #name);                         \
+    complete = complete && gl.name != nullptr;
+#define PORT_GL_OPTIONAL_FUNCTION(returnType, name, parameters) Load(gl.name, "gl" #name);
     PORT_GL_FUNCTIONS
+#undef PORT_GL_OPTIONAL_FUNCTION
 #undef PORT_GL_FUNCTION
     if (!complete)
         return false;

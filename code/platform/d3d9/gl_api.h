@@ -1,7 +1,11 @@
 // The OpenGL entry points the Direct3D 9 device uses, loaded once through
-// SDL_GL_GetProcAddress. To add one: append a PORT_GL_FUNCTION line to the
-// list (return type, name without the "gl" prefix, parameters) and call it
-// as PortD3D9::gl.Name(...).
+// SDL_GL_GetProcAddress. To add one, add a line to the list: return type,
+// name without the "gl" prefix, parameters. PORT_GL_FUNCTION marks one the
+// device needs (LoadGlApi fails without it); PORT_GL_OPTIONAL_FUNCTION one
+// it does without, whose pointer is null where the driver lacks it (a
+// feature flag below, set in LoadGlApi, says whether to call it). Call it as
+// PortD3D9::gl.Name(...). The context's state (binds, enables, masks, clear
+// values, viewport, scissor) is set through GlState, not called directly.
 #ifndef PORT_D3D9_GL_API_H
 #define PORT_D3D9_GL_API_H
 
@@ -9,7 +13,7 @@
 
 #define PORT_GL_FUNCTIONS                                                                                         \
     PORT_GL_FUNCTION(void, ActiveTexture, (GLenum texture))                                                        \
-    PORT_GL_FUNCTION(void, AlphaFunc, (GLenum func, GLfloat ref))                                                  \
+    PORT_GL_OPTIONAL_FUNCTION(void, AlphaFunc, (GLenum func, GLfloat ref))                                         \
     PORT_GL_FUNCTION(void, BindBuffer, (GLenum target, GLuint buffer))                                             \
     PORT_GL_FUNCTION(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                   \
     PORT_GL_FUNCTION(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer))                                 \
@@ -27,14 +31,14 @@
     PORT_GL_FUNCTION(void, ClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                  \
     PORT_GL_FUNCTION(void, ClearDepth, (GLdouble depth))                                                           \
     PORT_GL_FUNCTION(void, ClearStencil, (GLint s))                                                                \
-    PORT_GL_FUNCTION(void, ClipControl, (GLenum origin, GLenum depth))                                             \
+    PORT_GL_OPTIONAL_FUNCTION(void, ClipControl, (GLenum origin, GLenum depth))                                    \
     PORT_GL_FUNCTION(void, ColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha))           \
     PORT_GL_FUNCTION(void, CompressedTexImage2D,                                                                   \
                      (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,            \
                       GLint border, GLsizei imageSize, const void* data))                                          \
     PORT_GL_FUNCTION(void, CullFace, (GLenum mode))                                                                \
-    PORT_GL_FUNCTION(void, DebugMessageCallback, (GLDEBUGPROC callback, const void* userParam))                   \
-    PORT_GL_FUNCTION(void, DebugMessageControl,                                                                    \
+    PORT_GL_OPTIONAL_FUNCTION(void, DebugMessageCallback, (GLDEBUGPROC callback, const void* userParam))           \
+    PORT_GL_OPTIONAL_FUNCTION(void, DebugMessageControl,                                                           \
                      (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids,               \
                       GLboolean enabled))                                                                          \
     PORT_GL_FUNCTION(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                      \
@@ -51,6 +55,7 @@
                      (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex))             \
     PORT_GL_FUNCTION(void, Enable, (GLenum cap))                                                                   \
     PORT_GL_FUNCTION(void, Finish, (void))                                                                         \
+    PORT_GL_FUNCTION(void, Flush, (void))                                                                          \
     PORT_GL_FUNCTION(void, FramebufferRenderbuffer,                                                                \
                      (GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer))           \
     PORT_GL_FUNCTION(void, FramebufferTexture2D,                                                                   \
@@ -67,8 +72,8 @@
     PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                      \
     PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                               \
     PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                \
-    PORT_GL_FUNCTION(void, PopDebugGroup, (void))                                                                  \
-    PORT_GL_FUNCTION(void, PushDebugGroup, (GLenum source, GLuint id, GLsizei length, const GLchar* message))      \
+    PORT_GL_OPTIONAL_FUNCTION(void, PopDebugGroup, (void))                                                         \
+    PORT_GL_OPTIONAL_FUNCTION(void, PushDebugGroup, (GLenum source, GLuint id, GLsizei length, const GLchar* message)) \
     PORT_GL_FUNCTION(void, ReadPixels,                                                                             \
                      (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels))  \
     PORT_GL_FUNCTION(void, RenderbufferStorage,                                                                    \
@@ -87,14 +92,16 @@
     PORT_GL_FUNCTION(void, CompressedTexSubImage2D,                                                                \
                      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,     \
                       GLenum format, GLsizei imageSize, const void* data))                                         \
-    PORT_GL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
+    PORT_GL_OPTIONAL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
 
 namespace PortD3D9
 {
 struct GlApi
 {
 #define PORT_GL_FUNCTION(returnType, name, parameters) returnType(APIENTRY* name) parameters = nullptr;
+#define PORT_GL_OPTIONAL_FUNCTION PORT_GL_FUNCTION
     PORT_GL_FUNCTIONS
+#undef PORT_GL_OPTIONAL_FUNCTION
 #undef PORT_GL_FUNCTION
 
     // Optional features, known once the entry points are loaded.

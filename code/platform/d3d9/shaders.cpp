@@ -107,4 +107,31 @@ std::string Shader<Interface, Stage>::Describe() const
 
 template class Shader<IDirect3DVertexShader9, ShaderStage::Vertex>;
 template class Shader<IDirect3DPixelShader9, ShaderStage::Pixel>;
+
+// The device's way to make them.
+HRESULT Device::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = nullptr;
+    if (!MakeCurrent())
+        return D3DERR_DEVICELOST;
+    VertexShader* shader = nullptr;
+    const HRESULT result = VertexShader::Create(this, pFunction, &shader);
+    *ppShader = shader;
+    return result;
+}
+
+HRESULT Device::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader)
+{
+    if (ppShader == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppShader = nullptr;
+    if (!MakeCurrent())
+        return D3DERR_DEVICELOST;
+    PixelShader* shader = nullptr;
+    const HRESULT result = PixelShader::Create(this, pFunction, &shader);
+    *ppShader = shader;
+    return result;
+}
 }

@@ -88,6 +88,18 @@ ULONG Texture::Release()
     return remaining;
 }
 
+void Texture::PutInStage(Texture** io_stage, Texture* i_texture)
+{
+    Texture* previous = *io_stage;
+    if (i_texture == previous)
+        return;
+    if (i_texture != nullptr)
+        i_texture->AddStageReference();
+    *io_stage = i_texture;
+    if (previous != nullptr)
+        previous->ReleaseStageReference();
+}
+
 void Texture::ReleaseStageReference()
 {
     if (--m_stageReferences == 0 && m_references == 0)
@@ -108,8 +120,8 @@ Texture::~Texture()
     // A shared GL texture is deleted by its contents, when their last user goes.
     if (m_name != 0 && m_pDevice->MakeCurrent())
     {
-        m_pDevice->OnTextureDeleted(m_name);
         gl.DeleteTextures(1, &m_name);
+        m_pDevice->GetGlState().OnTextureDeleted(m_name);
     }
     m_pDevice->OnResourceGone(m_pool);
 }
@@ -179,7 +191,7 @@ void Texture::MakeGlTexture(GLuint* o_name)
 // Only the levels that exist: the texture is complete with any filter.
 void Texture::PrepareGlTexture(GLuint i_name)
 {
-    m_pDevice->BindTextureForUpload(i_name);
+    m_pDevice->GetGlState().BindTextureForUpload(i_name);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_levels.size() - 1));
 }
@@ -317,9 +329,10 @@ void Texture::Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes)
     const Level& level = m_levels[i_level];
     const GLsizei width = static_cast<GLsizei>(level.width);
     const GLsizei height = static_cast<GLsizei>(level.height);
-    m_pDevice->BindTextureForUpload(i_name);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    GlState& state = m_pDevice->GetGlState();
+    state.BindTextureForUpload(i_name);
+    state.SetUnpackAlignment(4);
+    state.SetUnpackRowLength(0);
     if (!m_formatInfo.isCompressed)
     {
         // 0xAARRGGBB words are the bytes B, G, R, A.
@@ -416,5 +429,19 @@ HRESULT Texture::UnlockRect(UINT Level)
     else
         UploadIfComplete();  // this lock may have been all that held the upload back
     return D3D_OK;
+}
+
+HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                              IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
+{
+    if (ppTexture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppTexture = nullptr;
+    if (pSharedHandle != nullptr)
+        return D3DERR_INVALIDCALL;
+    Texture* texture = nullptr;
+    const HRESULT result = Texture::Create(this, Width, Height, Levels, Usage, Format, Pool, &texture);
+    *ppTexture = texture;
+    return result;
 }
 }

@@ -53,10 +53,9 @@ public:
     ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice9** o_device) override;
     Device* GetOwner() const { return m_pDevice; }
-    // A stage's reference, taken by SetTexture. Letting go of the last one
-    // destroys a texture the application has released.
-    void AddStageReference() { ++m_stageReferences; }
-    void ReleaseStageReference();
+    // A stage (of SetTexture) holds the texture put in it and lets go of the
+    // one it had, which goes now if the application has released it.
+    static void PutInStage(Texture** io_stage, Texture* i_texture);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }
@@ -89,6 +88,10 @@ private:
     virtual ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
+    // Letting go of the last stage reference destroys a texture the
+    // application has released.
+    void AddStageReference() { ++m_stageReferences; }
+    void ReleaseStageReference();
     void MakeGlTexture(GLuint* o_name);
     void PrepareGlTexture(GLuint i_name);
     void Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes);

@@ -58,8 +58,8 @@ TextureContents::~TextureContents()
     m_pDevice->GetTextureContents().Forget(m_hash);
     if (m_name != 0 && m_pDevice->MakeCurrent())
     {
-        m_pDevice->OnTextureDeleted(m_name);
         gl.DeleteTextures(1, &m_name);
+        m_pDevice->GetGlState().OnTextureDeleted(m_name);
     }
 }
 

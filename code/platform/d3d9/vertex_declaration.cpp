@@ -122,4 +122,16 @@ UINT VertexDeclaration::GetStreamExtent(UINT i_stream) const
     }
     return extent;
 }
+
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
+                                        IDirect3DVertexDeclaration9** ppDecl)
+{
+    if (ppDecl == nullptr)
+        return D3DERR_INVALIDCALL;
+    *ppDecl = nullptr;
+    VertexDeclaration* declaration = nullptr;
+    const HRESULT result = VertexDeclaration::Create(this, pVertexElements, &declaration);
+    *ppDecl = declaration;
+    return result;
+}
 }

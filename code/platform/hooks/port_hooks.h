@@ -1,9 +1,11 @@
-// The one seam through which a test program drives the port: a table of hook
+// How a test program drives the port's Win32 and winmm calls: a table of hook
 // pointers, empty in the game. Test programs install a table at start (the
 // port_testing library does); the port's calls then ask it whether they fail,
 // what a key, the counter or a message box answers, and hand it the Direct3D
 // interface to wrap. Without a table every call does its real work after one
-// pointer check.
+// pointer check. Direct3D is reached by that wrapping interface, and a
+// device's internals by its private interface (d3d9/device_internals.h); the
+// ways in are listed in docs/testing.md.
 #ifndef PORT_HOOKS_PORT_HOOKS_H
 #define PORT_HOOKS_PORT_HOOKS_H
 

@@ -9,8 +9,6 @@ namespace TestControls
 {
 // failures.cpp
 bool CallFails(PortHooks::Call i_call, DWORD* o_error);
-// The Win32 name of a hooked call ("CreateWindowExA").
-const char* NameOf(PortHooks::Call i_call);
 
 // win32_controls.cpp
 bool KeyState(int i_virtualKey, SHORT* o_state);

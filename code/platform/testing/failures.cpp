@@ -1,13 +1,22 @@
 #include "controls.h"
 #include "port_testing.h"
 
+#include <cstddef>
 #include <deque>
-#include <map>
-#include <string>
 
 namespace
 {
-typedef std::map<std::string, std::deque<DWORD>> FailureQueues;
+#define PORT_TESTING_COUNT(name) +1
+constexpr std::size_t kHookedCallCount = 0 PORT_HOOKED_CALLS(PORT_TESTING_COUNT);
+constexpr std::size_t kDirect3DCallCount = 0 PORT_TESTING_DIRECT3D_CALLS(PORT_TESTING_COUNT);
+#undef PORT_TESTING_COUNT
+
+// One queue of error codes for each call that may fail.
+struct FailureQueues
+{
+    std::deque<DWORD> hooked[kHookedCallCount];
+    std::deque<DWORD> direct3D[kDirect3DCallCount];
+};
 
 // Direct3D objects held by the game's file-scope lists are released after
 // main returns, and their device still asks for injected failures then. The
@@ -18,51 +27,89 @@ FailureQueues& InjectedFailures()
     static FailureQueues* const queues = new FailureQueues();
     return *queues;
 }
+
+std::deque<DWORD>& QueueOf(PortHooks::Call i_call)
+{
+    return InjectedFailures().hooked[static_cast<std::size_t>(i_call)];
 }
 
-void PortTest::FailNextCall(const char* i_functionName, DWORD i_errorCode)
+std::deque<DWORD>& QueueOf(PortTest::Direct3DCall i_call)
 {
-    Install();
-    InjectedFailures()[i_functionName].push_back(i_errorCode);
+    return InjectedFailures().direct3D[static_cast<std::size_t>(i_call)];
 }
 
-void PortTest::ClearInjectedFailures()
+bool TakeFrom(std::deque<DWORD>& io_queue, DWORD* o_errorCode)
 {
-    Install();
-    InjectedFailures().clear();
-}
-
-bool PortTest::TakeInjectedFailure(const char* i_functionName, DWORD* o_errorCode)
-{
-    FailureQueues& queues = InjectedFailures();
-    if (queues.empty())
-    {
-        return false;
-    }
-    auto found = queues.find(i_functionName);
-    if (found == queues.end() || found->second.empty())
+    if (io_queue.empty())
     {
         return false;
     }
     if (o_errorCode)
     {
-        *o_errorCode = found->second.front();
+        *o_errorCode = io_queue.front();
     }
-    found->second.pop_front();
+    io_queue.pop_front();
     return true;
 }
+}
 
-const char* TestControls::NameOf(PortHooks::Call i_call)
+void PortTest::FailNextCall(PortHooks::Call i_call, DWORD i_errorCode)
+{
+    Install();
+    QueueOf(i_call).push_back(i_errorCode);
+}
+
+void PortTest::FailNextCall(Direct3DCall i_call, DWORD i_errorCode)
+{
+    Install();
+    QueueOf(i_call).push_back(i_errorCode);
+}
+
+void PortTest::ClearInjectedFailures()
+{
+    Install();
+    FailureQueues& queues = InjectedFailures();
+    for (std::deque<DWORD>& queue : queues.hooked)
+    {
+        queue.clear();
+    }
+    for (std::deque<DWORD>& queue : queues.direct3D)
+    {
+        queue.clear();
+    }
+}
+
+bool PortTest::TakeInjectedFailure(PortHooks::Call i_call, DWORD* o_errorCode)
+{
+    return TakeFrom(QueueOf(i_call), o_errorCode);
+}
+
+bool PortTest::TakeInjectedFailure(Direct3DCall i_call, DWORD* o_errorCode)
+{
+    return TakeFrom(QueueOf(i_call), o_errorCode);
+}
+
+const char* PortTest::NameOf(PortHooks::Call i_call)
 {
     static const char* const names[] = {
 #define PORT_TESTING_NAME(name) #name,
         PORT_HOOKED_CALLS(PORT_TESTING_NAME)
 #undef PORT_TESTING_NAME
     };
-    return names[static_cast<int>(i_call)];
+    return names[static_cast<std::size_t>(i_call)];
+}
+
+const char* PortTest::NameOf(Direct3DCall i_call)
+{
+    static const char* const names[] = {
+#define PORT_TESTING_NAME(name) #name,
+        PORT_TESTING_DIRECT3D_CALLS(PORT_TESTING_NAME)
+#undef PORT_TESTING_NAME
+    };
+    return names[static_cast<std::size_t>(i_call)];
 }
 
 bool TestControls::CallFails(PortHooks::Call i_call, DWORD* o_error)
 {
-    return PortTest::TakeInjectedFailure(NameOf(i_call), o_error);
+    return PortTest::TakeInjectedFailure(i_call, o_error);
 }

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "port_hooks.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -25,30 +27,69 @@ namespace PortTest
 void Install();
 
 // --- Failure injection -----------------------------------------------------
-// The next call of the named port function (for example "CreateWindowExA",
-// "GetClientRect", "CreateVertexBuffer") fails with the given code: a Win32
-// function returns its failure value and sets GetLastError to the code; a
-// Direct3D function returns the code as its HRESULT. Several failures may be
-// queued for the same name; each is used by one call.
-// Win32 and winmm names: those of PORT_HOOKED_CALLS in hooks/port_hooks.h.
-// Direct3D names: "Direct3DCreate9" (returns null), "CreateDevice", and the
-// device's methods by their own name: "GetCreationParameters", "Present",
-// "BeginScene", "EndScene", "Clear", "SetViewport", "SetRenderState",
-// "SetSamplerState", "SetTexture", "CreateTexture", "CreateVertexBuffer",
-// "CreateIndexBuffer", "CreateVertexDeclaration", "SetVertexDeclaration",
-// "SetStreamSource", "SetIndices", "CreateVertexShader", "CreatePixelShader",
-// "SetVertexShader", "SetPixelShader", "DrawPrimitive",
-// "DrawIndexedPrimitive", "TestCooperativeLevel", "Reset"; the resources'
-// methods with their interface:
-// "IDirect3DVertexBuffer9::Lock", "IDirect3DVertexBuffer9::Unlock",
-// "IDirect3DIndexBuffer9::Lock", "IDirect3DIndexBuffer9::Unlock",
-// "IDirect3DTexture9::LockRect", "IDirect3DTexture9::UnlockRect".
-void FailNextCall(const char* i_functionName, DWORD i_errorCode);
+// The Direct3D calls a test may make fail, each checked by the wrapping
+// Direct3D (wrapped_*.cpp) before it forwards the call: Direct3DCreate9
+// (which then returns null), the interface's CreateDevice, the device's
+// methods by their own names, and the resources' Lock and Unlock (LockRect
+// and UnlockRect for textures) by their interface's name and the method's.
+#define PORT_TESTING_DIRECT3D_CALLS(X) \
+    X(Direct3DCreate9)                 \
+    X(CreateDevice)                    \
+    X(GetCreationParameters)           \
+    X(Present)                         \
+    X(BeginScene)                      \
+    X(EndScene)                        \
+    X(Clear)                           \
+    X(SetViewport)                     \
+    X(SetRenderState)                  \
+    X(SetSamplerState)                 \
+    X(SetTexture)                      \
+    X(CreateTexture)                   \
+    X(CreateVertexBuffer)              \
+    X(CreateIndexBuffer)               \
+    X(CreateVertexDeclaration)         \
+    X(SetVertexDeclaration)            \
+    X(SetStreamSource)                 \
+    X(SetIndices)                      \
+    X(CreateVertexShader)              \
+    X(CreatePixelShader)               \
+    X(SetVertexShader)                 \
+    X(SetPixelShader)                  \
+    X(DrawPrimitive)                   \
+    X(DrawIndexedPrimitive)            \
+    X(TestCooperativeLevel)            \
+    X(Reset)                           \
+    X(VertexBufferLock)                \
+    X(VertexBufferUnlock)              \
+    X(IndexBufferLock)                 \
+    X(IndexBufferUnlock)               \
+    X(TextureLockRect)                 \
+    X(TextureUnlockRect)
+
+enum class Direct3DCall
+{
+#define PORT_TESTING_ENUMERATOR(name) name,
+    PORT_TESTING_DIRECT3D_CALLS(PORT_TESTING_ENUMERATOR)
+#undef PORT_TESTING_ENUMERATOR
+};
+
+// The next call of the given port function fails with the given code: a
+// Win32 or winmm function (PortHooks::Call, the list of hooks/port_hooks.h)
+// returns its failure value and sets GetLastError to the code; a Direct3D
+// function returns the code as its HRESULT. Several failures may be queued
+// for the same call; each is used by one call.
+void FailNextCall(PortHooks::Call i_call, DWORD i_errorCode);
+void FailNextCall(Direct3DCall i_call, DWORD i_errorCode);
 void ClearInjectedFailures();
 // Used by the hooks and the wrapping Direct3D, and by tests that check a call
-// was made: true (and the code) when a failure is queued for the named
-// function, removing it from the queue.
-bool TakeInjectedFailure(const char* i_functionName, DWORD* o_errorCode);
+// was made: true (and the code) when a failure is queued for the call,
+// removing it from the queue.
+bool TakeInjectedFailure(PortHooks::Call i_call, DWORD* o_errorCode);
+bool TakeInjectedFailure(Direct3DCall i_call, DWORD* o_errorCode);
+// The call's name as the list gives it ("CreateWindowExA", "VertexBufferLock"),
+// for the tests' messages.
+const char* NameOf(PortHooks::Call i_call);
+const char* NameOf(Direct3DCall i_call);
 
 // --- Message boxes -----------------------------------------------------------
 struct MessageBoxRecord

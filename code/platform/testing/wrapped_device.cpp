@@ -65,7 +65,7 @@ void WrappedDevice::Regain()
 
 HRESULT WrappedDevice::TestCooperativeLevel()
 {
-    FAIL_IF_QUEUED("TestCooperativeLevel");
+    FAIL_IF_QUEUED(TestCooperativeLevel);
     switch (m_cooperation)
     {
     case Cooperation::Lost: return D3DERR_DEVICELOST;
@@ -76,7 +76,7 @@ HRESULT WrappedDevice::TestCooperativeLevel()
 
 HRESULT WrappedDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
 {
-    FAIL_IF_QUEUED("Reset");
+    FAIL_IF_QUEUED(Reset);
     if (m_cooperation == Cooperation::Lost)
         return D3DERR_DEVICELOST;
     const HRESULT result = m_pPort->Reset(pPresentationParameters);
@@ -108,14 +108,14 @@ HRESULT WrappedDevice::GetDirect3D(IDirect3D9** ppD3D9)
 
 HRESULT WrappedDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters)
 {
-    FAIL_IF_QUEUED("GetCreationParameters");
+    FAIL_IF_QUEUED(GetCreationParameters);
     return m_pPort->GetCreationParameters(pParameters);
 }
 
 HRESULT WrappedDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                                const RGNDATA* pDirtyRegion)
 {
-    FAIL_IF_QUEUED("Present");
+    FAIL_IF_QUEUED(Present);
     // Drawing still reaches the port's back buffer, where a test sees it,
     // but a lost device shows nothing.
     if (m_cooperation != Cooperation::Operational)
@@ -126,7 +126,7 @@ HRESULT WrappedDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, H
 HRESULT WrappedDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
                                      D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
-    FAIL_IF_QUEUED("CreateTexture");
+    FAIL_IF_QUEUED(CreateTexture);
     const HRESULT result = m_pPort->CreateTexture(Width, Height, Levels, Usage, Format, Pool, ppTexture,
                                                   pSharedHandle);
     if (SUCCEEDED(result))
@@ -137,7 +137,7 @@ HRESULT WrappedDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD
 HRESULT WrappedDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                           IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
 {
-    FAIL_IF_QUEUED("CreateVertexBuffer");
+    FAIL_IF_QUEUED(CreateVertexBuffer);
     const HRESULT result = m_pPort->CreateVertexBuffer(Length, Usage, FVF, Pool, ppVertexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
         WrapMade<WrappedVertexBuffer>(ppVertexBuffer);
@@ -149,7 +149,7 @@ HRESULT WrappedDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D
 HRESULT WrappedDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                          IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
 {
-    FAIL_IF_QUEUED("CreateIndexBuffer");
+    FAIL_IF_QUEUED(CreateIndexBuffer);
     const HRESULT result = m_pPort->CreateIndexBuffer(Length, Usage, Format, Pool, ppIndexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
         WrapMade<WrappedIndexBuffer>(ppIndexBuffer);
@@ -160,31 +160,31 @@ HRESULT WrappedDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT For
 
 HRESULT WrappedDevice::BeginScene()
 {
-    FAIL_IF_QUEUED("BeginScene");
+    FAIL_IF_QUEUED(BeginScene);
     return m_pPort->BeginScene();
 }
 
 HRESULT WrappedDevice::EndScene()
 {
-    FAIL_IF_QUEUED("EndScene");
+    FAIL_IF_QUEUED(EndScene);
     return m_pPort->EndScene();
 }
 
 HRESULT WrappedDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
 {
-    FAIL_IF_QUEUED("Clear");
+    FAIL_IF_QUEUED(Clear);
     return m_pPort->Clear(Count, pRects, Flags, Color, Z, Stencil);
 }
 
 HRESULT WrappedDevice::SetViewport(const D3DVIEWPORT9* pViewport)
 {
-    FAIL_IF_QUEUED("SetViewport");
+    FAIL_IF_QUEUED(SetViewport);
     return m_pPort->SetViewport(pViewport);
 }
 
 HRESULT WrappedDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
-    FAIL_IF_QUEUED("SetRenderState");
+    FAIL_IF_QUEUED(SetRenderState);
     return m_pPort->SetRenderState(State, Value);
 }
 
@@ -203,7 +203,7 @@ HRESULT WrappedDevice::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture
 
 HRESULT WrappedDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 {
-    FAIL_IF_QUEUED("SetTexture");
+    FAIL_IF_QUEUED(SetTexture);
     WrappedTexture* const texture =
         pTexture != nullptr ? static_cast<WrappedTexture*>(static_cast<IDirect3DTexture9*>(pTexture)) : nullptr;
     const HRESULT result = m_pPort->SetTexture(Stage, texture != nullptr ? texture->GetPort() : nullptr);
@@ -223,20 +223,20 @@ HRESULT WrappedDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 
 HRESULT WrappedDevice::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
 {
-    FAIL_IF_QUEUED("SetSamplerState");
+    FAIL_IF_QUEUED(SetSamplerState);
     return m_pPort->SetSamplerState(Sampler, Type, Value);
 }
 
 HRESULT WrappedDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
-    FAIL_IF_QUEUED("DrawPrimitive");
+    FAIL_IF_QUEUED(DrawPrimitive);
     return m_pPort->DrawPrimitive(PrimitiveType, StartVertex, PrimitiveCount);
 }
 
 HRESULT WrappedDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
                                             UINT NumVertices, UINT startIndex, UINT primCount)
 {
-    FAIL_IF_QUEUED("DrawIndexedPrimitive");
+    FAIL_IF_QUEUED(DrawIndexedPrimitive);
     return m_pPort->DrawIndexedPrimitive(PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex,
                                          primCount);
 }
@@ -244,7 +244,7 @@ HRESULT WrappedDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT 
 HRESULT WrappedDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                                IDirect3DVertexDeclaration9** ppDecl)
 {
-    FAIL_IF_QUEUED("CreateVertexDeclaration");
+    FAIL_IF_QUEUED(CreateVertexDeclaration);
     const HRESULT result = m_pPort->CreateVertexDeclaration(pVertexElements, ppDecl);
     if (SUCCEEDED(result))
         WrapMade<WrappedVertexDeclaration>(ppDecl);
@@ -253,7 +253,7 @@ HRESULT WrappedDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexE
 
 HRESULT WrappedDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl)
 {
-    FAIL_IF_QUEUED("SetVertexDeclaration");
+    FAIL_IF_QUEUED(SetVertexDeclaration);
     return m_pPort->SetVertexDeclaration(Unwrap<WrappedVertexDeclaration>(pDecl));
 }
 
@@ -267,7 +267,7 @@ HRESULT WrappedDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl
 
 HRESULT WrappedDevice::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader)
 {
-    FAIL_IF_QUEUED("CreateVertexShader");
+    FAIL_IF_QUEUED(CreateVertexShader);
     const HRESULT result = m_pPort->CreateVertexShader(pFunction, ppShader);
     if (SUCCEEDED(result))
         WrapMade<WrappedVertexShader>(ppShader);
@@ -276,7 +276,7 @@ HRESULT WrappedDevice::CreateVertexShader(const DWORD* pFunction, IDirect3DVerte
 
 HRESULT WrappedDevice::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
-    FAIL_IF_QUEUED("SetVertexShader");
+    FAIL_IF_QUEUED(SetVertexShader);
     return m_pPort->SetVertexShader(Unwrap<WrappedVertexShader>(pShader));
 }
 
@@ -291,7 +291,7 @@ HRESULT WrappedDevice::GetVertexShader(IDirect3DVertexShader9** ppShader)
 HRESULT WrappedDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                        UINT Stride)
 {
-    FAIL_IF_QUEUED("SetStreamSource");
+    FAIL_IF_QUEUED(SetStreamSource);
     return m_pPort->SetStreamSource(StreamNumber, Unwrap<WrappedVertexBuffer>(pStreamData), OffsetInBytes, Stride);
 }
 
@@ -306,7 +306,7 @@ HRESULT WrappedDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9
 
 HRESULT WrappedDevice::SetIndices(IDirect3DIndexBuffer9* pIndexData)
 {
-    FAIL_IF_QUEUED("SetIndices");
+    FAIL_IF_QUEUED(SetIndices);
     return m_pPort->SetIndices(Unwrap<WrappedIndexBuffer>(pIndexData));
 }
 
@@ -320,7 +320,7 @@ HRESULT WrappedDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData)
 
 HRESULT WrappedDevice::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader)
 {
-    FAIL_IF_QUEUED("CreatePixelShader");
+    FAIL_IF_QUEUED(CreatePixelShader);
     const HRESULT result = m_pPort->CreatePixelShader(pFunction, ppShader);
     if (SUCCEEDED(result))
         WrapMade<WrappedPixelShader>(ppShader);
@@ -329,7 +329,7 @@ HRESULT WrappedDevice::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelS
 
 HRESULT WrappedDevice::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
-    FAIL_IF_QUEUED("SetPixelShader");
+    FAIL_IF_QUEUED(SetPixelShader);
     return m_pPort->SetPixelShader(Unwrap<WrappedPixelShader>(pShader));
 }
 

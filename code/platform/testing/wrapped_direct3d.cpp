@@ -32,10 +32,10 @@ void ApplyDecoding(IDirect3DDevice9* i_pPortDevice, bool i_decode)
 }
 }
 
-bool TakeFailure(const char* i_name, HRESULT* o_result)
+bool TakeFailure(PortTest::Direct3DCall i_call, HRESULT* o_result)
 {
     DWORD code = 0;
-    if (!PortTest::TakeInjectedFailure(i_name, &code))
+    if (!PortTest::TakeInjectedFailure(i_call, &code))
         return false;
     *o_result = static_cast<HRESULT>(code);
     return true;
@@ -70,7 +70,7 @@ IPortDeviceInternals* InternalsOf(IDirect3DDevice9* i_pDevice)
 IDirect3D9* WrapDirect3D(IDirect3D9* i_portInterface)
 {
     HRESULT failure;
-    if (TakeFailure("Direct3DCreate9", &failure))
+    if (TakeFailure(PortTest::Direct3DCall::Direct3DCreate9, &failure))
     {
         i_portInterface->Release();
         return nullptr;
@@ -92,7 +92,7 @@ HRESULT WrappedDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
                                       D3DPRESENT_PARAMETERS* pPresentationParameters,
                                       IDirect3DDevice9** ppReturnedDeviceInterface)
 {
-    FAIL_IF_QUEUED("CreateDevice");
+    FAIL_IF_QUEUED(CreateDevice);
     const HRESULT result = m_pPort->CreateDevice(Adapter, DeviceType, hFocusWindow, BehaviorFlags,
                                                  pPresentationParameters, ppReturnedDeviceInterface);
     if (SUCCEEDED(result) && *ppReturnedDeviceInterface != nullptr)

@@ -7,6 +7,7 @@
 #define PORT_TESTING_WRAPPED_DIRECT3D_H
 
 #include "d3d9/com_object.h"
+#include "port_testing.h"
 
 #include <d3d9.h>
 
@@ -51,17 +52,18 @@ HRESULT QueryThroughPort(Interface* i_pPort, Interface* i_pWrapper, REFIID riid,
 }
 
 // True (and the queued code as an HRESULT) when a test queued a failure for
-// the named Direct3D call.
-bool TakeFailure(const char* i_name, HRESULT* o_result);
+// the Direct3D call.
+bool TakeFailure(PortTest::Direct3DCall i_call, HRESULT* o_result);
 
 // What a port call did first, for the calls it took queued failures for: the
-// wrappers do it in its place.
-#define FAIL_IF_QUEUED(name)                           \
-    do                                                 \
-    {                                                  \
-        HRESULT failure;                               \
-        if (TestControls::TakeFailure(name, &failure)) \
-            return failure;                            \
+// wrappers do it in its place. The call is named as in
+// PORT_TESTING_DIRECT3D_CALLS (port_testing.h): FAIL_IF_QUEUED(Present).
+#define FAIL_IF_QUEUED(call)                                                   \
+    do                                                                         \
+    {                                                                          \
+        HRESULT failure;                                                       \
+        if (TestControls::TakeFailure(PortTest::Direct3DCall::call, &failure)) \
+            return failure;                                                    \
     } while (false)
 
 // The wrapping devices alive, in the order they were made.

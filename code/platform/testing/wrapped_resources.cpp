@@ -95,37 +95,37 @@ template class WrappedChild<IDirect3DPixelShader9>;
 
 HRESULT WrappedVertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
 {
-    FAIL_IF_QUEUED("IDirect3DVertexBuffer9::Lock");
+    FAIL_IF_QUEUED(VertexBufferLock);
     return m_pPort->Lock(OffsetToLock, SizeToLock, ppbData, Flags);
 }
 
 HRESULT WrappedVertexBuffer::Unlock()
 {
-    FAIL_IF_QUEUED("IDirect3DVertexBuffer9::Unlock");
+    FAIL_IF_QUEUED(VertexBufferUnlock);
     return m_pPort->Unlock();
 }
 
 HRESULT WrappedIndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags)
 {
-    FAIL_IF_QUEUED("IDirect3DIndexBuffer9::Lock");
+    FAIL_IF_QUEUED(IndexBufferLock);
     return m_pPort->Lock(OffsetToLock, SizeToLock, ppbData, Flags);
 }
 
 HRESULT WrappedIndexBuffer::Unlock()
 {
-    FAIL_IF_QUEUED("IDirect3DIndexBuffer9::Unlock");
+    FAIL_IF_QUEUED(IndexBufferUnlock);
     return m_pPort->Unlock();
 }
 
 HRESULT WrappedTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
-    FAIL_IF_QUEUED("IDirect3DTexture9::LockRect");
+    FAIL_IF_QUEUED(TextureLockRect);
     return m_pPort->LockRect(Level, pLockedRect, pRect, Flags);
 }
 
 HRESULT WrappedTexture::UnlockRect(UINT Level)
 {
-    FAIL_IF_QUEUED("IDirect3DTexture9::UnlockRect");
+    FAIL_IF_QUEUED(TextureUnlockRect);
     return m_pPort->UnlockRect(Level);
 }
 }

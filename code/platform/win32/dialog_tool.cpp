@@ -13,11 +13,11 @@ extern char** environ;
 
 namespace
 {
-const int s_closed = -1;
-const int s_failed = -2;
+const int kClosed = -1;
+const int kFailed = -2;
 
 // No user closes a box this soon after it shows.
-const Uint32 s_quickestCloseMs = 300;
+const Uint32 kQuickestCloseMs = 300;
 
 std::string ZenityIcon(UINT i_type)
 {
@@ -173,12 +173,12 @@ int PortWin32::ButtonOfDialogToolAnswer(
         {
             return i_box.buttons[static_cast<size_t>(i_exitStatus)].buttonid;
         }
-        return i_exitStatus == static_cast<int>(i_box.buttons.size()) ? s_closed : s_failed;
+        return i_exitStatus == static_cast<int>(i_box.buttons.size()) ? kClosed : kFailed;
     }
     // zenity ends with 1 after any of our buttons, and prints its label.
     if (i_exitStatus != 1)
     {
-        return s_failed;
+        return kFailed;
     }
     std::string label = i_output;
     if (!label.empty() && label.back() == '\n')
@@ -187,7 +187,7 @@ int PortWin32::ButtonOfDialogToolAnswer(
     }
     if (label.empty())
     {
-        return s_closed;
+        return kClosed;
     }
     for (const SDL_MessageBoxButtonData& button : i_box.buttons)
     {
@@ -196,12 +196,12 @@ int PortWin32::ButtonOfDialogToolAnswer(
             return button.buttonid;
         }
     }
-    return s_failed;
+    return kFailed;
 }
 
 bool PortWin32::WasClosedAtOnce(unsigned int i_startTicks)
 {
-    return SDL_GetTicks() - i_startTicks < s_quickestCloseMs;
+    return SDL_GetTicks() - i_startTicks < kQuickestCloseMs;
 }
 
 bool PortWin32::ShowWithDialogTool(const MessageBoxContent& i_box, int* o_buttonId)
@@ -222,7 +222,7 @@ bool PortWin32::ShowWithDialogTool(const MessageBoxContent& i_box, int* o_button
         std::string output;
         const int exitStatus = Run(command, &output);
         const int answer = ButtonOfDialogToolAnswer(tool, i_box, exitStatus, output);
-        if (answer == s_failed || (answer == s_closed && WasClosedAtOnce(start)))
+        if (answer == kFailed || (answer == kClosed && WasClosedAtOnce(start)))
         {
             continue;
         }

@@ -14,7 +14,7 @@ struct sErrorText
     const char* text;
 };
 
-const sErrorText s_errorTexts[] = {
+const sErrorText kErrorTexts[] = {
     {ERROR_SUCCESS, "The operation completed successfully."},
     {ERROR_INVALID_FUNCTION, "Incorrect function."},
     {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
@@ -48,7 +48,7 @@ const sErrorText s_errorTexts[] = {
 
 const char* FindErrorText(DWORD i_code)
 {
-    for (const sErrorText& entry : s_errorTexts)
+    for (const sErrorText& entry : kErrorTexts)
     {
         if (entry.code == i_code)
         {

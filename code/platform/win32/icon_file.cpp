@@ -4,10 +4,10 @@
 
 namespace
 {
-const std::size_t s_headerSize = 6;
-const std::size_t s_entrySize = 16;
-const std::size_t s_bitmapHeaderSize = 40;
-const std::uint32_t s_uncompressed = 0;
+const std::size_t kHeaderSize = 6;
+const std::size_t kEntrySize = 16;
+const std::size_t kBitmapHeaderSize = 40;
+const std::uint32_t kUncompressed = 0;
 
 struct sDirectoryEntry
 {
@@ -35,7 +35,7 @@ std::int32_t ReadLong(const std::uint8_t* i_bytes)
 
 bool ReadDirectory(const std::uint8_t* i_data, std::size_t i_size, std::vector<sDirectoryEntry>* o_entries)
 {
-    if (!i_data || i_size < s_headerSize)
+    if (!i_data || i_size < kHeaderSize)
     {
         return false;
     }
@@ -46,13 +46,13 @@ bool ReadDirectory(const std::uint8_t* i_data, std::size_t i_size, std::vector<s
     {
         return false;
     }
-    if (i_size < s_headerSize + s_entrySize * count)
+    if (i_size < kHeaderSize + kEntrySize * count)
     {
         return false;
     }
     for (std::uint16_t i = 0; i < count; ++i)
     {
-        const std::uint8_t* entry = i_data + s_headerSize + s_entrySize * i;
+        const std::uint8_t* entry = i_data + kHeaderSize + kEntrySize * i;
         sDirectoryEntry parsed;
         // A width or height byte of 0 means 256.
         parsed.width = entry[0] == 0 ? 256 : entry[0];
@@ -73,7 +73,7 @@ bool ReadDirectory(const std::uint8_t* i_data, std::size_t i_size, std::vector<s
 // directory gives; PNG images and other depths are skipped.
 bool DecodeBitmap(const std::uint8_t* i_data, const sDirectoryEntry& i_entry, PortWin32::IconImage* o_image)
 {
-    if (i_entry.size < s_bitmapHeaderSize)
+    if (i_entry.size < kBitmapHeaderSize)
     {
         return false;
     }
@@ -84,8 +84,8 @@ bool DecodeBitmap(const std::uint8_t* i_data, const sDirectoryEntry& i_entry, Po
     const std::uint16_t planes = ReadWord(bitmap + 12);
     const std::uint16_t bitCount = ReadWord(bitmap + 14);
     const std::uint32_t compression = ReadDword(bitmap + 16);
-    if (headerSize < s_bitmapHeaderSize || headerSize > i_entry.size || planes != 1 || bitCount != 32 ||
-        compression != s_uncompressed)
+    if (headerSize < kBitmapHeaderSize || headerSize > i_entry.size || planes != 1 || bitCount != 32 ||
+        compression != kUncompressed)
     {
         return false;
     }

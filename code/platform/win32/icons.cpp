@@ -23,13 +23,13 @@ sIconResource s_gameSmallIcon = {true};
 sIconResource s_systemIcons[6] = {};
 sIconResource s_systemCursors[140] = {};
 
-const int s_largeIconId = 107;
-const int s_smallIconId = 108;
-const int s_firstSystemIconId = 32512;  // IDI_APPLICATION
-const int s_firstSystemCursorId = 32512;  // IDC_ARROW
+const int kLargeIconId = 107;
+const int kSmallIconId = 108;
+const int kFirstSystemIconId = 32512;  // IDI_APPLICATION
+const int kFirstSystemCursorId = 32512;  // IDC_ARROW
 
 // The instance of the program itself, as main() hands it to WinMain.
-HINSTANCE const s_moduleHandle = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000));
+HINSTANCE const kModuleHandle = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000));
 
 template <typename HandleType>
 HandleType HandleOf(sIconResource* i_resource)
@@ -54,7 +54,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
     {
         return PortWin32::Fail<HMODULE>(ERROR_MOD_NOT_FOUND, nullptr);
     }
-    return s_moduleHandle;
+    return kModuleHandle;
 }
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
@@ -70,7 +70,7 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(lpIconName));
     if (!hInstance)
     {
-        const int index = id - s_firstSystemIconId;
+        const int index = id - kFirstSystemIconId;
         if (index < 0 || index >= static_cast<int>(sizeof(s_systemIcons) / sizeof(s_systemIcons[0])))
         {
             return PortWin32::Fail<HICON>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
@@ -78,11 +78,11 @@ HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
         return HandleOf<HICON>(&s_systemIcons[index]);
     }
     // Any instance handle names the program: it is the only module there is.
-    if (id == s_largeIconId)
+    if (id == kLargeIconId)
     {
         return HandleOf<HICON>(&s_gameLargeIcon);
     }
-    if (id == s_smallIconId)
+    if (id == kSmallIconId)
     {
         return HandleOf<HICON>(&s_gameSmallIcon);
     }
@@ -100,7 +100,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
     {
         return PortWin32::Fail<HCURSOR>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
     }
-    const int index = static_cast<int>(reinterpret_cast<std::uintptr_t>(lpCursorName)) - s_firstSystemCursorId;
+    const int index = static_cast<int>(reinterpret_cast<std::uintptr_t>(lpCursorName)) - kFirstSystemCursorId;
     if (index < 0 || index >= static_cast<int>(sizeof(s_systemCursors) / sizeof(s_systemCursors[0])))
     {
         return PortWin32::Fail<HCURSOR>(ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);

@@ -11,7 +11,7 @@ struct sKeyMapping
 };
 
 // Keys outside the letter, digit and function-key ranges, by position.
-const sKeyMapping s_keyMappings[] = {
+const sKeyMapping kKeyMappings[] = {
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
     {SDL_SCANCODE_RETURN, VK_RETURN},
     {SDL_SCANCODE_KP_ENTER, VK_RETURN},
@@ -95,7 +95,7 @@ int ExactVirtualKey(SDL_Scancode i_scancode, SDL_Keycode i_keycode)
     {
         return VK_F1 + (i_scancode - SDL_SCANCODE_F1);
     }
-    for (const sKeyMapping& mapping : s_keyMappings)
+    for (const sKeyMapping& mapping : kKeyMappings)
     {
         if (mapping.scancode == i_scancode)
         {

@@ -8,7 +8,7 @@
 
 namespace
 {
-const SHORT s_keyIsDown = static_cast<SHORT>(0x8000);
+const SHORT kKeyIsDown = static_cast<SHORT>(0x8000);
 
 bool IsMouseButtonDown(int i_virtualKey)
 {
@@ -50,9 +50,9 @@ SHORT WINAPI GetAsyncKeyState(int vKey)
     SDL_PumpEvents();
     if (vKey == VK_LBUTTON || vKey == VK_RBUTTON || vKey == VK_MBUTTON)
     {
-        return IsMouseButtonDown(vKey) ? s_keyIsDown : 0;
+        return IsMouseButtonDown(vKey) ? kKeyIsDown : 0;
     }
     int keyCount = 0;
     const Uint8* keyboardState = SDL_GetKeyboardState(&keyCount);
-    return PortWin32::IsVirtualKeyDown(vKey, keyboardState, keyCount, SDL_GetKeyFromScancode) ? s_keyIsDown : 0;
+    return PortWin32::IsVirtualKeyDown(vKey, keyboardState, keyCount, SDL_GetKeyFromScancode) ? kKeyIsDown : 0;
 }

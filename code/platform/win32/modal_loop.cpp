@@ -11,7 +11,7 @@
 namespace
 {
 // How long the loop sleeps when no event comes, to see the box's end.
-const int s_waitMs = 10;
+const int kWaitMs = 10;
 
 SDL_Window* SdlWindowOfId(Uint32 i_windowId)
 {
@@ -95,9 +95,9 @@ int PortWin32::RunModalLoop(const std::function<int()>& i_showBox)
         SDL_Event event;
         if (!PortWin32::IsSdlVideoStarted())
         {
-            SDL_Delay(s_waitMs);
+            SDL_Delay(kWaitMs);
         }
-        else if (SDL_WaitEventTimeout(&event, s_waitMs))
+        else if (SDL_WaitEventTimeout(&event, kWaitMs))
         {
             HandleEvent(event);
         }

@@ -31,8 +31,8 @@ ATOM s_nextAtom = 0xC000;
 std::uintptr_t s_nextWindowNumber = 1;
 
 // The size of a window created with CW_USEDEFAULT.
-const int s_defaultWidth = 800;
-const int s_defaultHeight = 600;
+const int kDefaultWidth = 800;
+const int kDefaultHeight = 600;
 
 std::string ClassKey(LPCSTR i_name)
 {
@@ -198,8 +198,8 @@ HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWi
     int height = nHeight;
     if (nWidth == CW_USEDEFAULT)
     {
-        width = s_defaultWidth;
-        height = s_defaultHeight;
+        width = kDefaultWidth;
+        height = kDefaultHeight;
     }
     width = width < 1 ? 1 : width;
     height = height < 1 || height == CW_USEDEFAULT ? 1 : height;

@@ -6,8 +6,8 @@
 
 void UserSettingsInspection::ForgetLoadedSettings()
 {
-    resolutionWidth = defaultWidth;
-    resolutionHeight = defaultHeight;
+    resolutionWidth = kDefaultWidth;
+    resolutionHeight = kDefaultHeight;
     fullScreenEnabled = false;
     settingsLoaded = false;
     loadAttempted = false;

@@ -1,0 +1,232 @@
+// A frame's life: scenes, Clear, the viewport, and Present, which shows the
+// back buffer in the window (a swap, or a scaled copy with black bars first).
+#include "d3d9/device.h"
+
+#include <algorithm>
+
+namespace PortD3D9
+{
+namespace
+{
+// One step of the rasteriser's sub-pixel grid (8 bits, as Direct3D 10 class
+// hardware and Mesa's rasterisers have): the shift of lines off the centres.
+constexpr float kLineTieStep = 1.0f / 256.0f;
+
+float ColorChannel(D3DCOLOR i_color, int i_shift)
+{
+    return static_cast<float>((i_color >> i_shift) & 0xFF) / 255.0f;
+}
+
+// A rectangle of the window in its own pixels, top row first.
+struct WindowArea
+{
+    GLint left;
+    GLint top;
+    GLint width;
+    GLint height;
+};
+
+// Where a full-screen back buffer goes on a screen of another size: scaled by
+// the largest factor that fits, so that it keeps its shape, and centred. A
+// windowed back buffer fills the window, as Direct3D stretches it over the
+// client area.
+WindowArea FitBackBuffer(GLint i_backWidth, GLint i_backHeight, GLint i_windowWidth, GLint i_windowHeight,
+                         bool i_keepShape)
+{
+    if (!i_keepShape)
+        return {0, 0, i_windowWidth, i_windowHeight};
+    GLint width = i_windowWidth;
+    GLint height = i_windowHeight;
+    const long long back = static_cast<long long>(i_backWidth) * i_windowHeight;
+    const long long window = static_cast<long long>(i_windowWidth) * i_backHeight;
+    if (window > back)
+        width = static_cast<GLint>((back + i_backHeight / 2) / i_backHeight);  // bars left and right
+    else if (window < back)
+        height = static_cast<GLint>((window + i_backWidth / 2) / i_backWidth);  // bars above and below
+    return {(i_windowWidth - width) / 2, (i_windowHeight - height) / 2, width, height};
+}
+}
+
+HRESULT Device::BeginScene()
+{
+    if (m_isInScene)
+        return D3DERR_INVALIDCALL;
+    m_isInScene = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene()
+{
+    if (!m_isInScene)
+        return D3DERR_INVALIDCALL;
+    m_isInScene = false;
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
+{
+    if ((Count != 0 && pRects == nullptr) || Flags == 0 ||
+        (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
+        return D3DERR_INVALIDCALL;
+    if (((Flags & D3DCLEAR_ZBUFFER) != 0 && !m_hasDepth) || ((Flags & D3DCLEAR_STENCIL) != 0 && !m_hasStencil))
+        return D3DERR_INVALIDCALL;
+    if (!(Z >= 0.0f && Z <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    // A lost device draws nothing, and says so only at Present.
+    if (!IsOperational())
+        return D3D_OK;
+    if (!MakeCurrent())
+        return D3DERR_DEVICELOST;
+    KeepFramesOfLostWindow();
+
+    // Direct3D clears whatever the write masks are; the next draw sets them
+    // again from the render states.
+    GLbitfield mask = 0;
+    if ((Flags & D3DCLEAR_TARGET) != 0)
+    {
+        mask |= GL_COLOR_BUFFER_BIT;
+        m_glState.SetClearColor(
+            {ColorChannel(Color, 16), ColorChannel(Color, 8), ColorChannel(Color, 0), ColorChannel(Color, 24)});
+        SetColorWriteMask(0xF);
+    }
+    if ((Flags & D3DCLEAR_ZBUFFER) != 0)
+    {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        m_glState.SetClearDepth(Z);
+        m_glState.SetDepthMask(true);
+    }
+    if ((Flags & D3DCLEAR_STENCIL) != 0)
+    {
+        mask |= GL_STENCIL_BUFFER_BIT;
+        m_glState.SetClearStencil(static_cast<GLint>(Stencil & 0xFF));
+    }
+
+    // Direct3D clears the viewport, or the given rectangles within it.
+    const LONG viewportLeft = static_cast<LONG>(m_viewport.X);
+    const LONG viewportTop = static_cast<LONG>(m_viewport.Y);
+    const D3DRECT viewportRect = {viewportLeft, viewportTop, viewportLeft + static_cast<LONG>(m_viewport.Width),
+                                  viewportTop + static_cast<LONG>(m_viewport.Height)};
+    const D3DRECT* rects = Count == 0 ? &viewportRect : pRects;
+    const DWORD rectCount = Count == 0 ? 1 : Count;
+    m_glState.Enable(GlState::Capability::ScissorTest, true);
+    for (DWORD i = 0; i < rectCount; ++i)
+    {
+        const LONG left = std::max(rects[i].x1, viewportRect.x1);
+        const LONG top = std::max(rects[i].y1, viewportRect.y1);
+        const LONG right = std::min(rects[i].x2, viewportRect.x2);
+        const LONG bottom = std::min(rects[i].y2, viewportRect.y2);
+        if (left >= right || top >= bottom)
+            continue;
+        m_glState.SetScissor({left, TargetRowToGl(top, bottom - top), right - left, bottom - top});
+        gl.Clear(mask);
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr || pViewport->Width == 0 || pViewport->Height == 0)
+        return D3DERR_INVALIDCALL;
+    const ULONGLONG right = static_cast<ULONGLONG>(pViewport->X) + pViewport->Width;
+    const ULONGLONG bottom = static_cast<ULONGLONG>(pViewport->Y) + pViewport->Height;
+    if (right > m_presentParameters.BackBufferWidth || bottom > m_presentParameters.BackBufferHeight)
+        return D3DERR_INVALIDCALL;
+    if (!(pViewport->MinZ >= 0.0f && pViewport->MinZ <= 1.0f && pViewport->MaxZ >= 0.0f && pViewport->MaxZ <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    m_viewport = *pViewport;
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport)
+{
+    if (pViewport == nullptr)
+        return D3DERR_INVALIDCALL;
+    *pViewport = m_viewport;
+    return D3D_OK;
+}
+
+void Device::ApplyViewport(bool i_forLines)
+{
+    // Direct3D 9 puts pixel centres at integer coordinates: move the
+    // viewport half a pixel right and half a pixel down (the offscreen
+    // buffer's GL rows are top first, the window's bottom first).
+    float offset = 0.5f;
+    // A line whose end lies exactly on a pixel centre is a tie GL's line
+    // setup breaks unevenly: a line heading up the frame loses its first
+    // pixel. Direct3D keeps the first pixel and leaves out the last. Lines
+    // are drawn a sub-pixel step up and to the left, so that no end lies
+    // on a centre and a tie between two rows or columns goes to the upper
+    // or left one, as Direct3D's top-left rule does.
+    if (i_forLines)
+        offset -= kLineTieStep;
+    if (gl.hasViewportArray)
+    {
+        const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
+        const float y = m_drawsIntoWindow ? static_cast<float>(row) - offset : static_cast<float>(row) + offset;
+        m_glState.SetViewport({static_cast<float>(m_viewport.X) + offset, y, static_cast<float>(m_viewport.Width),
+                               static_cast<float>(m_viewport.Height)});
+    }
+    m_glState.SetDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
+}
+
+HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
+{
+    UpdateCooperation();
+    if (!IsOperational())
+        return D3DERR_DEVICELOST;
+    if (!MakeCurrent())
+        return D3DERR_DEVICELOST;
+    // The game renders the frames of its loop's last turns after the user
+    // closed the window: they go nowhere, and the back buffer keeps them.
+    if (m_isWindowLost || !IsWindowAlive())
+        return D3D_OK;
+
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    if (drawableWidth > 0 && drawableHeight > 0)
+    {
+        if (!m_drawsIntoWindow)
+        {
+            CopyBackBufferToWindow(drawableWidth, drawableHeight);
+        }
+        else
+        {
+            // A surface that is never shown (SDL's offscreen driver) swaps
+            // without flushing: the driver would queue frames until its
+            // memory fills.
+            gl.Flush();
+        }
+        SDL_GL_SwapWindow(m_pWindow);
+    }
+    // The next frame goes where the sizes of now let it: the window may
+    // have changed its size or gone full screen.
+    const bool intoWindow = CanDrawIntoWindow(drawableWidth, drawableHeight);
+    if (intoWindow != m_drawsIntoWindow)
+        SelectBackBuffer(intoWindow);
+    return D3D_OK;
+}
+
+void Device::CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight)
+{
+    m_glState.Enable(GlState::Capability::ScissorTest, false);
+    SetColorWriteMask(0xF);
+    const GLint width = static_cast<GLint>(m_presentParameters.BackBufferWidth);
+    const GLint height = static_cast<GLint>(m_presentParameters.BackBufferHeight);
+    m_glState.BindDrawFramebuffer(0);
+    const GLenum filter = i_drawableWidth == width && i_drawableHeight == height ? GL_NEAREST : GL_LINEAR;
+    const WindowArea area =
+        FitBackBuffer(width, height, i_drawableWidth, i_drawableHeight, !m_presentParameters.Windowed);
+    if (area.width != i_drawableWidth || area.height != i_drawableHeight)
+    {
+        // The bars around the picture.
+        m_glState.SetClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    // The window's rows go bottom up: the copy flips the back buffer.
+    const GLint top = i_drawableHeight - area.top;
+    gl.BlitFramebuffer(0, 0, width, height, area.left, top, area.left + area.width, top - area.height,
+                       GL_COLOR_BUFFER_BIT, filter);
+    m_glState.BindFramebuffer(m_framebuffer);
+}
+}
