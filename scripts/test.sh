@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
+#   0. the house style of every C++ file (scripts/check-format.sh, clang-format 16);
 #   1. the test suite (unit, rendering, data and end-to-end tests) in build/;
 #   2. the same suite, and a short soak of the level, under AddressSanitizer,
 #      LeakSanitizer and UndefinedBehaviorSanitizer in build-sanitize/;
@@ -10,7 +11,7 @@
 #      package, its first frame compared with the Linux one.
 #
 #   scripts/test.sh            everything (about half an hour on two cores)
-#   scripts/test.sh --quick    only step 1, without the Debian package's test
+#   scripts/test.sh --quick    only steps 0 and 1, without the Debian package's test
 # Every step runs even when an earlier one failed; the summary at the end
 # names the failed steps and the exit status is non-zero if any failed.
 set -euo pipefail
@@ -49,6 +50,7 @@ suite() {
         (cd "$root/build" && ctest --output-on-failure --timeout 300 -j "$(nproc)" "${filter[@]}")
 }
 
+step "format" "$root/scripts/check-format.sh"
 step "test suite" suite
 if ((quick == 0)); then
     step "sanitizers" "$root/scripts/sanitize.sh"
