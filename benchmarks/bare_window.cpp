@@ -22,8 +22,8 @@ int main(int i_argc, char** i_argv)
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_OPENGL);
+    SDL_Window* window = SDL_CreateWindow(
+        "bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr)
     {
@@ -37,7 +37,9 @@ int main(int i_argc, char** i_argv)
     {
         SDL_Event event;
         while (SDL_PollEvent(&event))
+        {
             running = running && event.type != SDL_QUIT;
+        }
         glClearColor(0.0f, 0.0f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);

@@ -44,10 +44,13 @@ std::atomic<SwapFunction> g_realSwap{nullptr};
 
 DlsymFunction RealDlsym()
 {
-    static DlsymFunction real = [] {
+    static DlsymFunction real = []
+    {
         void* found = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
         if (found == nullptr)
+        {
             found = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+        }
         return reinterpret_cast<DlsymFunction>(found);
     }();
     return real;
@@ -64,22 +67,32 @@ uint64_t NowNs()
 FrameRecord* Record()
 {
     if (g_record != nullptr || g_recordFailed)
+    {
         return g_record;
+    }
     g_recordFailed = true;
     const char* folder = std::getenv("FRAME_COUNTER_DIR");
     if (folder == nullptr)
+    {
         return nullptr;
+    }
     char path[4096];
     std::snprintf(path, sizeof(path), "%s/frames.%ld", folder, static_cast<long>(getpid()));
     const int file = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file < 0)
+    {
         return nullptr;
+    }
     void* memory = nullptr;
     if (ftruncate(file, sizeof(FrameRecord)) == 0)
+    {
         memory = mmap(nullptr, sizeof(FrameRecord), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    }
     close(file);
     if (memory == MAP_FAILED || memory == nullptr)
+    {
         return nullptr;
+    }
     g_record = static_cast<FrameRecord*>(memory);
     g_recordFailed = false;
     return g_record;
@@ -89,13 +102,19 @@ void CountingSwap(Display* i_display, GLXDrawable i_drawable)
 {
     SwapFunction real = g_realSwap.load();
     if (real != nullptr)
+    {
         real(i_display, i_drawable);
+    }
     FrameRecord* record = Record();
     if (record == nullptr)
+    {
         return;
+    }
     const uint64_t now = NowNs();
     if (record->count.load() == 0)
+    {
         record->firstNs.store(now);
+    }
     else
     {
         const uint64_t bucket = (now - record->lastNs.load()) / kBucketNs;
@@ -109,38 +128,44 @@ void CountingSwap(Display* i_display, GLXDrawable i_drawable)
 void* Substitute(const char* i_name, void* i_found)
 {
     if (i_found == nullptr || i_name == nullptr || std::strcmp(i_name, "glXSwapBuffers") != 0)
+    {
         return i_found;
+    }
     if (i_found != reinterpret_cast<void*>(&CountingSwap))
+    {
         g_realSwap.store(reinterpret_cast<SwapFunction>(i_found));
+    }
     return reinterpret_cast<void*>(&CountingSwap);
 }
-} // namespace
+}  // namespace
 
-extern "C" {
-__attribute__((visibility("default"))) void* dlsym(void* i_handle, const char* i_name)
+extern "C"
 {
-    DlsymFunction real = RealDlsym();
-    if (real == nullptr)
-        return nullptr;
-    void* found = real(i_handle, i_name);
-    if ((std::strcmp(i_name, "glXGetProcAddress") == 0 ||
-                              std::strcmp(i_name, "glXGetProcAddressARB") == 0) && found != nullptr)
+    __attribute__((visibility("default"))) void* dlsym(void* i_handle, const char* i_name)
     {
-        static std::atomic<void*> realGetProc{nullptr};
-        realGetProc.store(found);
-        // Names looked up through glXGetProcAddress pass through here as well.
-        struct Lookup
+        DlsymFunction real = RealDlsym();
+        if (real == nullptr)
         {
-            static void (*Get(const GLubyte* i_procName))()
+            return nullptr;
+        }
+        void* found = real(i_handle, i_name);
+        if ((std::strcmp(i_name, "glXGetProcAddress") == 0 || std::strcmp(i_name, "glXGetProcAddressARB") == 0)
+            && found != nullptr)
+        {
+            static std::atomic<void*> realGetProc{nullptr};
+            realGetProc.store(found);
+            // Names looked up through glXGetProcAddress pass through here as well.
+            struct Lookup
             {
-                auto get = reinterpret_cast<GetProcFunction>(realGetProc.load());
-                auto result = reinterpret_cast<void*>(get(i_procName));
-                return reinterpret_cast<void (*)()>(
-                    Substitute(reinterpret_cast<const char*>(i_procName), result));
-            }
-        };
-        return reinterpret_cast<void*>(&Lookup::Get);
+                static void (*Get(const GLubyte* i_procName))()
+                {
+                    auto get = reinterpret_cast<GetProcFunction>(realGetProc.load());
+                    auto result = reinterpret_cast<void*>(get(i_procName));
+                    return reinterpret_cast<void (*)()>(Substitute(reinterpret_cast<const char*>(i_procName), result));
+                }
+            };
+            return reinterpret_cast<void*>(&Lookup::Get);
+        }
+        return Substitute(i_name, found);
     }
-    return Substitute(i_name, found);
-}
 }

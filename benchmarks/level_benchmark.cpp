@@ -39,15 +39,25 @@ bool ReadOptions(int i_argc, char** i_argv, Options* o_options)
         const std::string name = i_argv[i];
         const char* value = i_argv[i + 1];
         if (name == "--width")
+        {
             o_options->width = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
+        }
         else if (name == "--height")
+        {
             o_options->height = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
+        }
         else if (name == "--frames")
+        {
             o_options->frames = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
+        }
         else if (name == "--screenshot")
+        {
             o_options->screenshotPath = value;
+        }
         else
+        {
             return false;
+        }
     }
     return i_argc % 2 == 1 && o_options->width > 0 && o_options->height > 0 && o_options->frames > 0;
 }
@@ -64,19 +74,25 @@ bool EnterLevelFolder(const Options& i_options, const std::string& i_repositoryR
 {
     char folderTemplate[] = "/tmp/levelbenchXXXXXX";
     if (mkdtemp(folderTemplate) == nullptr)
+    {
         return false;
+    }
     *o_folder = folderTemplate;
     std::ofstream(*o_folder + "/settings.ini")
         << "width = " << i_options.width << "\nheight = " << i_options.height << "\nfullscreen = false\n";
     if (symlink((i_repositoryRoot + "/data").c_str(), (*o_folder + "/data").c_str()) != 0)
+    {
         return false;
+    }
     return chdir(o_folder->c_str()) == 0;
 }
 
 void LeaveLevelFolder(const std::string& i_folder, const std::string& i_repositoryRoot)
 {
     if (chdir(i_repositoryRoot.c_str()) != 0)
+    {
         return;
+    }
     std::remove((i_folder + "/data").c_str());
     std::remove((i_folder + "/settings.ini").c_str());
     rmdir(i_folder.c_str());
@@ -94,7 +110,9 @@ HWND CreateHiddenWindow(const Options& i_options)
     description.hInstance = GetModuleHandleA(nullptr);
     description.lpszClassName = windowClassName;
     if (RegisterClassExA(&description) == 0)
+    {
         return NULL;
+    }
     return CreateWindowExA(0, windowClassName, "Level Benchmark", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT,
         static_cast<int>(i_options.width), static_cast<int>(i_options.height), nullptr, nullptr,
         GetModuleHandleA(nullptr), nullptr);
@@ -131,7 +149,9 @@ bool SaveBackBuffer(const std::string& i_path)
     UINT height = 0;
     std::vector<DWORD> pixels;
     if (!PortTest::ReadBackBuffer(Graphics::GetDevice(), &width, &height, &pixels))
+    {
         return false;
+    }
     const std::vector<std::uint32_t> argb(pixels.begin(), pixels.end());
     return PngWriter::WriteRgb(i_path, width, height, argb);
 }
@@ -151,7 +171,9 @@ int main(int i_argc, char** i_argv)
 
     const std::string repositoryRoot = CurrentFolder();
     if (!options.screenshotPath.empty() && options.screenshotPath[0] != '/')
+    {
         options.screenshotPath = repositoryRoot + "/" + options.screenshotPath;
+    }
     std::string folder;
     if (!EnterLevelFolder(options, repositoryRoot, &folder))
     {
@@ -168,14 +190,18 @@ int main(int i_argc, char** i_argv)
     {
         std::fprintf(stderr, "could not create the device\n");
         if (window != NULL)
+        {
             DestroyWindow(window);
+        }
         LeaveLevelFolder(folder, repositoryRoot);
         return 1;
     }
     Collision::Initialize();
     Game::Initialize();
     for (const PortTest::MessageBoxRecord& box : PortTest::GetShownMessageBoxes())
+    {
         std::fprintf(stderr, "message: %s: %s\n", box.caption.c_str(), box.text.c_str());
+    }
 
     double updateSeconds = 0.0;
     double renderSeconds = 0.0;
@@ -186,7 +212,9 @@ int main(int i_argc, char** i_argv)
     for (unsigned frame = 0; frame < options.frames; ++frame)
     {
         if (RunFrame(frame, &updateSeconds, &renderSeconds) && endTileFrame == 0)
+        {
             endTileFrame = frame + 1;
+        }
     }
     const double totalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -194,7 +222,9 @@ int main(int i_argc, char** i_argv)
     if (!options.screenshotPath.empty())
     {
         if (SaveBackBuffer(options.screenshotPath))
+        {
             std::printf("wrote %s (%u x %u)\n", options.screenshotPath.c_str(), options.width, options.height);
+        }
         else
         {
             std::fprintf(stderr, "could not write %s\n", options.screenshotPath.c_str());
@@ -207,7 +237,9 @@ int main(int i_argc, char** i_argv)
             options.height, options.frames, options.frames / totalSeconds, 1000.0 * updateSeconds / options.frames,
             1000.0 * renderSeconds / options.frames);
         if (endTileFrame != 0)
+        {
             std::printf("            the player reached the end tile at frame %u\n", endTileFrame);
+        }
     }
 
     Game::ShutDown();

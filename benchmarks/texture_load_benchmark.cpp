@@ -64,14 +64,18 @@ struct Capture
 bool CaptureTexture(IDirect3DTexture9* i_texture, Capture* o_capture)
 {
     if (FAILED(i_texture->GetLevelDesc(0, &o_capture->top)))
+    {
         return false;
+    }
     for (DWORD level = 0; level < i_texture->GetLevelCount(); ++level)
     {
         D3DSURFACE_DESC desc = {};
         D3DLOCKED_RECT locked = {};
-        if (FAILED(i_texture->GetLevelDesc(level, &desc)) ||
-            FAILED(i_texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
+        if (FAILED(i_texture->GetLevelDesc(level, &desc))
+            || FAILED(i_texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
+        {
             return false;
+        }
         const bool compressed = desc.Format == D3DFMT_DXT1 || desc.Format == D3DFMT_DXT3 || desc.Format == D3DFMT_DXT5;
         const UINT rows = compressed ? (desc.Height + 3) / 4 : desc.Height;
         const BYTE* bits = static_cast<const BYTE*>(locked.pBits);
@@ -86,9 +90,10 @@ bool LoadThroughInterface(IDirect3DDevice9* i_device, const Capture& i_capture, 
 {
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(i_device->CreateTexture(i_capture.top.Width, i_capture.top.Height,
-                                       static_cast<UINT>(i_capture.levels.size()), 0, i_capture.top.Format,
-                                       D3DPOOL_MANAGED, &texture, nullptr)))
+            static_cast<UINT>(i_capture.levels.size()), 0, i_capture.top.Format, D3DPOOL_MANAGED, &texture, nullptr)))
+    {
         return false;
+    }
     for (UINT level = 0; level < i_capture.levels.size(); ++level)
     {
         D3DLOCKED_RECT locked = {};
@@ -136,9 +141,9 @@ int main(int i_argc, char** i_argv)
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.Windowed = TRUE;
     IDirect3DDevice9* device = nullptr;
-    if (direct3d == nullptr ||
-        FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                      &parameters, &device)))
+    if (direct3d == nullptr
+        || FAILED(direct3d->CreateDevice(
+            D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
     {
         std::fprintf(stderr, "could not create the device\n");
         return 1;
@@ -149,8 +154,8 @@ int main(int i_argc, char** i_argv)
     {
         IDirect3DTexture9* texture = nullptr;
         const UINT size = static_cast<UINT>(files[index].size());
-        if (FAILED(D3DXCreateTextureFromFileInMemory(device, files[index].data(), size, &texture)) ||
-            !CaptureTexture(texture, &captures[index]))
+        if (FAILED(D3DXCreateTextureFromFileInMemory(device, files[index].data(), size, &texture))
+            || !CaptureTexture(texture, &captures[index]))
         {
             std::fprintf(stderr, "could not load %s\n", paths[index].c_str());
             return 1;
@@ -162,11 +167,14 @@ int main(int i_argc, char** i_argv)
     std::vector<double> d3dxMs;
     std::vector<double> interfaceMs;
     std::vector<IDirect3DTexture9*> textures(files.size(), nullptr);
-    const auto releaseAll = [&textures]() {
+    const auto releaseAll = [&textures]()
+    {
         for (IDirect3DTexture9*& texture : textures)
         {
             if (texture != nullptr)
+            {
                 texture->Release();
+            }
             texture = nullptr;
         }
     };
@@ -176,9 +184,11 @@ int main(int i_argc, char** i_argv)
         Clock::time_point start = Clock::now();
         for (size_t index = 0; index < files.size(); ++index)
         {
-            if (FAILED(D3DXCreateTextureFromFileInMemory(device, files[index].data(),
-                                                         static_cast<UINT>(files[index].size()), &textures[index])))
+            if (FAILED(D3DXCreateTextureFromFileInMemory(
+                    device, files[index].data(), static_cast<UINT>(files[index].size()), &textures[index])))
+            {
                 return 1;
+            }
         }
         d3dxMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         releaseAll();
@@ -187,16 +197,19 @@ int main(int i_argc, char** i_argv)
         for (size_t index = 0; index < captures.size(); ++index)
         {
             if (!LoadThroughInterface(device, captures[index], &textures[index]))
+            {
                 return 1;
+            }
         }
         interfaceMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         releaseAll();
     }
 
-    const auto report = [runs](const char* i_name, const std::vector<double>& i_ms) {
+    const auto report = [runs](const char* i_name, const std::vector<double>& i_ms)
+    {
         std::printf("%-10s median %7.2f ms  (%.2f..%.2f) for %zu textures, %d runs\n", i_name, Median(i_ms),
-                    *std::min_element(i_ms.begin(), i_ms.end()), *std::max_element(i_ms.begin(), i_ms.end()),
-                    static_cast<size_t>(66), runs);
+            *std::min_element(i_ms.begin(), i_ms.end()), *std::max_element(i_ms.begin(), i_ms.end()),
+            static_cast<size_t>(66), runs);
     };
     report("d3dx", d3dxMs);
     report("interface", interfaceMs);

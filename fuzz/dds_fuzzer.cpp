@@ -13,10 +13,12 @@ namespace
 bool LoadTexture(const std::uint8_t* i_data, std::size_t i_size)
 {
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT result = D3DXCreateTextureFromFileInMemory(FuzzSupport::GetDevice(), i_data,
-        static_cast<UINT>(i_size), &texture);
+    const HRESULT result =
+        D3DXCreateTextureFromFileInMemory(FuzzSupport::GetDevice(), i_data, static_cast<UINT>(i_size), &texture);
     if (FAILED(result))
+    {
         return false;
+    }
     texture->Release();
     return true;
 }
@@ -32,7 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_size)
 {
     if (i_size > 0xFFFFFFFFu)
+    {
         return 0;
+    }
     if (LoadTexture(i_data, i_size))
     {
         PortTest::DecodeCompressedTextures(true);

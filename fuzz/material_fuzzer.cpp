@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_size)
 {
     if (!FuzzSupport::WriteInputFile(materialPath, i_data, i_size))
+    {
         return 0;
+    }
     IDirect3DDevice9* const device = FuzzSupport::GetDevice();
     {
         Material material;
@@ -38,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
         // loaded (or none) is drawn.
         const std::vector<IDirect3DTexture9*>& textures = material.GetTextures();
         if (textures.size() > 16 || material.GetColorTexture() != (textures.empty() ? nullptr : textures[0]))
+        {
             std::abort();
+        }
         material.LoadFragmentShader();
         material.LoadVertexShader();
         material.SetColorModifier();
@@ -53,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
         material.SetModelToWorld(identity);
         material.ToggleTexture();
         if (material.GetColorTexture() != (textures.size() > 1 ? textures[1] : nullptr))
+        {
             std::abort();
+        }
         material.SetTextures();
         material.ToggleTexture();
     }
@@ -61,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     for (DWORD sampler = 0; sampler < 16; ++sampler)
+    {
         device->SetTexture(sampler, nullptr);
+    }
     FuzzSupport::FinishDeviceWork();
     FuzzSupport::ForgetMessageBoxes();
     return 0;

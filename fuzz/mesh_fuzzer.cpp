@@ -23,9 +23,13 @@ void ReleaseShaders()
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     if (vertexShader != nullptr)
+    {
         vertexShader->Release();
+    }
     if (pixelShader != nullptr)
+    {
         pixelShader->Release();
+    }
 }
 }
 
@@ -36,7 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     IDirect3DDevice9* const device = FuzzSupport::GetDevice();
     if (FAILED(Graphics::CreateVertexShaderFromFile(device, "data/vertexShader.shd", &vertexShader, nullptr))
         || FAILED(Graphics::CreateFragmentShaderFromFile(device, "data/fragmentShader.shd", &pixelShader, nullptr)))
+    {
         std::abort();
+    }
     device->SetVertexShader(vertexShader);
     device->SetPixelShader(pixelShader);
     // Runs before the device goes (atexit runs in reverse order).
@@ -48,7 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_size)
 {
     if (!FuzzSupport::WriteInputFile(meshPath, i_data, i_size))
+    {
         return 0;
+    }
     {
         Mesh mesh;
         mesh.Load(FuzzSupport::GetDevice(), FuzzSupport::GetWindow(), meshPath);

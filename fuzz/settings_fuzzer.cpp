@@ -15,14 +15,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::StartHeadless();
     if (chdir(FuzzSupport::PrivateFolder().c_str()) != 0)
+    {
         std::abort();
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_size)
 {
     if (!FuzzSupport::WriteInputFile("settings.ini", i_data, i_size))
+    {
         return 0;
+    }
     UserSettingsInspection::ForgetLoadedSettings();
 
     const bool loaded = UserSettings::LoadIfNeeded();
@@ -33,15 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
 
     // A zero size always stands for the full-HD default.
     if (width == 0 || height == 0)
+    {
         std::abort();
+    }
     // A read without errors shows nothing; a failed one shows at most one
     // message, however often the accessors ask again.
     if ((loaded && boxes != 0) || boxes > 1)
+    {
         std::abort();
+    }
     // The file is not read again: the values stay what the first read stored.
     if (UserSettings::GetWidth() != width || UserSettings::GetHeight() != height
         || UserSettings::IsFullScreen() != fullScreen || PortTest::GetShownMessageBoxes().size() != boxes)
+    {
         std::abort();
+    }
     FuzzSupport::ForgetMessageBoxes();
     return 0;
 }

@@ -27,7 +27,9 @@ void UseConstantTable(ID3DXConstantTable* i_table)
     IDirect3DDevice9* const device = FuzzSupport::GetDevice();
     D3DXCONSTANTTABLE_DESC description;
     if (FAILED(i_table->GetDesc(&description)))
+    {
         return;
+    }
     D3DXMATRIX matrix;
     D3DXMatrixIdentity(&matrix);
     const FLOAT values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -36,7 +38,9 @@ void UseConstantTable(ID3DXConstantTable* i_table)
     {
         const D3DXHANDLE handle = i_table->GetConstant(nullptr, index);
         if (handle == nullptr)
+        {
             continue;
+        }
         D3DXCONSTANT_DESC constant;
         UINT count = 1;
         i_table->GetConstantDesc(handle, &constant, &count);
@@ -75,7 +79,9 @@ void LoadAsTheGameDoes(Create i_create)
         table->Release();
     }
     if (shader != nullptr)
+    {
         shader->Release();
+    }
 }
 }
 
@@ -91,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* i_data, std::size_t i_
 {
     ReadSizedBytes(i_data, i_size);
     if (!FuzzSupport::WriteInputFile(shaderPath, i_data, i_size))
+    {
         return 0;
+    }
     LoadAsTheGameDoes<IDirect3DVertexShader9>(&Graphics::CreateVertexShaderFromFile);
     LoadAsTheGameDoes<IDirect3DPixelShader9>(&Graphics::CreateFragmentShaderFromFile);
     FuzzSupport::FinishDeviceWork();

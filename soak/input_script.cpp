@@ -36,11 +36,11 @@ const float furthestAllowedZ = 22.5f;
 const float arrivalDistance = 0.2f;
 
 // The periodic actions, in frames of 1/60 s.
-const unsigned tileTogglePeriod = 600;    // left button: all tiles switch
-const unsigned debugTogglePeriod = 450;   // F1: the debug line shows or hides
-const unsigned spinPeriod = 900;          // E for a while, then Q as long
-const unsigned spinFrames = 36;           // one whole turn each way
-const unsigned lightPhaseFrames = 200;    // one light key at a time
+const unsigned tileTogglePeriod = 600;   // left button: all tiles switch
+const unsigned debugTogglePeriod = 450;  // F1: the debug line shows or hides
+const unsigned spinPeriod = 900;         // E for a while, then Q as long
+const unsigned spinFrames = 36;          // one whole turn each way
+const unsigned lightPhaseFrames = 200;   // one light key at a time
 
 const int lightKeys[] = {'J', 'K', 'O', 'L', 'I', 'U'};
 }

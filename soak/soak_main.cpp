@@ -76,15 +76,25 @@ bool ReadOptions(int i_argc, char** i_argv, Options* o_options)
             return false;
         }
         if (name == "--frames")
+        {
             o_options->frames = static_cast<unsigned>(value);
+        }
         else if (name == "--width")
+        {
             o_options->width = static_cast<unsigned>(value);
+        }
         else if (name == "--height")
+        {
             o_options->height = static_cast<unsigned>(value);
+        }
         else if (name == "--tolerance-kib")
+        {
             o_options->toleranceKiB = static_cast<long>(value);
+        }
         else
+        {
             return false;
+        }
     }
     return i_argc % 2 == 1 && o_options->frames > 0 && o_options->width > 0 && o_options->height > 0;
 }
@@ -289,8 +299,7 @@ int main(int i_argc, char** i_argv)
     if (!IsFinite(playerPosition) || !IsFinite(lightDirection))
     {
         std::fprintf(stderr, "soak: FAIL: the player at (%g, %g, %g) or the light towards (%g, %g, %g) is not finite\n",
-            playerPosition.x, playerPosition.y, playerPosition.z, lightDirection.x, lightDirection.y,
-            lightDirection.z);
+            playerPosition.x, playerPosition.y, playerPosition.z, lightDirection.x, lightDirection.y, lightDirection.z);
         passed = false;
     }
     if (options.toleranceKiB != noMemoryCheck && memory.GetGrowthKiB() > options.toleranceKiB)

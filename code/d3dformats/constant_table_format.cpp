@@ -24,7 +24,8 @@ public:
     BlockReader(const BYTE* i_block, std::size_t i_size) : m_pBlock(i_block), m_size(i_size), m_lastZero(0)
     {
         const BYTE* end = i_block + i_size;
-        const BYTE* lastZero = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(i_block), 0).base();
+        const BYTE* lastZero =
+            std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(i_block), 0).base();
         // lastZero is one past the last zero byte, or the block's start when there is none.
         m_lastZero = static_cast<std::size_t>(lastZero - i_block);
     }
@@ -37,7 +38,9 @@ public:
     bool ReadDword(std::size_t i_offset, DWORD* o_value) const
     {
         if (!Contains(i_offset, sizeof(DWORD)))
+        {
             return false;
+        }
         std::memcpy(o_value, m_pBlock + i_offset, sizeof(DWORD));
         return true;
     }
@@ -45,7 +48,9 @@ public:
     bool ReadWord(std::size_t i_offset, WORD* o_value) const
     {
         if (!Contains(i_offset, sizeof(WORD)))
+        {
             return false;
+        }
         std::memcpy(o_value, m_pBlock + i_offset, sizeof(WORD));
         return true;
     }
@@ -53,10 +58,7 @@ public:
     // True when a zero-terminated string starts at the offset and ends inside
     // the block: some zero byte must follow it. Constant time, so a table of
     // many long names costs no more than a short one.
-    bool HoldsString(std::size_t i_offset) const
-    {
-        return i_offset < m_lastZero;
-    }
+    bool HoldsString(std::size_t i_offset) const { return i_offset < m_lastZero; }
 
 private:
     const BYTE* m_pBlock;
@@ -68,7 +70,9 @@ private:
 bool ReadTypeFields(const BlockReader& i_reader, std::size_t i_offset, ConstantTableFormat::sTypeInfo* o_type)
 {
     if (!i_reader.Contains(i_offset, ConstantTableFormat::typeInfoSize))
+    {
         return false;
+    }
     i_reader.ReadWord(i_offset + 0, &o_type->parameterClass);
     i_reader.ReadWord(i_offset + 2, &o_type->parameterType);
     i_reader.ReadWord(i_offset + 4, &o_type->rows);
@@ -82,22 +86,30 @@ bool ReadTypeFields(const BlockReader& i_reader, std::size_t i_offset, ConstantT
 // Type infos may be shared, so a struct whose members all point back at one
 // big struct would make the walk explode; io_budget bounds the visits.
 bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth, std::size_t* io_budget,
-                  ConstantTableFormat::sTypeInfo* o_type)
+    ConstantTableFormat::sTypeInfo* o_type)
 {
     using namespace ConstantTableFormat;
     if (*io_budget == 0 || i_depth > maxTypeDepth || !ReadTypeFields(i_reader, i_offset, o_type))
+    {
         return false;
+    }
     --*io_budget;
     const DWORD memberInfoOffset = o_type->memberInfoOffset;
     if (o_type->parameterClass > lastParameterClass || o_type->parameterType > lastParameterType)
+    {
         return false;
+    }
 
     if (o_type->structMembers == 0)
+    {
         return true;
+    }
     // Each member: a name and a type info, both inside the block.
     const std::size_t memberBytes = static_cast<std::size_t>(o_type->structMembers) * structMemberInfoSize;
     if (!i_reader.Contains(memberInfoOffset, memberBytes))
+    {
         return false;
+    }
     for (WORD member = 0; member < o_type->structMembers; ++member)
     {
         const std::size_t recordOffset = memberInfoOffset + static_cast<std::size_t>(member) * structMemberInfoSize;
@@ -106,8 +118,11 @@ bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth
         i_reader.ReadDword(recordOffset, &nameOffset);
         i_reader.ReadDword(recordOffset + 4, &typeOffset);
         sTypeInfo memberType;
-        if (!i_reader.HoldsString(nameOffset) || !ReadTypeInfo(i_reader, typeOffset, i_depth + 1, io_budget, &memberType))
+        if (!i_reader.HoldsString(nameOffset)
+            || !ReadTypeInfo(i_reader, typeOffset, i_depth + 1, io_budget, &memberType))
+        {
             return false;
+        }
     }
     return true;
 }
@@ -128,14 +143,18 @@ std::size_t ConstantTableFormat::DefaultValueSize(WORD i_registerSet, WORD i_reg
     }
 }
 
-bool ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byteCount, const BYTE** o_block,
-                                       std::size_t* o_blockSize)
+bool ConstantTableFormat::FindBlock(
+    const DWORD* i_tokens, std::size_t i_byteCount, const BYTE** o_block, std::size_t* o_blockSize)
 {
     if (!i_tokens || !o_block || !o_blockSize)
+    {
         return false;
+    }
     const std::size_t tokenCount = i_byteCount / sizeof(DWORD);
     if (tokenCount < 1 || !IsShaderVersion(i_tokens[0]))
+    {
         return false;
+    }
     const DWORD majorVersion = (i_tokens[0] >> 8) & 0xFF;
 
     std::size_t position = 1;
@@ -143,14 +162,18 @@ bool ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byteCou
     {
         const DWORD token = i_tokens[position];
         if (token == endToken)
+        {
             return false;
+        }
 
         std::size_t length = 0;
         if ((token & 0xFFFF) == commentOpcode)
         {
             length = (token >> 16) & 0x7FFF;
             if (length > tokenCount - position - 1)
+            {
                 return false;
+            }
             if (length >= 1 && i_tokens[position + 1] == ctabFourCC)
             {
                 *o_block = reinterpret_cast<const BYTE*>(i_tokens + position + 2);
@@ -177,13 +200,17 @@ bool ConstantTableFormat::FindBlock(const DWORD* i_tokens, std::size_t i_byteCou
 bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSize, sTable* o_table)
 {
     if (!i_block || !o_table)
+    {
         return false;
+    }
     const BlockReader reader(i_block, i_blockSize);
 
     DWORD size = 0, creatorOffset = 0, version = 0, constantCount = 0, constantInfoOffset = 0, flags = 0,
           targetOffset = 0;
     if (!reader.ReadDword(0, &size) || size != headerSize || !reader.Contains(0, headerSize))
+    {
         return false;
+    }
     reader.ReadDword(4, &creatorOffset);
     reader.ReadDword(8, &version);
     reader.ReadDword(12, &constantCount);
@@ -196,13 +223,19 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
     table.flags = flags;
     // The version picks the vertex or the pixel constants, so it must be one of them.
     if (!IsShaderVersion(version))
+    {
         return false;
+    }
     if (!reader.HoldsString(creatorOffset) || !reader.HoldsString(targetOffset))
+    {
         return false;
+    }
     table.creatorOffset = creatorOffset;
     table.targetOffset = targetOffset;
     if (!reader.Contains(constantInfoOffset, static_cast<std::size_t>(constantCount) * constantInfoSize))
+    {
         return false;
+    }
 
     table.constants.reserve(constantCount);
     std::size_t typeVisitBudget = std::max<std::size_t>(65536, i_blockSize);
@@ -220,8 +253,8 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
         reader.ReadDword(recordOffset + 12, &typeOffset);
         reader.ReadDword(recordOffset + 16, &defaultOffset);
 
-        if (!reader.HoldsString(constant.nameOffset) || constant.registerSet > samplerRegisters ||
-            !ReadTypeInfo(reader, typeOffset, 0, &typeVisitBudget, &constant.type))
+        if (!reader.HoldsString(constant.nameOffset) || constant.registerSet > samplerRegisters
+            || !ReadTypeInfo(reader, typeOffset, 0, &typeVisitBudget, &constant.type))
         {
             return false;
         }
@@ -230,9 +263,13 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
         {
             const std::size_t defaultSize = DefaultValueSize(constant.registerSet, constant.registerCount);
             if (!reader.Contains(defaultOffset, defaultSize))
+            {
                 return false;
+            }
             if (defaultSize > 0)
+            {
                 constant.defaultValueOffset = defaultOffset;
+            }
         }
         table.constants.push_back(constant);
     }
@@ -249,16 +286,18 @@ bool ConstantTableFormat::ParseShader(const DWORD* i_tokens, std::size_t i_byteC
     return FindBlock(i_tokens, i_byteCount, &block, &blockSize) && ParseBlock(block, blockSize, o_table);
 }
 
-bool ConstantTableFormat::ReadMember(const sTable& i_table, const sTypeInfo& i_struct, WORD i_index,
-                                     DWORD* o_nameOffset, sTypeInfo* o_type)
+bool ConstantTableFormat::ReadMember(
+    const sTable& i_table, const sTypeInfo& i_struct, WORD i_index, DWORD* o_nameOffset, sTypeInfo* o_type)
 {
     if (i_index >= i_struct.structMembers)
+    {
         return false;
+    }
     const BlockReader reader(i_table.block.data(), i_table.block.size());
     const std::size_t record = i_struct.memberInfoOffset + static_cast<std::size_t>(i_index) * structMemberInfoSize;
     DWORD typeOffset = 0;
-    return reader.ReadDword(record, o_nameOffset) && reader.ReadDword(record + 4, &typeOffset) &&
-           reader.HoldsString(*o_nameOffset) && ReadTypeFields(reader, typeOffset, o_type);
+    return reader.ReadDword(record, o_nameOffset) && reader.ReadDword(record + 4, &typeOffset)
+           && reader.HoldsString(*o_nameOffset) && ReadTypeFields(reader, typeOffset, o_type);
 }
 
 const char* ConstantTableFormat::TextAt(const sTable& i_table, DWORD i_offset)

@@ -82,8 +82,7 @@ bool ParseShader(const DWORD* i_tokens, std::size_t i_byteCount, sTable* o_table
 
 // Member i_index of a struct type of a table that ParseBlock accepted: the
 // offset of its name and its type. False when the type has no such member.
-bool ReadMember(const sTable& i_table, const sTypeInfo& i_struct, WORD i_index, DWORD* o_nameOffset,
-                sTypeInfo* o_type);
+bool ReadMember(const sTable& i_table, const sTypeInfo& i_struct, WORD i_index, DWORD* o_nameOffset, sTypeInfo* o_type);
 
 // A text of the table, given its offset (checked by ParseBlock).
 const char* TextAt(const sTable& i_table, DWORD i_offset);

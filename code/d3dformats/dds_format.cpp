@@ -21,8 +21,8 @@ constexpr DWORD ddsCaps2Volume = 0x200000;
 
 constexpr DWORD MakeFourCC(char a, char b, char c, char d)
 {
-    return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+    return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8)
+           | (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 
 DWORD ReadDword(const BYTE* i_bytes, std::size_t i_offset)
@@ -59,17 +59,27 @@ bool ReadFormat(const BYTE* i_bytes, D3DFORMAT* o_format)
     {
         const DWORD fourCC = ReadDword(i_bytes, fieldFourCC);
         if (fourCC == MakeFourCC('D', 'X', 'T', '1'))
+        {
             *o_format = D3DFMT_DXT1;
+        }
         else if (fourCC == MakeFourCC('D', 'X', 'T', '3'))
+        {
             *o_format = D3DFMT_DXT3;
+        }
         else if (fourCC == MakeFourCC('D', 'X', 'T', '5'))
+        {
             *o_format = D3DFMT_DXT5;
+        }
         else
+        {
             return false;
+        }
         return true;
     }
     if (!(flags & ddpfRgb))
+    {
         return false;
+    }
     // Uncompressed formats by their bit count and masks; an alpha mask counts
     // only when the file says it has alpha.
     const struct
@@ -88,9 +98,9 @@ bool ReadFormat(const BYTE* i_bytes, D3DFORMAT* o_format)
     const DWORD alphaMask = (flags & ddpfAlphaPixels) ? ReadDword(i_bytes, fieldAlphaMask) : 0;
     for (const auto& format : formats)
     {
-        if (ReadDword(i_bytes, fieldRgbBitCount) == format.bitCount && ReadDword(i_bytes, fieldRedMask) == format.red &&
-            ReadDword(i_bytes, fieldGreenMask) == format.green && ReadDword(i_bytes, fieldBlueMask) == format.blue &&
-            alphaMask == format.alpha)
+        if (ReadDword(i_bytes, fieldRgbBitCount) == format.bitCount && ReadDword(i_bytes, fieldRedMask) == format.red
+            && ReadDword(i_bytes, fieldGreenMask) == format.green && ReadDword(i_bytes, fieldBlueMask) == format.blue
+            && alphaMask == format.alpha)
         {
             *o_format = format.format;
             return true;
@@ -162,9 +172,9 @@ struct sExtent
 const char* CheckHeader(const BYTE* i_bytes, std::size_t i_size)
 {
     // An empty file may come with no buffer at all.
-    if (!i_bytes || i_size < DdsFormat::dataOffset || ReadDword(i_bytes, 0) != DdsFormat::magic ||
-        ReadDword(i_bytes, fieldSize) != DdsFormat::headerSize ||
-        ReadDword(i_bytes, fieldPixelFormatSize) != DdsFormat::pixelFormatSize)
+    if (!i_bytes || i_size < DdsFormat::dataOffset || ReadDword(i_bytes, 0) != DdsFormat::magic
+        || ReadDword(i_bytes, fieldSize) != DdsFormat::headerSize
+        || ReadDword(i_bytes, fieldPixelFormatSize) != DdsFormat::pixelFormatSize)
     {
         return "not a DDS file: no \"DDS \" magic and header of 124 bytes";
     }
@@ -176,8 +186,8 @@ const char* ReadExtent(const BYTE* i_bytes, sExtent* o_extent)
     const DWORD flags = ReadDword(i_bytes, fieldFlags);
     o_extent->width = ReadDword(i_bytes, fieldWidth);
     o_extent->height = ReadDword(i_bytes, fieldHeight);
-    if (o_extent->width == 0 || o_extent->height == 0 || o_extent->width > DdsFormat::maxDimension ||
-        o_extent->height > DdsFormat::maxDimension)
+    if (o_extent->width == 0 || o_extent->height == 0 || o_extent->width > DdsFormat::maxDimension
+        || o_extent->height > DdsFormat::maxDimension)
     {
         return "too large or empty: a side is 0 or more than 16384 pixels";
     }
@@ -256,31 +266,46 @@ const char* PlaceLevels(std::size_t i_size, const sExtent& i_extent, UINT i_coun
 bool DdsFormat::Parse(const BYTE* i_bytes, std::size_t i_size, sImage* o_image, const char** o_problem)
 {
     // Says why the file is refused, for the caller's diagnostics.
-    auto refuse = [o_problem](const char* i_problem) {
+    auto refuse = [o_problem](const char* i_problem)
+    {
         if (o_problem)
+        {
             *o_problem = i_problem;
+        }
         return false;
     };
     if (!o_image)
+    {
         return refuse("no image to describe");
+    }
     const char* problem = CheckHeader(i_bytes, i_size);
     if (problem)
+    {
         return refuse(problem);
+    }
     sExtent extent = {};
     problem = ReadExtent(i_bytes, &extent);
     if (problem)
+    {
         return refuse(problem);
+    }
     sImage image;
     if (!ReadFormat(i_bytes, &image.format))
+    {
         return refuse("a pixel format not provided (only DXT1, DXT3, DXT5, A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, "
                       "X1R5G5B5, A1R5G5B5 and A4R4G4B4)");
+    }
     image.isCompressed = image.format == D3DFMT_DXT1 || image.format == D3DFMT_DXT3 || image.format == D3DFMT_DXT5;
     UINT levelCount = 0;
     problem = CountLevels(i_bytes, extent, &levelCount);
     if (!problem)
+    {
         problem = PlaceLevels(i_size, extent, levelCount, &image);
+    }
     if (problem)
+    {
         return refuse(problem);
+    }
     image.isSliceOfMore = extent.faces > 1 || extent.depth > 1;
     *o_image = std::move(image);
     return true;

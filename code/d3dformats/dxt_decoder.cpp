@@ -23,7 +23,7 @@ Color Mix(const Color& i_a, UINT i_weightA, const Color& i_b, UINT i_weightB)
 {
     const UINT total = i_weightA + i_weightB;
     return {(i_a.r * i_weightA + i_b.r * i_weightB) / total, (i_a.g * i_weightA + i_b.g * i_weightB) / total,
-            (i_a.b * i_weightA + i_b.b * i_weightB) / total, 255};
+        (i_a.b * i_weightA + i_b.b * i_weightB) / total, 255};
 }
 
 // The colour half of a block: two 5:6:5 end points and 2-bit indices. DXT1
@@ -58,20 +58,28 @@ void DecodeInterpolatedAlpha(const BYTE* i_block, UINT o_alphas[16])
     if (a0 > a1)
     {
         for (UINT i = 1; i < 7; ++i)
+        {
             palette[i + 1] = (a0 * (7 - i) + a1 * i) / 7;
+        }
     }
     else
     {
         for (UINT i = 1; i < 5; ++i)
+        {
             palette[i + 1] = (a0 * (5 - i) + a1 * i) / 5;
+        }
         palette[6] = 0;
         palette[7] = 255;
     }
     ULONGLONG bits = 0;
     for (int i = 0; i < 6; ++i)
+    {
         bits |= static_cast<ULONGLONG>(i_block[2 + i]) << (8 * i);
+    }
     for (UINT pixel = 0; pixel < 16; ++pixel)
+    {
         o_alphas[pixel] = palette[(bits >> (3 * pixel)) & 7];
+    }
 }
 }
 
@@ -87,7 +95,9 @@ void Decode(D3DFORMAT i_format, const BYTE* i_blocks, UINT i_width, UINT i_heigh
             const BYTE* block = i_blocks + (static_cast<size_t>(blockY) * blocksWide + blockX) * blockBytes;
             UINT alphas[16];
             for (UINT& alpha : alphas)
+            {
                 alpha = 255;
+            }
             const BYTE* colorBlock = block;
             if (i_format == D3DFMT_DXT3)
             {
@@ -112,7 +122,9 @@ void Decode(D3DFORMAT i_format, const BYTE* i_blocks, UINT i_width, UINT i_heigh
                 const UINT x = blockX * 4 + pixel % 4;
                 const UINT y = blockY * 4 + pixel / 4;
                 if (x >= i_width || y >= i_height)
+                {
                     continue;
+                }
                 const Color& color = palette[(indices >> (2 * pixel)) & 3];
                 BYTE* out = o_pixels + (static_cast<size_t>(y) * i_width + x) * 4;
                 out[0] = static_cast<BYTE>(color.b);

@@ -65,7 +65,9 @@ void EncodeColors(const BYTE i_block[16][4], bool i_transparentAllowed, BYTE o_b
     WORD c1 = hasOpaque ? To565(low[2], low[1], low[0]) : 0;
     // Four colours when c0 > c1; three and transparent black otherwise.
     if (hasTransparent)
+    {
         std::swap(c0, c1);
+    }
     std::memset(o_bytes, 0, 8);
     std::memcpy(o_bytes, &c0, 2);
     std::memcpy(o_bytes + 2, &c1, 2);
@@ -93,7 +95,9 @@ void EncodeColors(const BYTE i_block[16][4], bool i_transparentAllowed, BYTE o_b
             for (UINT index = 1; index < candidates; ++index)
             {
                 if (ColorDistance(i_block[pixel], palette[index]) < ColorDistance(i_block[pixel], palette[best]))
+                {
                     best = index;
+                }
             }
         }
         indices |= static_cast<DWORD>(best) << (2 * pixel);
@@ -127,7 +131,9 @@ void EncodeInterpolatedAlpha(const BYTE i_block[16][4], BYTE o_bytes[8])
     o_bytes[0] = high;
     o_bytes[1] = low;
     if (high == low)
+    {
         return;
+    }
 
     // The eight values as a decoder reads them: pixels 0 to 7 take indices 0 to 7.
     BYTE probe[16] = {};
@@ -135,9 +141,13 @@ void EncodeInterpolatedAlpha(const BYTE i_block[16][4], BYTE o_bytes[8])
     probe[1] = low;
     unsigned long long paletteIndices = 0;
     for (unsigned long long index = 0; index < 8; ++index)
+    {
         paletteIndices |= index << (3 * index);
+    }
     for (int i = 0; i < 6; ++i)
+    {
         probe[2 + i] = static_cast<BYTE>(paletteIndices >> (8 * i));
+    }
     BYTE palette[8][4];
     DxtDecoder::Decode(D3DFMT_DXT5, probe, 4, 2, &palette[0][0]);
 
@@ -147,8 +157,8 @@ void EncodeInterpolatedAlpha(const BYTE i_block[16][4], BYTE o_bytes[8])
         unsigned long long best = 0;
         for (unsigned long long index = 1; index < 8; ++index)
         {
-            if (std::abs(int(i_block[pixel][3]) - int(palette[index][3])) <
-                std::abs(int(i_block[pixel][3]) - int(palette[best][3])))
+            if (std::abs(int(i_block[pixel][3]) - int(palette[index][3]))
+                < std::abs(int(i_block[pixel][3]) - int(palette[best][3])))
             {
                 best = index;
             }
@@ -156,7 +166,9 @@ void EncodeInterpolatedAlpha(const BYTE i_block[16][4], BYTE o_bytes[8])
         indices |= best << (3 * pixel);
     }
     for (int i = 0; i < 6; ++i)
+    {
         o_bytes[2 + i] = static_cast<BYTE>(indices >> (8 * i));
+    }
 }
 }
 
@@ -179,9 +191,13 @@ std::vector<BYTE> DxtEncoder::Encode(D3DFORMAT i_format, const BYTE* i_pixels, U
                 continue;
             }
             if (i_format == D3DFMT_DXT3)
+            {
                 EncodeExplicitAlpha(pixels, out);
+            }
             else
+            {
                 EncodeInterpolatedAlpha(pixels, out);
+            }
             EncodeColors(pixels, false, out + 8);
         }
     }

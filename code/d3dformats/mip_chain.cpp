@@ -51,7 +51,9 @@ UINT MipChain::RoundUpToPowerOfTwo(UINT i_size)
 {
     UINT size = 1;
     while (size < i_size)
+    {
         size *= 2;
+    }
     return size;
 }
 
@@ -99,19 +101,22 @@ MipChain::sPixels MipChain::Resize(const sPixels& i_source, UINT i_width, UINT i
             std::uint64_t sums[4] = {0, 0, 0, 0};
             for (std::size_t row = 0; row < rows[y].weights.size(); ++row)
             {
-                const BYTE* line =
-                    i_source.bytes.data() + (std::size_t(rows[y].first + row) * i_source.width) * 4;
+                const BYTE* line = i_source.bytes.data() + (std::size_t(rows[y].first + row) * i_source.width) * 4;
                 for (std::size_t column = 0; column < columns[x].weights.size(); ++column)
                 {
                     const std::uint64_t weight = std::uint64_t(rows[y].weights[row]) * columns[x].weights[column];
                     const BYTE* pixel = line + std::size_t(columns[x].first + column) * 4;
                     for (int channel = 0; channel < 4; ++channel)
+                    {
                         sums[channel] += weight * pixel[channel];
+                    }
                 }
             }
             BYTE* out = resized.bytes.data() + (std::size_t(y) * i_width + x) * 4;
             for (int channel = 0; channel < 4; ++channel)
+            {
                 out[channel] = static_cast<BYTE>((sums[channel] + total / 2) / total);
+            }
         }
     }
     return resized;

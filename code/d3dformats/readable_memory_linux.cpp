@@ -24,14 +24,18 @@ std::size_t ReadableMemory::BytesAt(const void* i_address, std::size_t i_cap)
 {
 #ifdef D3DFORMATS_ADDRESS_SANITIZER
     if (__sanitizer_get_ownership(i_address))
+    {
         return std::min(i_cap, __sanitizer_get_allocated_size(i_address));
+    }
 #endif
     // Up to the end of the readable mappings around the address: past them
     // a read would fault.
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(i_address);
     std::FILE* maps = std::fopen("/proc/self/maps", "r");
     if (maps == nullptr)
+    {
         return 0;
+    }
     std::uintptr_t readableEnd = 0;
     char line[512];
     while (std::fgets(line, sizeof(line), maps) != nullptr)
@@ -40,12 +44,16 @@ std::size_t ReadableMemory::BytesAt(const void* i_address, std::size_t i_cap)
         std::uintmax_t end = 0;
         char permissions[5] = {};
         if (std::sscanf(line, "%jx-%jx %4s", &start, &end, permissions) != 3)
+        {
             continue;
+        }
         const bool readable = permissions[0] == 'r';
         if (readableEnd == 0)
         {
             if (readable && address >= start && address < end)
+            {
                 readableEnd = static_cast<std::uintptr_t>(end);
+            }
         }
         else if (readable && start == readableEnd)
         {
@@ -58,6 +66,8 @@ std::size_t ReadableMemory::BytesAt(const void* i_address, std::size_t i_cap)
     }
     std::fclose(maps);
     if (readableEnd == 0)
+    {
         return 0;
+    }
     return std::min<std::size_t>(i_cap, readableEnd - address);
 }

@@ -19,7 +19,9 @@ bool IsSupportedVersion(DWORD i_token, ShaderStage i_stage)
 {
     const DWORD kind = i_token & 0xFFFF0000u;
     if (kind != (i_stage == ShaderStage::Vertex ? 0xFFFE0000u : 0xFFFF0000u))
+    {
         return false;
+    }
     const DWORD major = (i_token >> 8) & 0xFF;
     const DWORD minor = i_token & 0xFF;
     // 2_0, 2_x (minor 1) and 3_0: from 2_0 on, every instruction token
@@ -31,17 +33,22 @@ bool IsSupportedVersion(DWORD i_token, ShaderStage i_stage)
 bool Validate(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage, std::size_t* o_streamBytes)
 {
     if (i_bytes == nullptr)
+    {
         return false;
+    }
     const BYTE* bytes = static_cast<const BYTE*>(i_bytes);
     const std::size_t tokenCount = i_byteCount / 4;  // whole tokens only
-    auto readToken = [&](std::size_t i_index) {
+    auto readToken = [&](std::size_t i_index)
+    {
         DWORD token = 0;
         std::memcpy(&token, bytes + i_index * 4, 4);
         return token;
     };
 
     if (tokenCount < 2 || !IsSupportedVersion(readToken(0), i_stage))
+    {
         return false;
+    }
     std::size_t index = 1;
     while (index < tokenCount)
     {
@@ -56,18 +63,24 @@ bool Validate(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage,
         if (opcode == kCommentOpcode)
         {
             if ((token & 0x80000000u) != 0)
+            {
                 return false;
+            }
             length = (token >> 16) & 0x7FFF;
         }
         else
         {
             if ((token & 0x80000000u) != 0 || (opcode > kLastOpcode && opcode != kPhaseOpcode))
+            {
                 return false;
+            }
             length = (token >> 24) & 0x0F;
         }
         // The token's parameters (or comment) must lie before the end.
         if (length >= tokenCount - index)
+        {
             return false;
+        }
         index += 1 + length;
     }
     return false;  // no END token within the bytes
@@ -77,7 +90,8 @@ bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes)
 {
     const BYTE* bytes = static_cast<const BYTE*>(i_bytes);
     const std::size_t tokenCount = i_streamBytes / 4;
-    auto readToken = [&](std::size_t i_index) {
+    auto readToken = [&](std::size_t i_index)
+    {
         DWORD token = 0;
         std::memcpy(&token, bytes + i_index * 4, 4);
         return token;
@@ -89,16 +103,22 @@ bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes)
     {
         const DWORD token = readToken(index);
         if (token == kEndToken)
+        {
             return true;
+        }
         const bool isComment = (token & 0xFFFF) == kCommentOpcode;
         const std::size_t length = isComment ? (token >> 16) & 0x7FFF : (token >> 24) & 0x0F;
         if (length >= tokenCount - index)
+        {
             return false;
+        }
         if (isComment && length >= 1 && readToken(index + 1) == ConstantTableFormat::ctabFourCC)
         {
             ConstantTableFormat::sTable table;
             if (!ConstantTableFormat::ParseBlock(bytes + (index + 2) * 4, (length - 1) * 4, &table))
+            {
                 return false;
+            }
         }
         index += 1 + length;
     }

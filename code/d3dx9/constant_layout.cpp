@@ -30,11 +30,17 @@ DWORD FloatBits(float i_value)
 INT Truncate(float i_value)
 {
     if (std::isnan(i_value))
+    {
         return 0;
+    }
     if (i_value >= 2147483647.0f)
+    {
         return 2147483647;
+    }
     if (i_value <= -2147483648.0f)
+    {
         return -2147483647 - 1;
+    }
     return static_cast<INT>(i_value);
 }
 
@@ -82,9 +88,13 @@ UINT ConstantLayout::ColumnsOf(const ConstantTableFormat::sTypeInfo& i_type)
 ConstantLayout::eValueKind ConstantLayout::KindOf(WORD i_parameterType)
 {
     if (i_parameterType == D3DXPT_INT)
+    {
         return eValueKind::Int;
+    }
     if (i_parameterType == D3DXPT_BOOL)
+    {
         return eValueKind::Bool;
+    }
     return eValueKind::Float;
 }
 
@@ -94,14 +104,22 @@ DWORD ConstantLayout::Encode(DWORD i_value, eValueKind i_kind, WORD i_parameterT
     const sNumber given = Read(i_value, i_kind);
     sNumber typed = given;
     if (i_parameterType == D3DXPT_INT)
+    {
         typed = Read(static_cast<DWORD>(given.asInt), eValueKind::Int);
+    }
     else if (i_parameterType == D3DXPT_BOOL)
+    {
         typed = Read(given.asBool ? 1u : 0u, eValueKind::Bool);
+    }
     // ...then to what the registers hold.
     if (i_registerSet == ConstantTableFormat::int4Registers)
+    {
         return static_cast<DWORD>(typed.asInt);
+    }
     if (i_registerSet == ConstantTableFormat::boolRegisters)
+    {
         return typed.asBool ? 1u : 0u;
+    }
     return FloatBits(typed.asFloat);
 }
 
@@ -116,8 +134,8 @@ bool ConstantLayout::TakesLoopStep(const ConstantTableFormat::sTypeInfo& i_type,
     return i_registerSet == ConstantTableFormat::int4Registers && filled <= loopStepComponent;
 }
 
-void ConstantLayout::Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row,
-                           UINT i_column, UINT* o_register, UINT* o_component)
+void ConstantLayout::Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row, UINT i_column,
+    UINT* o_register, UINT* o_component)
 {
     const bool byColumns = i_type.parameterClass == D3DXPC_MATRIX_COLUMNS;
     if (i_registerSet == ConstantTableFormat::boolRegisters)

@@ -44,7 +44,7 @@ constexpr DWORD loopStep = 1;
 // Register (counted from the element's first) and component of the value at
 // (row, column) of one element.
 void Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row, UINT i_column,
-           UINT* o_register, UINT* o_component);
+    UINT* o_register, UINT* o_component);
 }
 
 #endif

@@ -54,13 +54,17 @@ public:
                 UINT component = 0;
                 ConstantLayout::Place(i_element.type, i_element.registerSet, row, column, &reg, &component);
                 if (reg >= i_element.registerCount)
+                {
                     continue;
+                }
                 reg += i_element.registerIndex - m_target.registerIndex;
                 DWORD* registerValues = &m_values[static_cast<std::size_t>(reg) * m_components];
                 registerValues[component] = ConstantLayout::Encode(
                     i_values[row * columns + column], i_kind, i_element.type.parameterType, i_element.registerSet);
                 if (loopStep)
+                {
                     registerValues[ConstantLayout::loopStepComponent] = ConstantLayout::loopStep;
+                }
                 m_reached = std::max(m_reached, reg + 1);
             }
         }
@@ -80,17 +84,23 @@ class ConstantTable final : public ID3DXConstantTable
 {
 public:
     ConstantTable(sTable&& i_table, std::vector<sNode>&& i_nodes)
-        : m_table(std::move(i_table)), m_nodes(std::move(i_nodes)), m_referenceCount(1)
+        : m_table(std::move(i_table)),
+          m_nodes(std::move(i_nodes)),
+          m_referenceCount(1)
     {
         m_isVertexShader = (m_table.version & 0xFFFF0000) == 0xFFFE0000;
         for (std::size_t index = 0; index < m_nodes.size(); ++index)
+        {
             m_byHandle.emplace(m_nodes[index].handle, index);
+        }
     }
 
     HRESULT QueryInterface(REFIID, void** ppvObject) override
     {
         if (ppvObject)
+        {
             *ppvObject = nullptr;
+        }
         return E_NOINTERFACE;
     }
 
@@ -100,7 +110,9 @@ public:
     {
         const ULONG remaining = --m_referenceCount;
         if (remaining == 0)
+        {
             delete this;
+        }
         return remaining;
     }
 
@@ -110,7 +122,9 @@ public:
     HRESULT GetDesc(D3DXCONSTANTTABLE_DESC* pDesc) override
     {
         if (!pDesc)
+        {
             return D3DERR_INVALIDCALL;
+        }
         pDesc->Creator = ConstantTableFormat::TextAt(m_table, m_table.creatorOffset);
         pDesc->Version = m_table.version;
         pDesc->Constants = static_cast<UINT>(m_table.constants.size());
@@ -123,7 +137,9 @@ public:
     {
         const sNode* node = Find(hConstant);
         if (!node)
+        {
             return D3DERR_INVALIDCALL;
+        }
         if (pConstantDesc)
         {
             const ConstantTableFormat::sTypeInfo& type = node->type;
@@ -141,7 +157,9 @@ public:
             pConstantDesc->DefaultValue = node->defaultValue;
         }
         if (pCount)
+        {
             *pCount = 1;
+        }
         return D3D_OK;
     }
 
@@ -149,30 +167,40 @@ public:
     {
         const sNode* node = Find(hConstant);
         if (!node || node->registerSet != D3DXRS_SAMPLER)
+        {
             return static_cast<UINT>(-1);
+        }
         return node->registerIndex;
     }
 
     D3DXHANDLE GetConstant(D3DXHANDLE hConstant, UINT Index) override
     {
         if (!hConstant)
+        {
             return Index < m_table.constants.size() ? m_nodes[Index].handle : nullptr;
+        }
         const sNode* parent = Find(hConstant);
         if (!parent || parent->isArray || Index >= parent->childCount)
+        {
             return nullptr;
+        }
         return m_nodes[parent->firstChild + Index].handle;
     }
 
     D3DXHANDLE GetConstantByName(D3DXHANDLE hConstant, LPCSTR pName) override
     {
         if (!pName)
+        {
             return nullptr;
+        }
         const sNode* parent = nullptr;
         if (hConstant)
         {
             parent = Find(hConstant);
             if (!parent)
+            {
                 return nullptr;
+            }
         }
         const sNode* node = Resolve(parent, pName);
         return node ? node->handle : nullptr;
@@ -182,31 +210,41 @@ public:
     {
         const sNode* node = Find(hConstant);
         if (node)
+        {
             node = Element(*node, Index);
+        }
         return node ? node->handle : nullptr;
     }
 
     HRESULT SetDefaults(IDirect3DDevice9* pDevice) override
     {
         if (!pDevice)
+        {
             return D3DERR_INVALIDCALL;
+        }
         for (std::size_t index = 0; index < m_table.constants.size(); ++index)
         {
             const sNode& node = m_nodes[index];
             if (!node.defaultValue || node.registerSet == ConstantTableFormat::samplerRegisters)
+            {
                 continue;
+            }
             // Defaults fill whole registers, in what the register set holds.
-            std::vector<DWORD> values(static_cast<std::size_t>(node.registerCount) *
-                                      ConstantLayout::ComponentsPerRegister(node.registerSet));
+            std::vector<DWORD> values(
+                static_cast<std::size_t>(node.registerCount) * ConstantLayout::ComponentsPerRegister(node.registerSet));
             std::memcpy(values.data(), node.defaultValue, values.size() * sizeof(DWORD));
             if (node.registerSet == ConstantTableFormat::boolRegisters)
             {
                 for (DWORD& value : values)
+                {
                     value = value != 0 ? 1u : 0u;
+                }
             }
             const HRESULT result = Send(pDevice, node, values.data(), node.registerCount);
             if (FAILED(result))
+            {
                 return result;
+            }
         }
         return D3D_OK;
     }
@@ -215,10 +253,14 @@ public:
     {
         const sNode* node = Writable(pDevice, hConstant, pData, 1);
         if (!node)
+        {
             return D3DERR_INVALIDCALL;
+        }
         // Too few bytes for the whole constant write nothing, and that is no error.
         if (Bytes < node->bytes)
+        {
             return D3D_OK;
+        }
         // Bytes from anywhere: copied to whole 32-bit values first.
         std::vector<DWORD> values(node->bytes / sizeof(DWORD));
         std::memcpy(values.data(), pData, values.size() * sizeof(DWORD));
@@ -262,19 +304,27 @@ public:
         return SetVectorArray(pDevice, hConstant, pVector, 1);
     }
 
-    HRESULT SetVectorArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector,
-                           UINT Count) override
+    HRESULT SetVectorArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector, UINT Count) override
     {
         const sNode* node = Writable(pDevice, hConstant, pVector, Count);
         if (!node)
+        {
             return D3DERR_INVALIDCALL;
+        }
         std::vector<float> rows(static_cast<std::size_t>(Count) * 4);
         if (Count > 0)
+        {
             std::memcpy(rows.data(), pVector, rows.size() * sizeof(float));
+        }
         if (IsPlainStruct(*node))
+        {
             return Pour(pDevice, *node, rows);
+        }
         if (node->type.parameterClass != D3DXPC_SCALAR && node->type.parameterClass != D3DXPC_VECTOR)
+        {
             return D3D_OK;
+        }
         return WriteRows(pDevice, *node, rows, Count);
     }
 
@@ -283,14 +333,14 @@ public:
         return SetMatrixRange(pDevice, hConstant, pMatrix, 1, false, eStructFill::Pour);
     }
 
-    HRESULT SetMatrixArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix,
-                           UINT Count) override
+    HRESULT SetMatrixArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix, UINT Count) override
     {
         return SetMatrixRange(pDevice, hConstant, pMatrix, Count, false, eStructFill::Pour);
     }
 
-    HRESULT SetMatrixPointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX** ppMatrix,
-                                  UINT Count) override
+    HRESULT SetMatrixPointerArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX** ppMatrix, UINT Count) override
     {
         return SetMatrices(pDevice, hConstant, ppMatrix, Count, false, eStructFill::FirstMember);
     }
@@ -300,14 +350,14 @@ public:
         return SetMatrixRange(pDevice, hConstant, pMatrix, 1, true, eStructFill::FirstMember);
     }
 
-    HRESULT SetMatrixTransposeArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix,
-                                    UINT Count) override
+    HRESULT SetMatrixTransposeArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix, UINT Count) override
     {
         return SetMatrixRange(pDevice, hConstant, pMatrix, Count, true, eStructFill::FirstMember);
     }
 
-    HRESULT SetMatrixTransposePointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
-                                           const D3DXMATRIX** ppMatrix, UINT Count) override
+    HRESULT SetMatrixTransposePointerArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX** ppMatrix, UINT Count) override
     {
         return SetMatrices(pDevice, hConstant, ppMatrix, Count, true, eStructFill::FirstMember);
     }
@@ -319,10 +369,14 @@ private:
     const sNode* Find(D3DXHANDLE i_handle) const
     {
         if (!i_handle)
+        {
             return nullptr;
+        }
         const auto found = m_byHandle.find(i_handle);
         if (found != m_byHandle.end())
+        {
             return &m_nodes[found->second];
+        }
         return Resolve(nullptr, i_handle);
     }
 
@@ -337,14 +391,18 @@ private:
             for (std::size_t index = 0; index < m_table.constants.size(); ++index)
             {
                 if (std::strcmp(m_nodes[index].name, i_name) == 0)
+                {
                     return &m_nodes[index];
+                }
             }
             const std::size_t length = std::strcspn(cursor, "[.");
             node = nullptr;
             for (std::size_t index = 0; index < m_table.constants.size() && !node; ++index)
             {
                 if (length > 0 && NameIs(m_nodes[index], cursor, length))
+                {
                     node = &m_nodes[index];
+                }
             }
             cursor += length;
         }
@@ -368,7 +426,9 @@ private:
                 ++cursor;
                 const std::size_t digits = std::strspn(cursor, "0123456789");
                 if (digits == 0 || digits > 5 || cursor[digits] != ']')
+                {
                     return nullptr;
+                }
                 node = Element(*node, static_cast<UINT>(std::strtoul(cursor, nullptr, 10)));
                 cursor += digits + 1;
             }
@@ -388,12 +448,16 @@ private:
     const sNode* Member(const sNode& i_node, const char* i_name, std::size_t i_length) const
     {
         if (i_node.isArray || i_length == 0)
+        {
             return nullptr;
+        }
         for (std::size_t child = 0; child < i_node.childCount; ++child)
         {
             const sNode& member = m_nodes[i_node.firstChild + child];
             if (NameIs(member, i_name, i_length))
+            {
                 return &member;
+            }
         }
         return nullptr;
     }
@@ -402,7 +466,9 @@ private:
     const sNode* Element(const sNode& i_node, UINT i_index) const
     {
         if (!i_node.isArray)
+        {
             return i_index == 0 ? &i_node : nullptr;
+        }
         return i_index < i_node.childCount ? &m_nodes[i_node.firstChild + i_index] : nullptr;
     }
 
@@ -413,8 +479,8 @@ private:
     const sNode* Writable(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const void* i_values, UINT i_count) const
     {
         const sNode* node = Find(i_handle);
-        if (!i_device || !node || node->type.parameterClass == D3DXPC_OBJECT ||
-            node->registerSet == ConstantTableFormat::samplerRegisters || (!i_values && i_count > 0))
+        if (!i_device || !node || node->type.parameterClass == D3DXPC_OBJECT
+            || node->registerSet == ConstantTableFormat::samplerRegisters || (!i_values && i_count > 0))
         {
             return nullptr;
         }
@@ -428,11 +494,15 @@ private:
     {
         const bool topLevel = static_cast<std::size_t>(&i_node - m_nodes.data()) < m_table.constants.size();
         if (!topLevel || i_node.isArray || i_node.type.parameterClass != D3DXPC_STRUCT || i_node.childCount == 0)
+        {
             return false;
+        }
         for (std::size_t child = 0; child < i_node.childCount; ++child)
         {
             if (m_nodes[i_node.firstChild + child].type.parameterClass == D3DXPC_STRUCT)
+            {
                 return false;
+            }
         }
         return true;
     }
@@ -442,7 +512,9 @@ private:
     {
         std::vector<DWORD> values(i_floats.size());
         if (!values.empty())
+        {
             std::memcpy(values.data(), i_floats.data(), values.size() * sizeof(DWORD));
+        }
         const eValueKind kind = eValueKind::Float;
         return Stream(i_device, i_struct, values.data(), static_cast<UINT>(values.size()), &kind);
     }
@@ -453,33 +525,45 @@ private:
         if (i_node.childCount == 0)
         {
             if (i_node.type.parameterClass != D3DXPC_OBJECT && i_node.type.parameterClass != D3DXPC_STRUCT)
+            {
                 o_leaves->push_back(&i_node);
+            }
             return;
         }
         for (std::size_t child = 0; child < i_node.childCount; ++child)
+        {
             Leaves(m_nodes[i_node.firstChild + child], o_leaves);
+        }
     }
 
     HRESULT SetScalar(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, DWORD i_value, eValueKind i_kind)
     {
         const sNode* node = Writable(i_device, i_handle, &i_value, 1);
         if (!node)
+        {
             return D3DERR_INVALIDCALL;
+        }
         // Only a scalar takes a single value; anything else is left as it is.
         if (node->type.parameterClass != D3DXPC_SCALAR)
+        {
             return D3D_OK;
+        }
         return Stream(i_device, *node, &i_value, 1, &i_kind);
     }
 
-    HRESULT SetArray(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const void* i_values, UINT i_count,
-                     eValueKind i_kind)
+    HRESULT SetArray(
+        IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const void* i_values, UINT i_count, eValueKind i_kind)
     {
         const sNode* node = Writable(i_device, i_handle, i_values, i_count);
         if (!node)
+        {
             return D3DERR_INVALIDCALL;
+        }
         std::vector<DWORD> values(i_count);
         if (i_count > 0)
+        {
             std::memcpy(values.data(), i_values, values.size() * sizeof(DWORD));
+        }
         return Stream(i_device, *node, values.data(), i_count, &i_kind);
     }
 
@@ -492,46 +576,66 @@ private:
     };
 
     // Matrices side by side, as the array forms take them.
-    HRESULT SetMatrixRange(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const D3DXMATRIX* i_matrices,
-                           UINT i_count, bool i_transpose, eStructFill i_structFill)
+    HRESULT SetMatrixRange(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const D3DXMATRIX* i_matrices, UINT i_count,
+        bool i_transpose, eStructFill i_structFill)
     {
         if (!i_matrices && i_count > 0)
+        {
             return D3DERR_INVALIDCALL;
+        }
         std::vector<const D3DXMATRIX*> pointers(i_count);
         for (UINT index = 0; index < i_count; ++index)
+        {
             pointers[index] = i_matrices + index;
+        }
         return SetMatrices(i_device, i_handle, pointers.data(), i_count, i_transpose, i_structFill);
     }
 
     HRESULT SetMatrices(IDirect3DDevice9* i_device, D3DXHANDLE i_handle, const D3DXMATRIX* const* i_matrices,
-                        UINT i_count, bool i_transpose, eStructFill i_structFill)
+        UINT i_count, bool i_transpose, eStructFill i_structFill)
     {
         const sNode* node = Writable(i_device, i_handle, i_matrices, i_count);
         if (!node || std::find(i_matrices, i_matrices + i_count, nullptr) != i_matrices + i_count)
+        {
             return D3DERR_INVALIDCALL;
+        }
         // The matrices' rows, one after the other.
         std::vector<float> rows(static_cast<std::size_t>(i_count) * 16);
         for (UINT index = 0; index < i_count; ++index)
+        {
             for (UINT row = 0; row < 4; ++row)
+            {
                 for (UINT column = 0; column < 4; ++column)
+                {
                     rows[index * 16 + row * 4 + column] =
                         i_transpose ? i_matrices[index]->m[column][row] : i_matrices[index]->m[row][column];
+                }
+            }
+        }
         if (!IsPlainStruct(*node))
+        {
             return WriteMatrices(i_device, *node, rows, i_count);
+        }
         if (i_structFill == eStructFill::Pour)
+        {
             return Pour(i_device, *node, rows);
+        }
         return WriteMatrices(i_device, m_nodes[node->firstChild], rows, i_count);
     }
 
     // Matrices' rows, one after the other, into a constant that is no plain struct.
-    HRESULT WriteMatrices(IDirect3DDevice9* i_device, const sNode& i_node, const std::vector<float>& i_rows,
-                          UINT i_count)
+    HRESULT WriteMatrices(
+        IDirect3DDevice9* i_device, const sNode& i_node, const std::vector<float>& i_rows, UINT i_count)
     {
         const WORD parameterClass = i_node.type.parameterClass;
         if (parameterClass == D3DXPC_SCALAR || parameterClass == D3DXPC_VECTOR)
+        {
             return WriteRows(i_device, i_node, i_rows, i_count * 4);
+        }
         if (parameterClass != D3DXPC_MATRIX_ROWS && parameterClass != D3DXPC_MATRIX_COLUMNS)
+        {
             return D3D_OK;
+        }
         // One matrix an element: its rows x columns corner.
         std::vector<const sNode*> leaves;
         Leaves(i_node, &leaves);
@@ -542,7 +646,9 @@ private:
             const UINT columnCount = ConstantLayout::ColumnsOf(leaves[index]->type);
             DWORD corner[16];
             for (UINT row = 0; row < rowCount; ++row)
+            {
                 std::memcpy(corner + row * columnCount, &i_rows[index * 16 + row * 4], columnCount * sizeof(float));
+            }
             write.PutElement(*leaves[index], corner, eValueKind::Float);
         }
         return Send(i_device, i_node, write.Values(), write.Reached());
@@ -550,27 +656,33 @@ private:
 
     // Rows of four floats: spread over the elements of an array of scalars,
     // one a element of an array of vectors.
-    HRESULT WriteRows(IDirect3DDevice9* i_device, const sNode& i_node, const std::vector<float>& i_rows,
-                      UINT i_rowCount)
+    HRESULT WriteRows(
+        IDirect3DDevice9* i_device, const sNode& i_node, const std::vector<float>& i_rows, UINT i_rowCount)
     {
         std::vector<DWORD> values(static_cast<std::size_t>(i_rowCount) * 4);
         if (!values.empty())
+        {
             std::memcpy(values.data(), i_rows.data(), values.size() * sizeof(DWORD));
+        }
         const eValueKind kind = eValueKind::Float;
         if (i_node.type.parameterClass == D3DXPC_SCALAR)
+        {
             return Stream(i_device, i_node, values.data(), i_rowCount * 4, &kind);
+        }
         std::vector<const sNode*> leaves;
         Leaves(i_node, &leaves);
         RegisterWrite write(i_node);
         for (std::size_t index = 0; index < std::min<std::size_t>(i_rowCount, leaves.size()); ++index)
+        {
             write.PutElement(*leaves[index], &values[index * 4], kind);
+        }
         return Send(i_device, i_node, write.Values(), write.Reached());
     }
 
     // Values given one after the other fill whole elements in order; the
     // kind is each element's own when i_kind is null (SetValue).
-    HRESULT Stream(IDirect3DDevice9* i_device, const sNode& i_node, const DWORD* i_values, UINT i_count,
-                   const eValueKind* i_kind)
+    HRESULT Stream(
+        IDirect3DDevice9* i_device, const sNode& i_node, const DWORD* i_values, UINT i_count, const eValueKind* i_kind)
     {
         std::vector<const sNode*> leaves;
         Leaves(i_node, &leaves);
@@ -580,9 +692,11 @@ private:
         {
             const UINT needed = ConstantLayout::RowsOf(leaf->type) * ConstantLayout::ColumnsOf(leaf->type);
             if (i_count - used < needed)
+            {
                 break;
-            write.PutElement(*leaf, i_values + used,
-                             i_kind ? *i_kind : ConstantLayout::KindOf(leaf->type.parameterType));
+            }
+            write.PutElement(
+                *leaf, i_values + used, i_kind ? *i_kind : ConstantLayout::KindOf(leaf->type.parameterType));
             used += needed;
         }
         return Send(i_device, i_node, write.Values(), write.Reached());
@@ -593,7 +707,9 @@ private:
     HRESULT Send(IDirect3DDevice9* i_device, const sNode& i_node, const DWORD* i_values, UINT i_registerCount)
     {
         if (i_registerCount == 0)
+        {
             return D3D_OK;
+        }
         const UINT start = i_node.registerIndex;
         if (i_node.registerSet == ConstantTableFormat::int4Registers)
         {
@@ -623,13 +739,15 @@ private:
 
 namespace
 {
-HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table,
-                    const char** o_problem)
+HRESULT CreateTable(
+    const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstantTable** o_table, const char** o_problem)
 {
     // Tokens that are no vertex or pixel shader hold no table for D3DX, and
     // that is no error.
     if (i_byteCount >= sizeof(DWORD) && !IsShaderVersion(i_tokens[0]))
+    {
         return D3D_OK;
+    }
     sTable table;
     if (!ConstantTableFormat::ParseShader(i_tokens, i_byteCount, &table))
     {
@@ -660,9 +778,13 @@ HRESULT CreateTable(const DWORD* i_tokens, std::size_t i_byteCount, ID3DXConstan
 HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** ppConstantTable)
 {
     if (ppConstantTable)
+    {
         *ppConstantTable = nullptr;
+    }
     if (!pFunction || !ppConstantTable)
+    {
         return D3DERR_INVALIDCALL;
+    }
     // The stream's size is not given: it ends itself. A comment's length may
     // still point past the bytes (a damaged file), so the walk is bounded by
     // what can be read, as the device bounds its own walk; the table is read
@@ -671,7 +793,9 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
     const char* problem = "";
     const HRESULT result = CreateTable(pFunction, readableBytes, ppConstantTable, &problem);
     if (FAILED(result))
+    {
         D3DXDebug::Report("D3DXGetShaderConstantTable",
-                          D3DXDebug::DescribeShader(readableBytes >= sizeof(DWORD) ? pFunction[0] : 0), problem);
+            D3DXDebug::DescribeShader(readableBytes >= sizeof(DWORD) ? pFunction[0] : 0), problem);
+    }
     return result;
 }

@@ -23,14 +23,18 @@ UINT ElementsOf(const sTypeInfo& i_type)
 UINT BytesPerElement(const sTable& i_table, const sTypeInfo& i_type)
 {
     if (!IsStruct(i_type))
+    {
         return 4u * ConstantLayout::RowsOf(i_type) * ConstantLayout::ColumnsOf(i_type);
+    }
     UINT bytes = 0;
     for (WORD index = 0; index < i_type.structMembers; ++index)
     {
         DWORD nameOffset = 0;
         sTypeInfo member{};
         if (ConstantTableFormat::ReadMember(i_table, i_type, index, &nameOffset, &member))
+        {
             bytes += BytesPerElement(i_table, member) * ElementsOf(member);
+        }
     }
     return bytes;
 }
@@ -57,17 +61,21 @@ public:
         node.defaultValue = nullptr;
         if (i_topDefault)
         {
-            const std::size_t offset = static_cast<std::size_t>(i_topDefault - m_table.block.data()) +
-                                       static_cast<std::size_t>(node.registerIndex - i_topRegister) *
-                                           BytesPerRegister(node.registerSet);
+            const std::size_t offset =
+                static_cast<std::size_t>(i_topDefault - m_table.block.data())
+                + static_cast<std::size_t>(node.registerIndex - i_topRegister) * BytesPerRegister(node.registerSet);
             if (offset < m_table.block.size())
+            {
                 node.defaultValue = m_table.block.data() + offset;
+            }
         }
         node.isArray = node.type.elements > 1;
         node.childCount = node.isArray ? node.type.elements : (IsStruct(node.type) ? node.type.structMembers : 0);
         node.firstChild = m_nodes.size();
         if (node.childCount > ConstantTree::maxNodes - m_nodes.size())
+        {
             return false;
+        }
 
         // Copies: adding children moves the nodes.
         const sNode parent = node;
@@ -89,17 +97,21 @@ public:
             else
             {
                 DWORD nameOffset = 0;
-                if (!ConstantTableFormat::ReadMember(m_table, parent.type, static_cast<WORD>(child), &nameOffset,
-                                                     &made.type))
+                if (!ConstantTableFormat::ReadMember(
+                        m_table, parent.type, static_cast<WORD>(child), &nameOffset, &made.type))
+                {
                     return false;
+                }
                 made.name = ConstantTableFormat::TextAt(m_table, nameOffset);
                 made.path = parent.path + "." + made.name;
             }
-            const UINT registers = ConstantTree::RegistersPerElement(m_table, made.type, made.registerSet) *
-                                   ElementsOf(made.type);
+            const UINT registers =
+                ConstantTree::RegistersPerElement(m_table, made.type, made.registerSet) * ElementsOf(made.type);
             made.registerCount = registers;
             if (!Complete(parent.firstChild + child, end, i_topDefault, i_topRegister))
+            {
                 return false;
+            }
             // Elements keep their places; a member starts after the registers
             // the members before it were given, which may be fewer than their size.
             reg += parent.isArray ? registers : m_nodes[parent.firstChild + child].registerCount;
@@ -123,20 +135,30 @@ UINT ConstantTree::RegistersPerElement(const sTable& i_table, const sTypeInfo& i
             DWORD nameOffset = 0;
             sTypeInfo member{};
             if (ConstantTableFormat::ReadMember(i_table, i_type, index, &nameOffset, &member))
+            {
                 registers += RegistersPerElement(i_table, member, i_registerSet) * ElementsOf(member);
+            }
         }
         return registers;
     }
     const UINT rows = ConstantLayout::RowsOf(i_type);
     const UINT columns = ConstantLayout::ColumnsOf(i_type);
     if (i_type.parameterClass == D3DXPC_OBJECT)
+    {
         return 1;
+    }
     if (i_registerSet == ConstantTableFormat::boolRegisters)
+    {
         return rows * columns;
+    }
     if (i_type.parameterClass == D3DXPC_MATRIX_ROWS)
+    {
         return rows;
+    }
     if (i_type.parameterClass == D3DXPC_MATRIX_COLUMNS)
+    {
         return columns;
+    }
     return 1;
 }
 
@@ -160,13 +182,17 @@ bool ConstantTree::Build(const sTable& i_table, std::vector<sNode>* o_nodes)
         const ConstantTableFormat::sConstant& constant = i_table.constants[index];
         const BYTE* topDefault =
             constant.defaultValueOffset ? i_table.block.data() + constant.defaultValueOffset : nullptr;
-        if (!builder.Complete(index, constant.registerIndex + constant.registerCount, topDefault,
-                              constant.registerIndex))
+        if (!builder.Complete(
+                index, constant.registerIndex + constant.registerCount, topDefault, constant.registerIndex))
+        {
             return false;
+        }
     }
     // Handles last, once the nodes no longer move.
     for (std::size_t index = 0; index < nodes.size(); ++index)
+    {
         nodes[index].handle = index < i_table.constants.size() ? nodes[index].name : nodes[index].path.c_str();
+    }
     *o_nodes = std::move(nodes);
     return true;
 }

@@ -48,8 +48,8 @@ bool Build(const ConstantTableFormat::sTable& i_table, std::vector<sNode>* o_nod
 
 // Registers one element of the type takes in the set: rows, columns or one
 // for each value in the bool set, the sum of the members for a struct.
-UINT RegistersPerElement(const ConstantTableFormat::sTable& i_table, const ConstantTableFormat::sTypeInfo& i_type,
-                         WORD i_registerSet);
+UINT RegistersPerElement(
+    const ConstantTableFormat::sTable& i_table, const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet);
 }
 
 #endif

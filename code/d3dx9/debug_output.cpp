@@ -17,15 +17,19 @@ void D3DXDebug::Report(const char* i_call, const std::string& i_object, const st
 std::string D3DXDebug::SystemErrorText(DWORD i_code)
 {
     LPSTR buffer = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, i_code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, i_code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
     std::string text = length != 0 && buffer != nullptr ? std::string(buffer, length) : std::string();
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    {
         text.pop_back();
+    }
     if (text.empty())
+    {
         text = "Windows error " + std::to_string(i_code);
+    }
     return text;
 }
 
@@ -40,11 +44,13 @@ std::string D3DXDebug::DescribeShader(DWORD i_versionToken)
 {
     const DWORD tag = i_versionToken & 0xFFFF0000u;
     if (tag != 0xFFFE0000u && tag != 0xFFFF0000u)
+    {
         return "shader";
+    }
     const unsigned major = (i_versionToken >> 8) & 0xFF;
     const unsigned minor = i_versionToken & 0xFF;
     char text[32];
     std::snprintf(text, sizeof(text), "%s_%u_%s shader", tag == 0xFFFE0000u ? "vs" : "ps", major,
-                  major == 2 && minor == 1 ? "x" : std::to_string(minor).c_str());
+        major == 2 && minor == 1 ? "x" : std::to_string(minor).c_str());
     return text;
 }

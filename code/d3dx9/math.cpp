@@ -27,10 +27,7 @@ FLOAT Tangent(FLOAT i_angle)
 
 D3DXMATRIX MakeIdentity()
 {
-    return D3DXMATRIX(1.0f, 0.0f, 0.0f, 0.0f,
-                      0.0f, 1.0f, 0.0f, 0.0f,
-                      0.0f, 0.0f, 1.0f, 0.0f,
-                      0.0f, 0.0f, 0.0f, 1.0f);
+    return D3DXMATRIX(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 D3DXMATRIX MakeTranslation(const D3DXVECTOR3& i_offset)
@@ -56,16 +53,20 @@ double Cofactor(const D3DXMATRIX& i_matrix, int i_row, int i_column)
     for (int row = 0; row < 4; ++row)
     {
         if (row == i_row)
+        {
             continue;
+        }
         for (int column = 0; column < 4; ++column)
         {
             if (column == i_column)
+            {
                 continue;
+            }
             minor[index++] = i_matrix.m[row][column];
         }
     }
-    const double value = Determinant3(minor[0], minor[1], minor[2], minor[3], minor[4], minor[5], minor[6],
-                                      minor[7], minor[8]);
+    const double value =
+        Determinant3(minor[0], minor[1], minor[2], minor[3], minor[4], minor[5], minor[6], minor[7], minor[8]);
     return ((i_row + i_column) % 2 == 0) ? value : -value;
 }
 }
@@ -88,9 +89,8 @@ FLOAT D3DXVec3Dot(const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2)
 
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2)
 {
-    const D3DXVECTOR3 cross(pV1->y * pV2->z - pV1->z * pV2->y,
-                            pV1->z * pV2->x - pV1->x * pV2->z,
-                            pV1->x * pV2->y - pV1->y * pV2->x);
+    const D3DXVECTOR3 cross(
+        pV1->y * pV2->z - pV1->z * pV2->y, pV1->z * pV2->x - pV1->x * pV2->z, pV1->x * pV2->y - pV1->y * pV2->x);
     *pOut = cross;
     return pOut;
 }
@@ -122,9 +122,8 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, co
 D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM)
 {
     const D3DXVECTOR3 v = *pV;
-    *pOut = D3DXVECTOR3(v.x * pM->_11 + v.y * pM->_21 + v.z * pM->_31,
-                        v.x * pM->_12 + v.y * pM->_22 + v.z * pM->_32,
-                        v.x * pM->_13 + v.y * pM->_23 + v.z * pM->_33);
+    *pOut = D3DXVECTOR3(v.x * pM->_11 + v.y * pM->_21 + v.z * pM->_31, v.x * pM->_12 + v.y * pM->_22 + v.z * pM->_32,
+        v.x * pM->_13 + v.y * pM->_23 + v.z * pM->_33);
     return pOut;
 }
 
@@ -147,16 +146,13 @@ D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNI
     return pOut;
 }
 
-D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
-                                       const D3DXQUATERNION* pQ2)
+D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1, const D3DXQUATERNION* pQ2)
 {
     // The product q2 * q1: rotating by the result rotates by q1, then by q2.
     const D3DXQUATERNION a = *pQ2;
     const D3DXQUATERNION b = *pQ1;
-    *pOut = D3DXQUATERNION(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                           a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-                           a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+    *pOut = D3DXQUATERNION(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+        a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
     return pOut;
 }
 
@@ -188,8 +184,8 @@ D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3
     {
         for (int column = 0; column < 4; ++column)
         {
-            product.m[row][column] = pM1->m[row][0] * pM2->m[0][column] + pM1->m[row][1] * pM2->m[1][column] +
-                                     pM1->m[row][2] * pM2->m[2][column] + pM1->m[row][3] * pM2->m[3][column];
+            product.m[row][column] = pM1->m[row][0] * pM2->m[0][column] + pM1->m[row][1] * pM2->m[1][column]
+                                     + pM1->m[row][2] * pM2->m[2][column] + pM1->m[row][3] * pM2->m[3][column];
         }
     }
     *pOut = product;
@@ -200,8 +196,12 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* pOut, const D3DXMATRIX* pM)
 {
     D3DXMATRIX transposed;
     for (int row = 0; row < 4; ++row)
+    {
         for (int column = 0; column < 4; ++column)
+        {
             transposed.m[row][column] = pM->m[column][row];
+        }
+    }
     *pOut = transposed;
     return pOut;
 }
@@ -210,7 +210,9 @@ FLOAT D3DXMatrixDeterminant(const D3DXMATRIX* pM)
 {
     double determinant = 0.0;
     for (int column = 0; column < 4; ++column)
+    {
         determinant += pM->m[0][column] * Cofactor(*pM, 0, column);
+    }
     return static_cast<FLOAT>(determinant);
 }
 
@@ -218,23 +220,37 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* pOut, FLOAT* pDeterminant, const D3DXM
 {
     double cofactors[4][4];
     for (int row = 0; row < 4; ++row)
+    {
         for (int column = 0; column < 4; ++column)
+        {
             cofactors[row][column] = Cofactor(*pM, row, column);
+        }
+    }
 
     double determinant = 0.0;
     for (int column = 0; column < 4; ++column)
+    {
         determinant += pM->m[0][column] * cofactors[0][column];
+    }
     // Without an inverse, D3DX writes neither the matrix nor the determinant.
     if (determinant == 0.0 || !std::isfinite(determinant))
+    {
         return nullptr;
+    }
     if (pDeterminant)
+    {
         *pDeterminant = static_cast<FLOAT>(determinant);
+    }
 
     // The inverse is the adjugate (transposed cofactors) over the determinant.
     D3DXMATRIX inverse;
     for (int row = 0; row < 4; ++row)
+    {
         for (int column = 0; column < 4; ++column)
+        {
             inverse.m[row][column] = static_cast<FLOAT>(cofactors[column][row] / determinant);
+        }
+    }
     *pOut = inverse;
     return pOut;
 }
@@ -311,15 +327,13 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT Aspec
     const FLOAT yScale = 1.0f / Tangent(fovy / 2.0f);
     const FLOAT xScale = yScale / Aspect;
     const FLOAT depthScale = zf / (zf - zn);
-    *pOut = D3DXMATRIX(xScale, 0.0f, 0.0f, 0.0f,
-                       0.0f, yScale, 0.0f, 0.0f,
-                       0.0f, 0.0f, depthScale, 1.0f,
-                       0.0f, 0.0f, -zn * depthScale, 0.0f);
+    *pOut = D3DXMATRIX(xScale, 0.0f, 0.0f, 0.0f, 0.0f, yScale, 0.0f, 0.0f, 0.0f, 0.0f, depthScale, 1.0f, 0.0f, 0.0f,
+        -zn * depthScale, 0.0f);
     return pOut;
 }
 
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
-                               const D3DXVECTOR3* pUp)
+D3DXMATRIX* D3DXMatrixLookAtLH(
+    D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt, const D3DXVECTOR3* pUp)
 {
     const D3DXVECTOR3 eye = *pEye;
     D3DXVECTOR3 zAxis = *pAt - eye;
@@ -329,17 +343,14 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const 
     D3DXVec3Normalize(&xAxis, &xAxis);
     D3DXVECTOR3 yAxis;
     D3DXVec3Cross(&yAxis, &zAxis, &xAxis);
-    *pOut = D3DXMATRIX(xAxis.x, yAxis.x, zAxis.x, 0.0f,
-                       xAxis.y, yAxis.y, zAxis.y, 0.0f,
-                       xAxis.z, yAxis.z, zAxis.z, 0.0f,
-                       -D3DXVec3Dot(&xAxis, &eye), -D3DXVec3Dot(&yAxis, &eye), -D3DXVec3Dot(&zAxis, &eye), 1.0f);
+    *pOut = D3DXMATRIX(xAxis.x, yAxis.x, zAxis.x, 0.0f, xAxis.y, yAxis.y, zAxis.y, 0.0f, xAxis.z, yAxis.z, zAxis.z,
+        0.0f, -D3DXVec3Dot(&xAxis, &eye), -D3DXVec3Dot(&yAxis, &eye), -D3DXVec3Dot(&zAxis, &eye), 1.0f);
     return pOut;
 }
 
 D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScalingCenter,
-                                     const D3DXQUATERNION* pScalingRotation, const D3DXVECTOR3* pScaling,
-                                     const D3DXVECTOR3* pRotationCenter, const D3DXQUATERNION* pRotation,
-                                     const D3DXVECTOR3* pTranslation)
+    const D3DXQUATERNION* pScalingRotation, const D3DXVECTOR3* pScaling, const D3DXVECTOR3* pRotationCenter,
+    const D3DXQUATERNION* pRotation, const D3DXVECTOR3* pTranslation)
 {
     // Scaling about the scaling centre along the axes of the scaling rotation,
     // then rotation about the rotation centre, then translation.
@@ -360,8 +371,8 @@ D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScali
         {
             // D3DX takes the rotation of the conjugate quaternion as Msr^-1:
             // the inverse for a unit quaternion, and what D3DX gives for any other.
-            const D3DXQUATERNION conjugate(-pScalingRotation->x, -pScalingRotation->y, -pScalingRotation->z,
-                                           pScalingRotation->w);
+            const D3DXQUATERNION conjugate(
+                -pScalingRotation->x, -pScalingRotation->y, -pScalingRotation->z, pScalingRotation->w);
             D3DXMatrixRotationQuaternion(&scalingRotation, pScalingRotation);
             D3DXMatrixRotationQuaternion(&scalingRotationInverse, &conjugate);
         }

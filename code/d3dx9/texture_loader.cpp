@@ -31,10 +31,12 @@ constexpr LONGLONG maxFileSize = 256LL * 1024 * 1024;
 // was read, or else why not (a folder, a missing file, one too large).
 std::string ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
 {
-    const HANDLE file = CreateFileA(i_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileA(i_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
+    {
         return "cannot open the file: " + D3DXDebug::SystemErrorText(GetLastError());
+    }
     std::string problem;
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(file, &size))
@@ -43,8 +45,8 @@ std::string ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
     }
     else if (size.QuadPart < 0 || size.QuadPart > maxFileSize)
     {
-        problem = "the file is too large: " + std::to_string(size.QuadPart) + " bytes, more than the " +
-                  std::to_string(maxFileSize) + " a texture file may have";
+        problem = "the file is too large: " + std::to_string(size.QuadPart) + " bytes, more than the "
+                  + std::to_string(maxFileSize) + " a texture file may have";
     }
     else
     {
@@ -52,12 +54,16 @@ std::string ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
         {
             o_bytes->resize(static_cast<std::size_t>(size.QuadPart));
             DWORD count = 0;
-            if (!o_bytes->empty() &&
-                !ReadFile(file, o_bytes->data(), static_cast<DWORD>(o_bytes->size()), &count, nullptr))
+            if (!o_bytes->empty()
+                && !ReadFile(file, o_bytes->data(), static_cast<DWORD>(o_bytes->size()), &count, nullptr))
+            {
                 problem = "cannot read the file: " + D3DXDebug::SystemErrorText(GetLastError());
+            }
             else if (!o_bytes->empty() && count != o_bytes->size())
-                problem = "the file ended after " + std::to_string(count) + " of its " +
-                          std::to_string(o_bytes->size()) + " bytes";
+            {
+                problem = "the file ended after " + std::to_string(count) + " of its " + std::to_string(o_bytes->size())
+                          + " bytes";
+            }
         }
         catch (const std::bad_alloc&)
         {
@@ -93,8 +99,8 @@ sSource Widened(const DdsFormat::sImage& i_image, const BYTE* i_bytes)
         DdsFormat::DescribeLevel(source.format, level.width, level.height, &wide);
         wide.offset = source.converted.size();
         source.converted.resize(wide.offset + wide.size);
-        PixelConvert::ToBgra(i_image.format, i_bytes + level.offset, static_cast<std::size_t>(level.width) * level.height,
-                             source.converted.data() + wide.offset);
+        PixelConvert::ToBgra(i_image.format, i_bytes + level.offset,
+            static_cast<std::size_t>(level.width) * level.height, source.converted.data() + wide.offset);
         source.levels.push_back(wide);
     }
     source.bytes = source.converted.data();
@@ -118,10 +124,14 @@ MipChain::sPixels DecodeLevel(const sSource& i_source, const DdsFormat::sLevel& 
     }
     pixels.bytes.resize(static_cast<std::size_t>(i_level.width) * i_level.height * 4);
     if (i_source.isCompressed)
+    {
         DxtDecoder::Decode(i_source.format, bytes, i_level.width, i_level.height, pixels.bytes.data());
+    }
     else
-        PixelConvert::ToBgra(i_source.format, bytes, static_cast<std::size_t>(i_level.width) * i_level.height,
-                             pixels.bytes.data());
+    {
+        PixelConvert::ToBgra(
+            i_source.format, bytes, static_cast<std::size_t>(i_level.width) * i_level.height, pixels.bytes.data());
+    }
     return pixels;
 }
 
@@ -143,7 +153,8 @@ void AddMadeLevels(const sSource& i_source, std::vector<MipChain::sPixels> i_pix
         io_levels->descriptions.push_back(description);
         if (i_source.isCompressed)
         {
-            io_levels->made.push_back(DxtEncoder::Encode(i_source.format, pixels.bytes.data(), pixels.width, pixels.height));
+            io_levels->made.push_back(
+                DxtEncoder::Encode(i_source.format, pixels.bytes.data(), pixels.width, pixels.height));
         }
         else if (Is32Bit(i_source.format))
         {
@@ -153,7 +164,7 @@ void AddMadeLevels(const sSource& i_source, std::vector<MipChain::sPixels> i_pix
         {
             std::vector<BYTE> encoded(description.size);
             PixelConvert::FromBgra(i_source.format, pixels.bytes.data(),
-                                   static_cast<std::size_t>(pixels.width) * pixels.height, encoded.data());
+                static_cast<std::size_t>(pixels.width) * pixels.height, encoded.data());
             io_levels->made.push_back(std::move(encoded));
         }
     }
@@ -181,7 +192,9 @@ sShape ShapeOf(const DdsFormat::sImage& i_image)
     }
     shape.levelCount = DdsFormat::FullChainLength(shape.width, shape.height);
     if (i_image.isSliceOfMore)
+    {
         shape.levelCount = std::min<UINT>(shape.levelCount, static_cast<UINT>(i_image.levels.size()));
+    }
     return shape;
 }
 
@@ -203,27 +216,35 @@ void CollectLevels(const sSource& i_source, const sShape& i_shape, sLevels* o_le
     }
     else
     {
-        o_levels->descriptions.assign(i_source.levels.begin(), i_source.levels.begin() + std::min<std::size_t>(
-                                                                  i_source.levels.size(), i_shape.levelCount));
+        o_levels->descriptions.assign(i_source.levels.begin(),
+            i_source.levels.begin() + std::min<std::size_t>(i_source.levels.size(), i_shape.levelCount));
         if (o_levels->descriptions.size() < i_shape.levelCount)
+        {
             AddMadeLevels(i_source, MipChain::LevelsBelow(DecodeLevel(i_source, i_source.levels.back())), o_levels);
+        }
     }
     // The file's levels come first, the made ones after them.
     const std::size_t fileLevels = o_levels->descriptions.size() - o_levels->made.size();
     for (std::size_t index = 0; index < fileLevels; ++index)
+    {
         o_levels->bytes.push_back(i_source.bytes + o_levels->descriptions[index].offset);
+    }
     for (const std::vector<BYTE>& made : o_levels->made)
+    {
         o_levels->bytes.push_back(made.data());
+    }
 }
 
 // Copies a level's rows into the locked level, whatever pitch the device gives it.
-HRESULT FillLevel(IDirect3DTexture9* i_texture, UINT i_level, const DdsFormat::sLevel& i_description,
-                  const BYTE* i_bytes)
+HRESULT FillLevel(
+    IDirect3DTexture9* i_texture, UINT i_level, const DdsFormat::sLevel& i_description, const BYTE* i_bytes)
 {
     D3DLOCKED_RECT locked = {};
     const HRESULT lockedResult = i_texture->LockRect(i_level, &locked, nullptr, 0);
     if (FAILED(lockedResult))
+    {
         return lockedResult;
+    }
     BYTE* destination = static_cast<BYTE*>(locked.pBits);
     const std::size_t pitch = static_cast<std::size_t>(locked.Pitch);
     if (pitch == i_description.pitch)
@@ -234,16 +255,18 @@ HRESULT FillLevel(IDirect3DTexture9* i_texture, UINT i_level, const DdsFormat::s
     {
         const std::size_t rowBytes = std::min<std::size_t>(pitch, i_description.pitch);
         for (UINT row = 0; row < i_description.rows; ++row)
-            std::memcpy(destination + row * pitch, i_bytes + row * static_cast<std::size_t>(i_description.pitch),
-                        rowBytes);
+        {
+            std::memcpy(
+                destination + row * pitch, i_bytes + row * static_cast<std::size_t>(i_description.pitch), rowBytes);
+        }
     }
     return i_texture->UnlockRect(i_level);
 }
 
 bool IsSixteenBit(D3DFORMAT i_format)
 {
-    return !Is32Bit(i_format) && i_format != D3DFMT_R8G8B8 && i_format != D3DFMT_DXT1 &&
-           i_format != D3DFMT_DXT3 && i_format != D3DFMT_DXT5;
+    return !Is32Bit(i_format) && i_format != D3DFMT_R8G8B8 && i_format != D3DFMT_DXT1 && i_format != D3DFMT_DXT3
+           && i_format != D3DFMT_DXT5;
 }
 
 // Where a texture's bytes come from, for the diagnostics.
@@ -263,32 +286,44 @@ const char* FormatName(D3DFORMAT i_format)
 {
     switch (i_format)
     {
-    case D3DFMT_A8R8G8B8: return "A8R8G8B8";
-    case D3DFMT_X8R8G8B8: return "X8R8G8B8";
-    case D3DFMT_R5G6B5: return "R5G6B5";
-    case D3DFMT_X1R5G5B5: return "X1R5G5B5";
-    case D3DFMT_A1R5G5B5: return "A1R5G5B5";
-    case D3DFMT_A4R4G4B4: return "A4R4G4B4";
-    case D3DFMT_DXT1: return "DXT1";
-    case D3DFMT_DXT3: return "DXT3";
-    case D3DFMT_DXT5: return "DXT5";
-    default: return "?";
+    case D3DFMT_A8R8G8B8:
+        return "A8R8G8B8";
+    case D3DFMT_X8R8G8B8:
+        return "X8R8G8B8";
+    case D3DFMT_R5G6B5:
+        return "R5G6B5";
+    case D3DFMT_X1R5G5B5:
+        return "X1R5G5B5";
+    case D3DFMT_A1R5G5B5:
+        return "A1R5G5B5";
+    case D3DFMT_A4R4G4B4:
+        return "A4R4G4B4";
+    case D3DFMT_DXT1:
+        return "DXT1";
+    case D3DFMT_DXT3:
+        return "DXT3";
+    case D3DFMT_DXT5:
+        return "DXT5";
+    default:
+        return "?";
     }
 }
 
 std::string DescribeTexture(const sShape& i_shape, D3DFORMAT i_format)
 {
-    return "a " + std::to_string(i_shape.width) + " x " + std::to_string(i_shape.height) + " " +
-           FormatName(i_format) + " texture of " + std::to_string(i_shape.levelCount) + " levels";
+    return "a " + std::to_string(i_shape.width) + " x " + std::to_string(i_shape.height) + " " + FormatName(i_format)
+           + " texture of " + std::to_string(i_shape.levelCount) + " levels";
 }
 
 HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::size_t i_size,
-                        IDirect3DTexture9** o_texture, const sOrigin& i_origin)
+    IDirect3DTexture9** o_texture, const sOrigin& i_origin)
 {
     DdsFormat::sImage image;
     const char* problem = "";
     if (!DdsFormat::Parse(i_bytes, i_size, &image, &problem))
+    {
         return Refuse(i_origin, D3DXERR_INVALIDDATA, problem);
+    }
     const sShape shape = ShapeOf(image);
     try
     {
@@ -297,18 +332,20 @@ HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::si
         // are loaded into the 32-bit format that holds them.
         sSource source = image.format == D3DFMT_R8G8B8 ? Widened(image, i_bytes) : AsInFile(image, i_bytes);
         IDirect3DTexture9* texture = nullptr;
-        HRESULT created = i_device->CreateTexture(shape.width, shape.height, shape.levelCount, 0, source.format,
-                                                  D3DPOOL_MANAGED, &texture, nullptr);
+        HRESULT created = i_device->CreateTexture(
+            shape.width, shape.height, shape.levelCount, 0, source.format, D3DPOOL_MANAGED, &texture, nullptr);
         if (FAILED(created) && IsSixteenBit(image.format))
         {
             source = Widened(image, i_bytes);
-            created = i_device->CreateTexture(shape.width, shape.height, shape.levelCount, 0, source.format,
-                                              D3DPOOL_MANAGED, &texture, nullptr);
+            created = i_device->CreateTexture(
+                shape.width, shape.height, shape.levelCount, 0, source.format, D3DPOOL_MANAGED, &texture, nullptr);
         }
         if (FAILED(created))
+        {
             return Refuse(i_origin, created,
-                          "the device could not create " + DescribeTexture(shape, source.format) + ": " +
-                              D3DXDebug::ResultText(created));
+                "the device could not create " + DescribeTexture(shape, source.format) + ": "
+                    + D3DXDebug::ResultText(created));
+        }
 
         sLevels levels;
         try
@@ -327,8 +364,8 @@ HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::si
             {
                 texture->Release();
                 return Refuse(i_origin, filled,
-                              "the device could not lock or unlock level " + std::to_string(level) + ": " +
-                                  D3DXDebug::ResultText(filled));
+                    "the device could not lock or unlock level " + std::to_string(level) + ": "
+                        + D3DXDebug::ResultText(filled));
             }
         }
         *o_texture = texture;
@@ -344,27 +381,37 @@ HRESULT CreateFromBytes(IDirect3DDevice9* i_device, const BYTE* i_bytes, std::si
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture)
 {
     if (ppTexture)
+    {
         *ppTexture = nullptr;
+    }
     if (!pDevice || !pSrcFile || !ppTexture)
+    {
         return D3DERR_INVALIDCALL;
+    }
 
     // A file that cannot be read is reported like one that holds no image.
     const sOrigin origin{"D3DXCreateTextureFromFileA", std::string("\"") + pSrcFile + "\""};
     std::vector<BYTE> file;
     const std::string problem = ReadWholeFile(pSrcFile, &file);
     if (!problem.empty())
+    {
         return Refuse(origin, D3DXERR_INVALIDDATA, problem);
+    }
     static const BYTE noBytes[1] = {};
     return CreateFromBytes(pDevice, file.empty() ? noBytes : file.data(), file.size(), ppTexture, origin);
 }
 
-HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
-                                          IDirect3DTexture9** ppTexture)
+HRESULT D3DXCreateTextureFromFileInMemory(
+    IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize, IDirect3DTexture9** ppTexture)
 {
     if (ppTexture)
+    {
         *ppTexture = nullptr;
+    }
     if (!pDevice || !pSrcData || !ppTexture)
+    {
         return D3DERR_INVALIDCALL;
+    }
     const sOrigin origin{"D3DXCreateTextureFromFileInMemory", std::to_string(SrcDataSize) + " bytes in memory"};
     return CreateFromBytes(pDevice, static_cast<const BYTE*>(pSrcData), SrcDataSize, ppTexture, origin);
 }

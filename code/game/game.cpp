@@ -165,8 +165,8 @@ bool Game::Initialize()
     const D3DXVECTOR3 zero(0.0f, 0.0f, 0.0f);
     const D3DXVECTOR3 rotationAxis(0.0f, 1.0f, 0.0f);
     const D3DXVECTOR3 direction(0.0f, 0.0f, -1.0f);
-    AddActor(new Engine::Actor("player", zero, zero, zero, rotationAxis, direction, 180.0f,
-                 "data/character.material", "data/character.mesh.bin", 2.5f),
+    AddActor(new Engine::Actor("player", zero, zero, zero, rotationAxis, direction, 180.0f, "data/character.material",
+                 "data/character.mesh.bin", 2.5f),
         s_playerController);
     for (const sTile& tile : kLevelTiles)
     {
@@ -175,8 +175,8 @@ bool Game::Initialize()
             s_staticObjectController);
     }
 
-    SharedPointer<Graphics::Sprite> logo(new Graphics::Sprite("data/logo.dds",
-        Graphics::sRectangle(-1.0f, -0.6f, 1.0f, 0.6f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
+    SharedPointer<Graphics::Sprite> logo(new Graphics::Sprite(
+        "data/logo.dds", Graphics::sRectangle(-1.0f, -0.6f, 1.0f, 0.6f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
     s_sprites.push_back(logo);
     Graphics::AddSprite(logo);
 

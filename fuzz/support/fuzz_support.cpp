@@ -64,19 +64,27 @@ void CreateDevice()
     description.hInstance = GetModuleHandleA(nullptr);
     description.lpszClassName = windowClassName;
     if (RegisterClassExA(&description) == 0)
+    {
         Fail("RegisterClassExA");
+    }
     window = CreateWindowExA(0, windowClassName, "Fuzz Target", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT,
         static_cast<int>(backBufferWidth), static_cast<int>(backBufferHeight), nullptr, nullptr,
         GetModuleHandleA(nullptr), nullptr);
     if (window == NULL)
+    {
         Fail("CreateWindowExA");
+    }
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (direct3d == nullptr)
+    {
         Fail("Direct3DCreate9");
+    }
     D3DPRESENT_PARAMETERS parameters = MakePresentParameters(backBufferWidth, backBufferHeight);
-    if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-            D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
+    if (FAILED(direct3d->CreateDevice(
+            D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)))
+    {
         Fail("IDirect3D9::CreateDevice");
+    }
     std::atexit(ReleaseDevice);
 }
 }
@@ -94,7 +102,9 @@ void FuzzSupport::StartHeadless()
 void FuzzSupport::EnterGameRoot()
 {
     if (chdir(GAME_ROOT_DIR) != 0)
+    {
         Fail("cannot enter the repository root " GAME_ROOT_DIR);
+    }
 }
 
 void FuzzSupport::EnterDataStandIn(const char* i_standInTexture)
@@ -108,14 +118,22 @@ void FuzzSupport::EnterDataStandIn(const char* i_standInTexture)
     {
         const fs::path name = entry.path().filename();
         if (name.extension() == ".dds")
+        {
             fs::copy_file(root / i_standInTexture, folder / name, fs::copy_options::overwrite_existing, error);
+        }
         else
+        {
             fs::create_symlink(entry.path(), folder / name, error);
+        }
         if (error)
+        {
             Fail("cannot fill the stand-in data folder");
+        }
     }
     if (error || chdir(PrivateFolder().c_str()) != 0)
+    {
         Fail("cannot enter the stand-in data folder");
+    }
 }
 
 const std::string& FuzzSupport::PrivateFolder()
@@ -124,7 +142,9 @@ const std::string& FuzzSupport::PrivateFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "game-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
+        {
             Fail("mkdtemp");
+        }
         privateFolder = pattern;
         std::atexit(RemovePrivateFolder);
     }
@@ -135,7 +155,9 @@ bool FuzzSupport::WriteInputFile(const std::string& i_path, const std::uint8_t* 
 {
     std::FILE* file = std::fopen(i_path.c_str(), "wb");
     if (file == nullptr)
+    {
         return false;
+    }
     const bool written = i_size == 0 || std::fwrite(i_data, 1, i_size, file) == i_size;
     return std::fclose(file) == 0 && written;
 }
@@ -143,14 +165,18 @@ bool FuzzSupport::WriteInputFile(const std::string& i_path, const std::uint8_t* 
 HWND FuzzSupport::GetWindow()
 {
     if (device == nullptr)
+    {
         CreateDevice();
+    }
     return window;
 }
 
 IDirect3DDevice9* FuzzSupport::GetDevice()
 {
     if (device == nullptr)
+    {
         CreateDevice();
+    }
     return device;
 }
 

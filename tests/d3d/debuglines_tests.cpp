@@ -180,6 +180,5 @@ TEST_P(DebugLinesFailureTest, ShowsOneBoxAndGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(DebugLines, DebugLinesFailureTest, testing::ValuesIn(lineFailures),
-    [](const testing::TestParamInfo<sFailingCall>& i_info) {
-        return std::string(PortTest::NameOf(i_info.param.function));
-    });
+    [](const testing::TestParamInfo<sFailingCall>& i_info)
+    { return std::string(PortTest::NameOf(i_info.param.function)); });

@@ -22,7 +22,7 @@ TEST_F(DeviceTest, BufferCreationChecksItsArguments)
     const Case cases[] = {
         {"write-only", 64, D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT, D3D_OK},
         {"dynamic, software processing", 64, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING,
-         D3DPOOL_DEFAULT, D3D_OK},
+            D3DPOOL_DEFAULT, D3D_OK},
         {"managed", 64, 0, D3DPOOL_MANAGED, D3D_OK},
         {"empty", 0, D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT, D3DERR_INVALIDCALL},
         {"texture usage", 64, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DERR_INVALIDCALL},
@@ -42,8 +42,8 @@ TEST_F(DeviceTest, BufferCreationChecksItsArguments)
         Keep(indices);
     }
     IDirect3DIndexBuffer9* indices = nullptr;
-    EXPECT_EQ(m_device->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &indices, nullptr),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        m_device->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &indices, nullptr), D3DERR_INVALIDCALL);
     HANDLE shared = nullptr;
     IDirect3DVertexBuffer9* vertices = nullptr;
     EXPECT_EQ(m_device->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &vertices, &shared), D3DERR_INVALIDCALL);
@@ -55,7 +55,7 @@ TEST_F(DeviceTest, BuffersDescribeThemselves)
     IDirect3DIndexBuffer9* indices = nullptr;
     ASSERT_EQ(m_device->CreateVertexBuffer(60 * 3, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vertices, nullptr), D3D_OK);
     ASSERT_EQ(m_device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr),
-              D3D_OK);
+        D3D_OK);
     Keep(vertices);
     Keep(indices);
     D3DVERTEXBUFFER_DESC vertexDesc = {};
@@ -158,12 +158,12 @@ TEST_F(DeviceTest, RelockedRangesReachTheNextDraw)
 {
     UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
     UseDeclaration(DeviceTesting::kColorVertexElements);
-    std::vector<ColorVertex> vertices = {{-1, -1, 0.5f, 0xFFFF0000}, {-1, 3, 0.5f, 0xFFFF0000},
-                                         {3, -1, 0.5f, 0xFFFF0000}};
+    std::vector<ColorVertex> vertices = {
+        {-1, -1, 0.5f, 0xFFFF0000}, {-1, 3, 0.5f, 0xFFFF0000}, {3, -1, 0.5f, 0xFFFF0000}};
     IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(ColorVertex) * 3, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
-                                           D3DPOOL_DEFAULT, &buffer, nullptr),
-              D3D_OK);
+    ASSERT_EQ(m_device->CreateVertexBuffer(
+                  sizeof(ColorVertex) * 3, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
+        D3D_OK);
     Keep(buffer);
     ASSERT_EQ(m_device->SetStreamSource(0, buffer, 0, sizeof(ColorVertex)), D3D_OK);
     for (D3DCOLOR color : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})
@@ -201,7 +201,7 @@ TEST_F(DeviceTest, DeclarationsRefuseElementsTheDeviceCannotRead)
         {"usage index 16", {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 16}, end}},
         {"unaligned offset", {{0, 2, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, end}},
         {"same usage twice",
-         {position, {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, end}},
+            {position, {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, end}},
     };
     for (const Case& c : cases)
     {
@@ -213,7 +213,10 @@ TEST_F(DeviceTest, DeclarationsRefuseElementsTheDeviceCannotRead)
     // No end marker within the longest declaration there can be.
     std::vector<D3DVERTEXELEMENT9> endless(80);
     for (size_t i = 0; i < endless.size(); ++i)
-        endless[i] = {0, static_cast<WORD>(i * 4), D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(i % 16)};
+    {
+        endless[i] = {
+            0, static_cast<WORD>(i * 4), D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(i % 16)};
+    }
     IDirect3DVertexDeclaration9* declaration = nullptr;
     EXPECT_EQ(m_device->CreateVertexDeclaration(endless.data(), &declaration), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_device->CreateVertexDeclaration(nullptr, &declaration), D3DERR_INVALIDCALL);

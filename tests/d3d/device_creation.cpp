@@ -26,7 +26,7 @@ protected:
     }
 
     HRESULT Create(D3DPRESENT_PARAMETERS* io_parameters, DWORD i_flags, IDirect3DDevice9** o_device,
-                   D3DDEVTYPE i_type = D3DDEVTYPE_HAL, UINT i_adapter = D3DADAPTER_DEFAULT)
+        D3DDEVTYPE i_type = D3DDEVTYPE_HAL, UINT i_adapter = D3DADAPTER_DEFAULT)
     {
         return m_direct3d->CreateDevice(i_adapter, i_type, nullptr, i_flags, io_parameters, o_device);
     }
@@ -37,7 +37,9 @@ protected:
 TEST(Direct3DCreate9, OnlyTheSdkVersionGivesAnInterface)
 {
     for (UINT version : {0u, 31u, 33u, 0xFFFFFFFFu})
+    {
         EXPECT_EQ(Direct3DCreate9(version), nullptr) << version;
+    }
     PortTest::FailNextCall(PortTest::Direct3DCall::Direct3DCreate9, 1);
     EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
     IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -64,18 +66,17 @@ TEST_F(CreationTest, ImpossibleBackBuffersAndArgumentsFailWithAnErrorCode)
         {"zero width", 0, 48, D3DFMT_X8R8G8B8, D3DFMT_D16, hardware, D3DDEVTYPE_HAL, 0, D3DERR_INVALIDCALL},
         {"zero height", 64, 0, D3DFMT_X8R8G8B8, D3DFMT_D16, hardware, D3DDEVTYPE_HAL, 0, D3DERR_INVALIDCALL},
         {"wider than GL allows", 16385, 48, D3DFMT_X8R8G8B8, D3DFMT_D16, hardware, D3DDEVTYPE_HAL, 0,
-         D3DERR_NOTAVAILABLE},
+            D3DERR_NOTAVAILABLE},
         {"absurd height", 64, 0x7FFFFFFF, D3DFMT_X8R8G8B8, D3DFMT_D16, hardware, D3DDEVTYPE_HAL, 0,
-         D3DERR_NOTAVAILABLE},
+            D3DERR_NOTAVAILABLE},
         {"unsupported back buffer format", 64, 48, D3DFMT_R5G6B5, D3DFMT_D16, hardware, D3DDEVTYPE_HAL, 0,
-         D3DERR_NOTAVAILABLE},
+            D3DERR_NOTAVAILABLE},
         {"colour format as depth format", 64, 48, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, hardware, D3DDEVTYPE_HAL, 0,
-         D3DERR_INVALIDCALL},
+            D3DERR_INVALIDCALL},
         {"no vertex processing flag", 64, 48, D3DFMT_X8R8G8B8, D3DFMT_D16, 0, D3DDEVTYPE_HAL, 0, D3DERR_INVALIDCALL},
         {"two vertex processing flags", 64, 48, D3DFMT_X8R8G8B8, D3DFMT_D16,
-         hardware | D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DDEVTYPE_HAL, 0, D3DERR_INVALIDCALL},
-        {"reference rasteriser", 64, 48, D3DFMT_X8R8G8B8, D3DFMT_D16, hardware, D3DDEVTYPE_REF, 0,
-         D3DERR_NOTAVAILABLE},
+            hardware | D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DDEVTYPE_HAL, 0, D3DERR_INVALIDCALL},
+        {"reference rasteriser", 64, 48, D3DFMT_X8R8G8B8, D3DFMT_D16, hardware, D3DDEVTYPE_REF, 0, D3DERR_NOTAVAILABLE},
         {"second adapter", 64, 48, D3DFMT_X8R8G8B8, D3DFMT_D16, hardware, D3DDEVTYPE_HAL, 1, D3DERR_INVALIDCALL},
     };
     for (const Case& c : cases)
@@ -93,7 +94,7 @@ TEST_F(CreationTest, ImpossibleBackBuffersAndArgumentsFailWithAnErrorCode)
 TEST_F(CreationTest, CreationParametersReportTheBehaviourFlags)
 {
     for (DWORD flags : {D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                        D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE})
+             D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE})
     {
         D3DPRESENT_PARAMETERS parameters = MakePresentParameters(32, 32);
         IDirect3DDevice9* device = nullptr;
@@ -214,7 +215,8 @@ TEST_F(DeviceTest, EveryObjectAndGetterGivesBackTheApplicationsObjects)
     Keep(vertexShader);
     Keep(pixelShader);
 
-    const auto expectOwner = [this](const char* i_what, auto* i_object) {
+    const auto expectOwner = [this](const char* i_what, auto* i_object)
+    {
         SCOPED_TRACE(i_what);
         IDirect3DDevice9* device = nullptr;
         ASSERT_EQ(i_object->GetDevice(&device), D3D_OK);
@@ -256,9 +258,11 @@ TEST_F(DeviceTest, EveryObjectAndGetterGivesBackTheApplicationsObjects)
     EXPECT_EQ(gotVertexShader, vertexShader);
     EXPECT_EQ(gotPixelShader, pixelShader);
     // Each getter gave one reference, on top of the application's own.
-    for (IUnknown* got : std::vector<IUnknown*>{gotVertices, gotIndices, gotTexture, gotDeclaration, gotVertexShader,
-                                                 gotPixelShader})
+    for (IUnknown* got :
+        std::vector<IUnknown*>{gotVertices, gotIndices, gotTexture, gotDeclaration, gotVertexShader, gotPixelShader})
+    {
         EXPECT_EQ(got->Release(), 1u);
+    }
     EXPECT_EQ(offset, 16u);
     EXPECT_EQ(stride, 16u);
 
@@ -303,9 +307,13 @@ TEST_F(DeviceTest, ProfilingMarkersNestAndReportTheirLevel)
     EXPECT_EQ(D3DPERF_EndEvent(), 0);
     // Deeper than GL's group stack: still balanced, and the device still draws.
     for (int i = 0; i < 300; ++i)
+    {
         D3DPERF_BeginEvent(0, L"deep");
+    }
     for (int i = 0; i < 300; ++i)
+    {
         D3DPERF_EndEvent();
+    }
     EXPECT_EQ(D3DPERF_EndEvent(), -1);
     ClearTo(0xFF00FF00);
     ReadBack();

@@ -24,23 +24,20 @@ protected:
     }
 
     // Two triangles covering the clip-space rectangle, clockwise on screen.
-    static std::vector<ColorVertex> Quad(float i_left, float i_bottom, float i_right, float i_top, float i_z,
-                                         D3DCOLOR i_color)
+    static std::vector<ColorVertex> Quad(
+        float i_left, float i_bottom, float i_right, float i_top, float i_z, D3DCOLOR i_color)
     {
-        return {{i_left, i_bottom, i_z, i_color}, {i_left, i_top, i_z, i_color},  {i_right, i_bottom, i_z, i_color},
-                {i_right, i_bottom, i_z, i_color}, {i_left, i_top, i_z, i_color}, {i_right, i_top, i_z, i_color}};
+        return {{i_left, i_bottom, i_z, i_color}, {i_left, i_top, i_z, i_color}, {i_right, i_bottom, i_z, i_color},
+            {i_right, i_bottom, i_z, i_color}, {i_left, i_top, i_z, i_color}, {i_right, i_top, i_z, i_color}};
     }
 };
 
 TEST_F(DrawTest, ClockwiseTriangleTakesItsVertexColourAndCounterClockwiseIsCulled)
 {
     // Left half: clockwise on screen. Right half: the same shape, counter-clockwise.
-    UseVertices(std::vector<ColorVertex>{{-0.9f, -0.8f, 0.5f, kRed},
-                                         {-0.5f, 0.8f, 0.5f, kRed},
-                                         {-0.1f, -0.8f, 0.5f, kRed},
-                                         {0.1f, -0.8f, 0.5f, kGreen},
-                                         {0.9f, -0.8f, 0.5f, kGreen},
-                                         {0.5f, 0.8f, 0.5f, kGreen}});
+    UseVertices(
+        std::vector<ColorVertex>{{-0.9f, -0.8f, 0.5f, kRed}, {-0.5f, 0.8f, 0.5f, kRed}, {-0.1f, -0.8f, 0.5f, kRed},
+            {0.1f, -0.8f, 0.5f, kGreen}, {0.9f, -0.8f, 0.5f, kGreen}, {0.5f, 0.8f, 0.5f, kGreen}});
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
     ReadBack();
     ExpectPixel(16, 32, kRed);    // inside the left triangle: red stays red
@@ -158,10 +155,8 @@ TEST_F(DrawTest, LineListDrawsEachPairAsASegment)
     // A horizontal line through row 12 and a vertical one through column 48.
     const float rowY = 1.0f - (12.0f * 2.0f / kHeight);
     const float columnX = -1.0f + (48.0f * 2.0f / kWidth);
-    UseVertices(std::vector<ColorVertex>{{-1.0f, rowY, 0.5f, kRed},
-                                         {0.0f, rowY, 0.5f, kRed},
-                                         {columnX, -1.0f, 0.5f, kGreen},
-                                         {columnX, 0.0f, 0.5f, kGreen}});
+    UseVertices(std::vector<ColorVertex>{{-1.0f, rowY, 0.5f, kRed}, {0.0f, rowY, 0.5f, kRed},
+        {columnX, -1.0f, 0.5f, kGreen}, {columnX, 0.0f, 0.5f, kGreen}});
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_LINELIST, 0, 2), D3D_OK);
     ReadBack();
     ExpectPixel(10, 12, kRed);
@@ -173,10 +168,8 @@ TEST_F(DrawTest, LineListDrawsEachPairAsASegment)
 TEST_F(DrawTest, TriangleStripOfFourVerticesFillsAQuad)
 {
     // Bottom-left, top-left, bottom-right, top-right: the sprite's order.
-    UseVertices(std::vector<ColorVertex>{{-0.5f, -0.5f, 0.5f, kGreen},
-                                         {-0.5f, 0.5f, 0.5f, kGreen},
-                                         {0.5f, -0.5f, 0.5f, kGreen},
-                                         {0.5f, 0.5f, 0.5f, kGreen}});
+    UseVertices(std::vector<ColorVertex>{{-0.5f, -0.5f, 0.5f, kGreen}, {-0.5f, 0.5f, 0.5f, kGreen},
+        {0.5f, -0.5f, 0.5f, kGreen}, {0.5f, 0.5f, 0.5f, kGreen}});
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     ReadBack();
     ExpectPixel(24, 18, kGreen);
@@ -196,15 +189,21 @@ TEST_F(DrawTest, IndexedTrianglesUseBaseVertexAndStartIndex)
 {
     // Vertices 0-3: a red quad's corners; 4-7: a green one's.
     const std::vector<ColorVertex> vertices = {
-        {-1, -1, 0.5f, kRed},  {-1, 1, 0.5f, kRed},  {0, -1, 0.5f, kRed},  {0, 1, 0.5f, kRed},
-        {0, -1, 0.5f, kGreen}, {0, 1, 0.5f, kGreen}, {1, -1, 0.5f, kGreen}, {1, 1, 0.5f, kGreen},
+        {-1, -1, 0.5f, kRed},
+        {-1, 1, 0.5f, kRed},
+        {0, -1, 0.5f, kRed},
+        {0, 1, 0.5f, kRed},
+        {0, -1, 0.5f, kGreen},
+        {0, 1, 0.5f, kGreen},
+        {1, -1, 0.5f, kGreen},
+        {1, 1, 0.5f, kGreen},
     };
     UseVertices(vertices);
     const DWORD indices[] = {99, 99, 99, 0, 1, 2, 2, 1, 3};
     IDirect3DIndexBuffer9* indexBuffer = nullptr;
-    ASSERT_EQ(m_device->CreateIndexBuffer(sizeof(indices), D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT,
-                                          &indexBuffer, nullptr),
-              D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(
+                  sizeof(indices), D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indexBuffer, nullptr),
+        D3D_OK);
     Keep(indexBuffer);
     void* data = nullptr;
     ASSERT_EQ(indexBuffer->Lock(0, 0, &data, 0), D3D_OK);
@@ -246,7 +245,9 @@ TEST_F(DrawTest, DrawsThatCannotBeMadeAreRefused)
         {"unknown primitive type", static_cast<D3DPRIMITIVETYPE>(9), 0, 1},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(m_device->DrawPrimitive(c.type, c.start, c.count), D3DERR_INVALIDCALL) << c.what;
+    }
 
     EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 1), D3DERR_INVALIDCALL)
         << "no index buffer set";
@@ -263,7 +264,7 @@ TEST_F(DrawTest, VertexShaderConstantsReachTheShader)
                "dcl_position v0\n"
                "add oPos, v0, c0\n"
                "mov oD0, c1\n",
-               DeviceTesting::kColorPixelShader);
+        DeviceTesting::kColorPixelShader);
     UseVertices(Quad(-1, -1, 0, 1, 0.5f, kRed));
     const float offsetAndColor[8] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
     ASSERT_EQ(m_device->SetVertexShaderConstantF(0, offsetAndColor, 2), D3D_OK);

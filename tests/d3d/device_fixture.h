@@ -24,15 +24,19 @@ using ::MakePresentParameters;
 // Token stream of Direct3D shader assembly; fails the test on an error.
 inline std::vector<DWORD> Assemble(const char* i_source)
 {
-    const MOJOSHADER_parseData* data = MOJOSHADER_assemble("test", i_source, static_cast<unsigned int>(std::strlen(i_source)),
-                                                           nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr,
-                                                           nullptr, nullptr, nullptr);
+    const MOJOSHADER_parseData* data =
+        MOJOSHADER_assemble("test", i_source, static_cast<unsigned int>(std::strlen(i_source)), nullptr, 0, nullptr, 0,
+            nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     std::vector<DWORD> tokens;
     if (data->error_count > 0)
+    {
         ADD_FAILURE() << "assembly failed: " << data->errors[0].error;
+    }
     else
+    {
         tokens.assign(reinterpret_cast<const DWORD*>(data->output),
-                      reinterpret_cast<const DWORD*>(data->output) + data->output_len / 4);
+            reinterpret_cast<const DWORD*>(data->output) + data->output_len / 4);
+    }
     MOJOSHADER_freeParseData(data);
     return tokens;
 }
@@ -108,14 +112,16 @@ protected:
         ASSERT_NE(m_direct3d, nullptr);
         D3DPRESENT_PARAMETERS parameters = MakePresentParameters(kWidth, kHeight);
         ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
-                  D3D_OK);
+                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
+            D3D_OK);
     }
 
     void TearDown() override
     {
         for (IUnknown* object : m_objects)
+        {
             object->Release();
+        }
         if (m_device != nullptr)
         {
             EXPECT_EQ(m_device->Release(), 0u);
@@ -132,7 +138,9 @@ protected:
     Object* Keep(Object* i_object)
     {
         if (i_object != nullptr)
+        {
             m_objects.push_back(i_object);
+        }
         return i_object;
     }
 
@@ -165,7 +173,9 @@ protected:
         IDirect3DVertexBuffer9* buffer = nullptr;
         EXPECT_EQ(m_device->CreateVertexBuffer(size, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
         if (buffer == nullptr)
+        {
             return nullptr;
+        }
         Keep(buffer);
         void* data = nullptr;
         EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);

@@ -47,7 +47,9 @@ TEST_F(DeviceTest, ClearRejectsWhatItCannotDo)
         {"negative depth", 0, true, D3DCLEAR_ZBUFFER, -0.5f},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(m_device->Clear(c.count, nullptr, c.flags, 0, c.z, 0), D3DERR_INVALIDCALL) << c.what;
+    }
 }
 
 TEST_F(DeviceTest, ScenesMustBeBalanced)

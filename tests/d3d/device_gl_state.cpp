@@ -28,8 +28,8 @@ struct StateCalls
 
     int Sum() const
     {
-        return clearColor + clearDepth + scissor + colorMask + depthMask + enableOrDisable + depthFunc + blendFunc +
-               viewport + bindTexture;
+        return clearColor + clearDepth + scissor + colorMask + depthMask + enableOrDisable + depthFunc + blendFunc
+               + viewport + bindTexture;
     }
 };
 
@@ -137,8 +137,8 @@ protected:
         DeviceTest::SetUp();
         UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
         UseDeclaration(DeviceTesting::kColorVertexElements);
-        UseVertices(std::vector<DeviceTesting::ColorVertex>{{-1, -1, 0.5f, 0xFFFFFFFF}, {-1, 3, 0.5f, 0xFFFFFFFF},
-                                                            {3, -1, 0.5f, 0xFFFFFFFF}});
+        UseVertices(std::vector<DeviceTesting::ColorVertex>{
+            {-1, -1, 0.5f, 0xFFFFFFFF}, {-1, 3, 0.5f, 0xFFFFFFFF}, {3, -1, 0.5f, 0xFFFFFFFF}});
     }
 
     void DrawScreen() { ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK); }

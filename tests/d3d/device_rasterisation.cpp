@@ -51,19 +51,23 @@ protected:
     {
         std::vector<ColorVertex> vertices;
         for (const Point& point : i_points)
+        {
             vertices.push_back(At(point));
+        }
         ClearTo(kBlack);
         UseVertices(vertices);
         ASSERT_EQ(m_device->DrawPrimitive(i_type, 0, i_count), D3D_OK);
         ReadBack();
     }
 
-    void DrawIndexed(D3DPRIMITIVETYPE i_type, UINT i_count, const std::vector<Point>& i_points,
-                     const std::vector<WORD>& i_indices)
+    void DrawIndexed(
+        D3DPRIMITIVETYPE i_type, UINT i_count, const std::vector<Point>& i_points, const std::vector<WORD>& i_indices)
     {
         std::vector<ColorVertex> vertices;
         for (const Point& point : i_points)
+        {
             vertices.push_back(At(point));
+        }
         ClearTo(kBlack);
         UseVertices(vertices);
         IDirect3DIndexBuffer9* buffer = nullptr;
@@ -96,9 +100,13 @@ protected:
             {
                 const bool expected = i_isExpected(x, y);
                 if (IsCovered(x, y) == expected)
+                {
                     continue;
+                }
                 if (++wrongCount <= 12)
+                {
                     wrong << " (" << x << ", " << y << ")" << (expected ? " missing" : " extra");
+                }
             }
         }
         EXPECT_EQ(wrongCount, 0) << i_what << ":" << wrong.str();
@@ -117,8 +125,8 @@ protected:
 // Two triangles, clockwise on screen, covering the rectangle.
 std::vector<Point> Rectangle(float i_left, float i_top, float i_right, float i_bottom)
 {
-    return {{i_left, i_top},     {i_right, i_top},    {i_left, i_bottom},
-            {i_left, i_bottom}, {i_right, i_top}, {i_right, i_bottom}};
+    return {{i_left, i_top}, {i_right, i_top}, {i_left, i_bottom}, {i_left, i_bottom}, {i_right, i_top},
+        {i_right, i_bottom}};
 }
 
 TEST_F(RasterisationTest, RectanglesCoverTheCentresFromTheirTopLeftUpToTheirBottomRight)
@@ -142,9 +150,8 @@ TEST_F(RasterisationTest, RectanglesCoverTheCentresFromTheirTopLeftUpToTheirBott
     for (const Case& c : cases)
     {
         Draw(D3DPT_TRIANGLELIST, 2, Rectangle(c.left, c.top, c.right, c.bottom));
-        ExpectCoverage(c.what, [&](int x, int y) {
-            return x >= c.firstColumn && x < c.endColumn && y >= c.firstRow && y < c.endRow;
-        });
+        ExpectCoverage(c.what,
+            [&](int x, int y) { return x >= c.firstColumn && x < c.endColumn && y >= c.firstRow && y < c.endRow; });
     }
 }
 
@@ -158,24 +165,24 @@ TEST_F(RasterisationTest, TrianglesFollowTheTopLeftRuleOnEveryKindOfEdge)
     };
     const Case cases[] = {
         {"top edge on a row of centres", {10, 8}, {30, 8}, {20, 18},
-         {{20, 8, true}, {12, 8, true}, {20, 7, false}, {20, 17, true}}},
+            {{20, 8, true}, {12, 8, true}, {20, 7, false}, {20, 17, true}}},
         {"bottom edge on a row of centres", {20, 8}, {30, 18}, {10, 18},
-         {{20, 18, false}, {12, 18, false}, {20, 17, true}, {20, 9, true}}},
+            {{20, 18, false}, {12, 18, false}, {20, 17, true}, {20, 9, true}}},
         {"vertical left edge on a column of centres", {10, 8}, {20, 28}, {10, 28},
-         {{10, 20, true}, {9, 20, false}, {11, 20, true}}},
+            {{10, 20, true}, {9, 20, false}, {11, 20, true}}},
         {"vertical right edge on a column of centres", {20, 8}, {20, 28}, {10, 28},
-         {{20, 20, false}, {19, 20, true}, {21, 20, false}}},
+            {{20, 20, false}, {19, 20, true}, {21, 20, false}}},
         {"slanted left edge through centres", {30, 8}, {30, 28}, {10, 28},
-         {{20, 18, true}, {25, 13, true}, {19, 18, false}, {24, 13, false}}},
+            {{20, 18, true}, {25, 13, true}, {19, 18, false}, {24, 13, false}}},
         {"slanted right edge through centres", {10, 8}, {30, 8}, {10, 28},
-         {{20, 18, false}, {25, 13, false}, {19, 18, true}, {24, 13, true}}},
+            {{20, 18, false}, {25, 13, false}, {19, 18, true}, {24, 13, true}}},
         {"shallow left edge through centres", {10, 8}, {40, 8}, {40, 18},
-         {{16, 10, true}, {22, 12, true}, {15, 10, false}, {21, 12, false}}},
+            {{16, 10, true}, {22, 12, true}, {15, 10, false}, {21, 12, false}}},
         {"shallow right edge through centres", {10, 8}, {40, 18}, {10, 18},
-         {{16, 10, false}, {22, 12, false}, {15, 10, true}, {21, 12, true}}},
+            {{16, 10, false}, {22, 12, false}, {15, 10, true}, {21, 12, true}}},
         {"edges off the centres", {10.25f, 8.5f}, {30.25f, 8.5f}, {20.25f, 18.5f},
-         {{20, 9, true}, {20, 8, false}, {11, 9, true}, {10, 9, false}, {29, 9, true}, {30, 9, false},
-          {20, 18, true}, {20, 19, false}}},
+            {{20, 9, true}, {20, 8, false}, {11, 9, true}, {10, 9, false}, {29, 9, true}, {30, 9, false},
+                {20, 18, true}, {20, 19, false}}},
     };
     for (const Case& c : cases)
     {
@@ -242,14 +249,18 @@ TEST_F(RasterisationTest, LinesKeepTheirFirstPixelAndTheirLastUnlessToldNotTo)
         {
             Draw(D3DPT_LINELIST, 1, {c.from, c.to});
             const int pixelCount = c.pixelCount + (lastPixel ? 1 : 0);
-            ExpectCoverage(c.what, [&](int x, int y) {
-                for (int i = 0; i < pixelCount; ++i)
+            ExpectCoverage(c.what,
+                [&](int x, int y)
                 {
-                    if (x == c.firstX + i * c.stepX && y == c.firstY + i * c.stepY)
-                        return true;
-                }
-                return false;
-            });
+                    for (int i = 0; i < pixelCount; ++i)
+                    {
+                        if (x == c.firstX + i * c.stepX && y == c.firstY + i * c.stepY)
+                        {
+                            return true;
+                        }
+                    }
+                    return false;
+                });
         }
     }
 }
@@ -293,9 +304,13 @@ TEST_F(RasterisationTest, ListsEndEveryLineInItsLastPixelAndStripsOnlyTheLast)
                 const int stepX = (to.x > from.x) - (to.x < from.x);
                 const int stepY = (to.y > from.y) - (to.y < from.y);
                 for (int i = 0; i < length; ++i)
+                {
                     expected.push_back({static_cast<int>(from.x) + i * stepX, static_cast<int>(from.y) + i * stepY});
+                }
                 if (lastPixel && (c.type == D3DPT_LINELIST || line + 1 == c.lineCount))
+                {
                     expected.push_back({static_cast<int>(to.x), static_cast<int>(to.y)});
+                }
             }
 
             if (!c.indexed)
@@ -308,12 +323,13 @@ TEST_F(RasterisationTest, ListsEndEveryLineInItsLastPixelAndStripsOnlyTheLast)
                 std::vector<Point> reversed(c.points.rbegin(), c.points.rend());
                 std::vector<WORD> indices;
                 for (size_t i = 0; i < c.points.size(); ++i)
+                {
                     indices.push_back(static_cast<WORD>(c.points.size() - 1 - i));
+                }
                 DrawIndexed(c.type, c.lineCount, reversed, indices);
             }
-            ExpectCoverage(c.what, [&](int x, int y) {
-                return std::find(expected.begin(), expected.end(), std::make_pair(x, y)) != expected.end();
-            });
+            ExpectCoverage(c.what, [&](int x, int y)
+                { return std::find(expected.begin(), expected.end(), std::make_pair(x, y)) != expected.end(); });
         }
     }
 }
@@ -323,14 +339,14 @@ TEST_F(RasterisationTest, ViewportPlacesTheFullClipSpaceOnItsOwnPixels)
     // The clip-space square (-1, -1)-(1, 1) maps onto the viewport's pixels exactly.
     const D3DVIEWPORT9 viewport = {8, 6, 32, 20, 0.0f, 1.0f};
     ASSERT_EQ(m_device->SetViewport(&viewport), D3D_OK);
-    const std::vector<ColorVertex> vertices = {{-1, 1, 0.5f, kWhite},  {1, 1, 0.5f, kWhite},
-                                               {-1, -1, 0.5f, kWhite}, {-1, -1, 0.5f, kWhite},
-                                               {1, 1, 0.5f, kWhite},  {1, -1, 0.5f, kWhite}};
+    const std::vector<ColorVertex> vertices = {{-1, 1, 0.5f, kWhite}, {1, 1, 0.5f, kWhite}, {-1, -1, 0.5f, kWhite},
+        {-1, -1, 0.5f, kWhite}, {1, 1, 0.5f, kWhite}, {1, -1, 0.5f, kWhite}};
     ClearTo(kBlack);
     UseVertices(vertices);
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
     ReadBack();
-    ExpectCoverage("full clip space in the viewport", [](int x, int y) { return x >= 8 && x < 40 && y >= 6 && y < 26; });
+    ExpectCoverage(
+        "full clip space in the viewport", [](int x, int y) { return x >= 8 && x < 40 && y >= 6 && y < 26; });
 }
 
 TEST_F(RasterisationTest, EveryWayOfWritingThePositionKeepsTopAndClockwise)
@@ -348,21 +364,21 @@ TEST_F(RasterisationTest, EveryWayOfWritingThePositionKeepsTopAndClockwise)
                                           "mov oC0, c0\n";
     const Case cases[] = {
         {"position written in two parts",
-         "vs_2_0\ndcl_position v0\ndcl_color v1\nmov oPos.xy, v0\nmov oPos.zw, v0\nmov oD0, v1\n",
-         DeviceTesting::kColorPixelShader},
+            "vs_2_0\ndcl_position v0\ndcl_color v1\nmov oPos.xy, v0\nmov oPos.zw, v0\nmov oD0, v1\n",
+            DeviceTesting::kColorPixelShader},
         {"position written in a loop",
-         "vs_2_0\ndefi i0, 3, 0, 0, 0\ndcl_position v0\ndcl_color v1\nrep i0\nmov oPos, v0\nendrep\nmov oD0, v1\n",
-         DeviceTesting::kColorPixelShader},
+            "vs_2_0\ndefi i0, 3, 0, 0, 0\ndcl_position v0\ndcl_color v1\nrep i0\nmov oPos, v0\nendrep\nmov oD0, v1\n",
+            DeviceTesting::kColorPixelShader},
         {"position written in a subroutine",
-         "vs_2_x\ndcl_position v0\ndcl_color v1\ncall l0\nmov oD0, v1\nret\nlabel l0\nmov oPos, v0\nret\n",
-         DeviceTesting::kColorPixelShader},
+            "vs_2_x\ndcl_position v0\ndcl_color v1\ncall l0\nmov oD0, v1\nret\nlabel l0\nmov oPos, v0\nret\n",
+            DeviceTesting::kColorPixelShader},
         {"shader model 3 position in output 3, beside a constant definition",
-         "vs_3_0\ndef c0, -2.0, -2.0, -2.0, -2.0\ndcl_position v0\ndcl_color v1\ndcl_texcoord o0\n"
-         "dcl_position o3\nmov o3, v0\nmov o0, v1\n",
-         whitePixelShader3},
+            "vs_3_0\ndef c0, -2.0, -2.0, -2.0, -2.0\ndcl_position v0\ndcl_color v1\ndcl_texcoord o0\n"
+            "dcl_position o3\nmov o3, v0\nmov o0, v1\n",
+            whitePixelShader3},
     };
     const std::vector<ColorVertex> upperHalf = {{-1, 1, 0.5f, kWhite}, {1, 1, 0.5f, kWhite}, {-1, 0, 0.5f, kWhite},
-                                                {-1, 0, 0.5f, kWhite}, {1, 1, 0.5f, kWhite}, {1, 0, 0.5f, kWhite}};
+        {-1, 0, 0.5f, kWhite}, {1, 1, 0.5f, kWhite}, {1, 0, 0.5f, kWhite}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

@@ -53,10 +53,12 @@ protected:
         m_parameters.hDeviceWindow = m_window.Get();
         m_parameters.Windowed = i_windowed;
         EXPECT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window.Get(),
-                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_parameters, &m_device),
-                  D3D_OK);
+                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_parameters, &m_device),
+            D3D_OK);
         if (m_device == nullptr)
+        {
             return nullptr;
+        }
         EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBefore, 1.0f, 0), D3D_OK);
         return SDL_GL_GetCurrentWindow();
     }
@@ -177,8 +179,8 @@ TEST_F(ResetTest, ResetIsRefusedWhileADefaultPoolResourceLives)
         EXPECT_EQ(vertices->Release(), 0u);
 
         IDirect3DIndexBuffer9* indices = nullptr;
-        ASSERT_EQ(m_device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, c.pool, &indices, nullptr),
-                  D3D_OK);
+        ASSERT_EQ(
+            m_device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, c.pool, &indices, nullptr), D3D_OK);
         EXPECT_EQ(Reset(), c.expected) << "index buffer";
         EXPECT_EQ(indices->Release(), 0u);
 
@@ -228,7 +230,9 @@ TEST_F(ResetTest, ResetMakesTheBackBufferAnewWithEveryStateAtItsDefault)
         {D3DRS_COLORWRITEENABLE, 0x1, 0xF},
     };
     for (const auto& r : renderStates)
+    {
         ASSERT_EQ(m_device->SetRenderState(r.state, r.changed), D3D_OK);
+    }
     for (DWORD sampler : {0u, 7u})
     {
         ASSERT_EQ(m_device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), D3D_OK);
@@ -310,9 +314,9 @@ TEST_F(ResetTest, ResetMakesTheBackBufferAnewWithEveryStateAtItsDefault)
     const std::vector<DeviceTesting::ColorVertex> triangle = {
         {-1.0f, -1.0f, 0.5f, 0xFFFF0000}, {-1.0f, 3.0f, 0.5f, 0xFFFF0000}, {3.0f, -1.0f, 0.5f, 0xFFFF0000}};
     IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(static_cast<UINT>(triangle.size() * sizeof(triangle[0])), 0, 0,
-                                           D3DPOOL_MANAGED, &buffer, nullptr),
-              D3D_OK);
+    ASSERT_EQ(m_device->CreateVertexBuffer(
+                  static_cast<UINT>(triangle.size() * sizeof(triangle[0])), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr),
+        D3D_OK);
     Keep(buffer);
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);

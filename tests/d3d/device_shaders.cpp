@@ -14,7 +14,9 @@ std::vector<BYTE> ToBytes(const std::vector<DWORD>& i_tokens)
 {
     std::vector<BYTE> bytes(i_tokens.size() * 4);
     if (!bytes.empty())
+    {
         std::memcpy(bytes.data(), i_tokens.data(), bytes.size());
+    }
     return bytes;
 }
 
@@ -89,7 +91,9 @@ TEST(ShaderTokens, MalformedStreamsAreRejectedWithoutReadingPastTheEnd)
         BYTE* copy = static_cast<BYTE*>(std::malloc(c.bytes.empty() ? 1 : c.bytes.size()));
         ASSERT_NE(copy, nullptr);
         if (!c.bytes.empty())
+        {
             std::memcpy(copy, c.bytes.data(), c.bytes.size());
+        }
         std::size_t length = 99;
         EXPECT_FALSE(PortTest::CheckShaderTokens(copy, c.bytes.size(), c.isPixelShader, &length)) << c.what;
         EXPECT_EQ(length, 0u) << c.what;
@@ -117,7 +121,9 @@ TEST_F(DeviceTest, CreateShaderRejectsTokensThatAreNotAShaderOfItsStage)
         {0xFFFE0200, 0x80000001, 0, 0, kEnd},
     };
     for (const std::vector<DWORD>& tokens : rejected)
+    {
         EXPECT_EQ(m_device->CreateVertexShader(tokens.data(), &vertexShader), D3DERR_INVALIDCALL);
+    }
 
     // Well-formed tokens that MojoShader cannot translate fail the same way:
     // mov to a sampler register.
@@ -206,12 +212,8 @@ TEST_F(DeviceTest, PixelShaderConstantsAndShaderSwitchesReachTheFrame)
 {
     using DeviceTesting::ColorVertex;
     UseDeclaration(DeviceTesting::kColorVertexElements);
-    UseVertices(std::vector<ColorVertex>{{-1, -1, 0.5f, 0xFFFF0000},
-                                         {-1, 1, 0.5f, 0xFFFF0000},
-                                         {0, -1, 0.5f, 0xFFFF0000},
-                                         {0, -1, 0.5f, 0xFFFF0000},
-                                         {-1, 1, 0.5f, 0xFFFF0000},
-                                         {0, 1, 0.5f, 0xFFFF0000}});
+    UseVertices(std::vector<ColorVertex>{{-1, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000},
+        {0, -1, 0.5f, 0xFFFF0000}, {0, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000}, {0, 1, 0.5f, 0xFFFF0000}});
     ClearTo(0xFF000000);
 
     // Vertex colour on the left half, then c0 of the pixel shader on the right.
@@ -221,8 +223,8 @@ TEST_F(DeviceTest, PixelShaderConstantsAndShaderSwitchesReachTheFrame)
                "def c0, 1, 0, 0, 0\n"
                "dcl_position v0\n"
                "add oPos, v0, c0\n",
-               "ps_2_0\n"
-               "mov oC0, c0\n");
+        "ps_2_0\n"
+        "mov oC0, c0\n");
     const float green[4] = {0, 1, 0, 1};
     ASSERT_EQ(m_device->SetPixelShaderConstantF(0, green, 1), D3D_OK);
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
@@ -241,8 +243,8 @@ TEST_F(DeviceTest, PixelShaderConstantsAndShaderSwitchesReachTheFrame)
 TEST_F(DeviceTest, ReleasedShadersLeaveTheDeviceUsable)
 {
     UseDeclaration(DeviceTesting::kColorVertexElements);
-    UseVertices(std::vector<DeviceTesting::ColorVertex>{{-1, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000},
-                                                        {1, -1, 0.5f, 0xFFFF0000}});
+    UseVertices(std::vector<DeviceTesting::ColorVertex>{
+        {-1, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000}, {1, -1, 0.5f, 0xFFFF0000}});
     const std::vector<DWORD> vertexTokens = Assemble(DeviceTesting::kColorVertexShader);
     const std::vector<DWORD> pixelTokens = Assemble(DeviceTesting::kColorPixelShader);
     IDirect3DVertexShader9* vertexShader = nullptr;
@@ -280,8 +282,7 @@ TEST_F(DeviceTest, ShadersFromTheSameTokensStayIndependent)
     using DeviceTesting::ColorVertex;
     UseDeclaration(DeviceTesting::kColorVertexElements);
     UseVertices(std::vector<ColorVertex>{{-1, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000},
-                                         {1, -1, 0.5f, 0xFFFF0000}, {1, -1, 0.5f, 0xFFFF0000},
-                                         {-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}});
+        {1, -1, 0.5f, 0xFFFF0000}, {1, -1, 0.5f, 0xFFFF0000}, {-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}});
     const std::vector<DWORD> vertexTokens = Assemble(DeviceTesting::kColorVertexShader);
     const std::vector<DWORD> pixelTokens = Assemble("ps_2_0\n"
                                                     "mov oC0, c0\n");

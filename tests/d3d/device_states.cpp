@@ -67,9 +67,9 @@ TEST(DeviceWithoutDepthBuffer, DepthTestStartsOff)
     D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(16, 16);
     parameters.EnableAutoDepthStencil = FALSE;
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
-                                     &device),
-              D3D_OK);
+    ASSERT_EQ(
+        direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
+        D3D_OK);
     DWORD value = 0xDEADBEEF;
     ASSERT_EQ(device->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DZB_FALSE));
@@ -101,8 +101,8 @@ TEST_F(DeviceTest, ColourWritesCanBeMaskedPerChannel)
 {
     UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
     UseDeclaration(DeviceTesting::kColorVertexElements);
-    UseVertices(std::vector<DeviceTesting::ColorVertex>{{-1, -1, 0.5f, 0xFFFFFFFF}, {-1, 3, 0.5f, 0xFFFFFFFF},
-                                                        {3, -1, 0.5f, 0xFFFFFFFF}});
+    UseVertices(std::vector<DeviceTesting::ColorVertex>{
+        {-1, -1, 0.5f, 0xFFFFFFFF}, {-1, 3, 0.5f, 0xFFFFFFFF}, {3, -1, 0.5f, 0xFFFFFFFF}});
     ClearTo(0xFF000000);
     ASSERT_EQ(m_device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_GREEN), D3D_OK);
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
@@ -116,9 +116,10 @@ TEST_F(DeviceTest, AnOpaqueBackBufferKeepsAnAlphaOfOne)
 {
     UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
     UseDeclaration(DeviceTesting::kColorVertexElements);
-    const auto drawScreen = [this](D3DCOLOR i_color) {
-        UseVertices(std::vector<DeviceTesting::ColorVertex>{{-1, -1, 0.5f, i_color}, {-1, 3, 0.5f, i_color},
-                                                            {3, -1, 0.5f, i_color}});
+    const auto drawScreen = [this](D3DCOLOR i_color)
+    {
+        UseVertices(std::vector<DeviceTesting::ColorVertex>{
+            {-1, -1, 0.5f, i_color}, {-1, 3, 0.5f, i_color}, {3, -1, 0.5f, i_color}});
         ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
     };
     ClearTo(0x00000000);
@@ -138,8 +139,8 @@ TEST_F(DeviceTest, ViewportLimitsDrawingAndClearing)
 {
     UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
     UseDeclaration(DeviceTesting::kColorVertexElements);
-    UseVertices(std::vector<DeviceTesting::ColorVertex>{{-1, -1, 0.5f, 0xFFFF0000}, {-1, 3, 0.5f, 0xFFFF0000},
-                                                        {3, -1, 0.5f, 0xFFFF0000}});
+    UseVertices(std::vector<DeviceTesting::ColorVertex>{
+        {-1, -1, 0.5f, 0xFFFF0000}, {-1, 3, 0.5f, 0xFFFF0000}, {3, -1, 0.5f, 0xFFFF0000}});
     ClearTo(0xFF000000);
     // The right half of the back buffer.
     const D3DVIEWPORT9 viewport = {32, 0, 32, 48, 0.0f, 1.0f};

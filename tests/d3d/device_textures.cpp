@@ -37,10 +37,8 @@ protected:
     // (i_u, i_v) bottom-right, as a strip in the sprite's vertex order.
     void DrawScreenQuad(float i_u, float i_v)
     {
-        UseVertices(std::vector<TexturedVertex>{{-1, -1, 0.5f, 0, i_v},
-                                                {-1, 1, 0.5f, 0, 0},
-                                                {1, -1, 0.5f, i_u, i_v},
-                                                {1, 1, 0.5f, i_u, 0}});
+        UseVertices(std::vector<TexturedVertex>{
+            {-1, -1, 0.5f, 0, i_v}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, i_u, i_v}, {1, 1, 0.5f, i_u, 0}});
         ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     }
 
@@ -48,7 +46,7 @@ protected:
     {
         IDirect3DTexture9* texture = nullptr;
         EXPECT_EQ(m_device->CreateTexture(i_width, i_height, i_levels, 0, i_format, D3DPOOL_MANAGED, &texture, nullptr),
-                  D3D_OK);
+            D3D_OK);
         return Keep(texture);
     }
 
@@ -64,7 +62,9 @@ protected:
         {
             DWORD* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
             for (UINT x = 0; x < desc.Width; ++x)
+            {
                 row[x] = i_color(x, y);
+            }
         }
         ASSERT_EQ(i_texture->UnlockRect(i_level), D3D_OK);
     }
@@ -89,7 +89,9 @@ protected:
 DWORD Quadrants(UINT i_x, UINT i_y, UINT i_half)
 {
     if (i_y < i_half)
+    {
         return i_x < i_half ? kRed : kGreen;
+    }
     return i_x < i_half ? kBlue : kWhite;
 }
 
@@ -107,8 +109,8 @@ std::vector<BYTE> SolidDxt1Block(WORD i_color)
 {
     const WORD c1 = i_color == 0 ? 0 : static_cast<WORD>(i_color - 1);
     const WORD c0 = i_color == 0 ? 1 : i_color;
-    return {static_cast<BYTE>(c0), static_cast<BYTE>(c0 >> 8), static_cast<BYTE>(c1), static_cast<BYTE>(c1 >> 8),
-            0, 0, 0, 0};
+    return {static_cast<BYTE>(c0), static_cast<BYTE>(c0 >> 8), static_cast<BYTE>(c1), static_cast<BYTE>(c1 >> 8), 0, 0,
+        0, 0};
 }
 
 TEST_F(TextureTest, QuadSamplesTheTexelsUnderEachPixel)
@@ -195,7 +197,9 @@ TEST_F(TextureTest, MipFilterChoosesBetweenLevels)
     IDirect3DTexture9* texture = MakeTexture(128, 128, 0, D3DFMT_A8R8G8B8);
     ASSERT_EQ(texture->GetLevelCount(), 8u);
     for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+    {
         Fill(texture, level, [level](UINT, UINT) { return level == 0 ? kRed : level == 1 ? kGreen : kBlue; });
+    }
     ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
 
     struct Case
@@ -234,7 +238,9 @@ TEST_F(TextureTest, AddressModesRepeatOrClampBeyondTheEdge)
         DrawScreenQuad(2, 1);
         ReadBack();
         for (UINT band = 0; band < 4; ++band)
+        {
             ExpectPixel(band * 16 + 8, 24, c.expected[band]);
+        }
     }
 }
 
@@ -297,19 +303,19 @@ TEST_F(TextureTest, CreationRefusesWhatCannotBeMade)
     for (const Case& c : cases)
     {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
-        EXPECT_EQ(m_device->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, D3DPOOL_MANAGED, &texture,
-                                          nullptr),
-                  D3DERR_INVALIDCALL)
+        EXPECT_EQ(
+            m_device->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, D3DPOOL_MANAGED, &texture, nullptr),
+            D3DERR_INVALIDCALL)
             << c.what;
         EXPECT_EQ(texture, nullptr) << c.what;
     }
     HANDLE shared = nullptr;
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, &shared),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, &shared), D3DERR_INVALIDCALL);
     PortTest::FailNextCall(PortTest::Direct3DCall::CreateTexture, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-              D3DERR_OUTOFVIDEOMEMORY);
+        D3DERR_OUTOFVIDEOMEMORY);
 }
 
 TEST_F(TextureTest, LockingFollowsTheRules)
@@ -356,11 +362,9 @@ TEST_F(TextureTest, LockReadsBackWhatTheLevelHolds)
         UINT level;
         const char* what;
     };
-    const Case cases[] = {{D3DFMT_A8R8G8B8, 0, "A8R8G8B8 level 0"},
-                          {D3DFMT_A8R8G8B8, 2, "A8R8G8B8 level 2"},
-                          {D3DFMT_X8R8G8B8, 1, "X8R8G8B8 level 1, its unused byte too"},
-                          {D3DFMT_DXT1, 0, "DXT1 level 0"},
-                          {D3DFMT_DXT5, 3, "DXT5 level 3 (one block)"}};
+    const Case cases[] = {{D3DFMT_A8R8G8B8, 0, "A8R8G8B8 level 0"}, {D3DFMT_A8R8G8B8, 2, "A8R8G8B8 level 2"},
+        {D3DFMT_X8R8G8B8, 1, "X8R8G8B8 level 1, its unused byte too"}, {D3DFMT_DXT1, 0, "DXT1 level 0"},
+        {D3DFMT_DXT5, 3, "DXT5 level 3 (one block)"}};
     for (const Case& c : cases)
     {
         IDirect3DTexture9* texture = MakeTexture(16, 16, 0, c.format);
@@ -377,7 +381,9 @@ TEST_F(TextureTest, LockReadsBackWhatTheLevelHolds)
 
         std::vector<BYTE> written(size);
         for (size_t i = 0; i < size; ++i)
+        {
             written[i] = static_cast<BYTE>(i * 7 + 3);
+        }
         ASSERT_EQ(texture->LockRect(c.level, &locked, nullptr, 0), D3D_OK) << c.what;
         std::memcpy(locked.pBits, written.data(), size);
         ASSERT_EQ(texture->UnlockRect(c.level), D3D_OK);
@@ -448,8 +454,8 @@ TEST_F(TextureTest, ABoundTextureAndItsDeviceGoInEitherOrder)
         D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(kWidth, kHeight);
         IDirect3DDevice9* device = nullptr;
         ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
-                  D3D_OK);
+                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
+            D3D_OK);
         IDirect3DTexture9* texture = nullptr;
         ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
         Fill(texture, 0, [](UINT, UINT) { return kRed; });
@@ -481,8 +487,8 @@ protected:
     IDirect3DTexture9* MakeOwnTexture(D3DPOOL i_pool = D3DPOOL_MANAGED)
     {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(m_device->CreateTexture(kSize, kSize, kLevels, 0, D3DFMT_A8R8G8B8, i_pool, &texture, nullptr),
-                  D3D_OK);
+        EXPECT_EQ(
+            m_device->CreateTexture(kSize, kSize, kLevels, 0, D3DFMT_A8R8G8B8, i_pool, &texture, nullptr), D3D_OK);
         return texture;
     }
 
@@ -496,7 +502,9 @@ protected:
     {
         const DWORD colors[kLevels] = {i_level0, kGreen, kBlue, kWhite};
         for (UINT level = 0; level < kLevels; ++level)
+        {
             WriteLevel(i_texture, level, colors[level]);
+        }
     }
 
     size_t Shared() { return PortTest::CountSharedTextures(m_device); }
@@ -520,7 +528,9 @@ TEST_F(LazyUploadTest, TexturesOfTheSameBytesShareFromTheirLastWrittenLevel)
     IDirect3DTexture9* first = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
     const DWORD colors[kLevels] = {kRed, kGreen, kBlue, kWhite};
     for (UINT level = 0; level + 1 < kLevels; ++level)
+    {
         WriteLevel(first, level, colors[level]);
+    }
     EXPECT_EQ(Shared(), 0u) << "not uploaded before its last level is written";
     WriteLevel(first, kLevels - 1, colors[kLevels - 1]);
     EXPECT_EQ(Shared(), 1u) << "uploaded at the last level's unlock";
@@ -528,7 +538,9 @@ TEST_F(LazyUploadTest, TexturesOfTheSameBytesShareFromTheirLastWrittenLevel)
     // Written in another order, the same bytes share.
     IDirect3DTexture9* second = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
     for (UINT level = kLevels; level-- > 0;)
+    {
         WriteLevel(second, level, colors[level]);
+    }
     EXPECT_EQ(Shared(), 1u) << "the same bytes";
 
     IDirect3DTexture9* different = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
@@ -542,11 +554,13 @@ TEST_F(LazyUploadTest, TexturesOfTheSameBytesShareFromTheirLastWrittenLevel)
     {
         const UINT texels = (kSize >> level) * (kSize >> level);
         for (UINT texel = 0; texel < texels; ++texel, offset += 4)
+        {
             std::memcpy(file.data() + offset, &colors[level], 4);
+        }
     }
     IDirect3DTexture9* loaded = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<UINT>(file.size()), &loaded),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateTextureFromFileInMemory(m_device, file.data(), static_cast<UINT>(file.size()), &loaded), D3D_OK);
     Keep(loaded);
     EXPECT_EQ(Shared(), 2u) << "loaded from a file of the same bytes";
 
@@ -631,7 +645,8 @@ TEST_F(LazyUploadTest, RectangleLocksWriteOnlyTheirRectangle)
 {
     // One 8x8 level: the top half written before the upload, the bottom half after it.
     IDirect3DTexture9* texture = MakeTexture(kSize, kSize, 1, D3DFMT_A8R8G8B8);
-    const auto writeRect = [&](const RECT& i_rect, DWORD i_color) {
+    const auto writeRect = [&](const RECT& i_rect, DWORD i_color)
+    {
         D3DLOCKED_RECT locked = {};
         ASSERT_EQ(texture->LockRect(0, &locked, &i_rect, 0), D3D_OK);
         for (LONG y = 0; y < i_rect.bottom - i_rect.top; ++y)
@@ -726,18 +741,23 @@ TEST_F(TextureTest, TexturesOfTheSameBytesShareOneGlTextureUntilOneIsWritten)
 {
     DWORD texels[16];
     for (UINT i = 0; i < 16; ++i)
+    {
         texels[i] = Quadrants(i % 4, i / 4, 2);
+    }
     const std::vector<BYTE> quadrants = FourByFourDds(texels);
     texels[2] = kBlack;  // texel (2, 0), bytes 8 to 11 of level 0
     const std::vector<BYTE> oneBlack = FourByFourDds(texels);
-    const auto load = [this](const std::vector<BYTE>& i_file) {
+    const auto load = [this](const std::vector<BYTE>& i_file)
+    {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_device, i_file.data(), static_cast<UINT>(i_file.size()), &texture),
-                  D3D_OK);
+        EXPECT_EQ(
+            D3DXCreateTextureFromFileInMemory(m_device, i_file.data(), static_cast<UINT>(i_file.size()), &texture),
+            D3D_OK);
         return texture;
     };
     // Texel (2, 0) is drawn around pixel (40, 6), texel (0, 0) around (8, 6).
-    const auto expectDrawn = [this](IDirect3DTexture9* i_texture, DWORD i_texel20, const char* i_what) {
+    const auto expectDrawn = [this](IDirect3DTexture9* i_texture, DWORD i_texel20, const char* i_what)
+    {
         ASSERT_EQ(m_device->SetTexture(0, i_texture), D3D_OK);
         DrawScreenQuad(1, 1);
         ReadBack();

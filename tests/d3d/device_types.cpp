@@ -50,7 +50,9 @@ TEST(D3D9Types, ConstantsHaveTheirDocumentedValues)
         {"D3DPS_VERSION(2,0)", D3DPS_VERSION(2, 0), 0xFFFF0200},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(c.actual, c.expected) << c.name;
+    }
 
     const D3DVERTEXELEMENT9 end = D3DDECL_END();
     EXPECT_EQ(end.Stream, 0xFF);

@@ -25,8 +25,8 @@ protected:
         description.hInstance = m_instance;
         description.lpszClassName = kClassName;
         ASSERT_NE(RegisterClassExA(&description), 0);
-        m_window = CreateWindowExA(0, kClassName, "Device window", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr,
-                                   nullptr, m_instance, nullptr);
+        m_window = CreateWindowExA(
+            0, kClassName, "Device window", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr, m_instance, nullptr);
         ASSERT_NE(m_window, nullptr);
         m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_direct3d, nullptr);
@@ -43,7 +43,9 @@ protected:
             EXPECT_EQ(m_direct3d->Release(), 0u);
         }
         if (m_window != nullptr)
+        {
             DestroyWindow(m_window);
+        }
         UnregisterClassA(kClassName, m_instance);
     }
 
@@ -59,8 +61,8 @@ TEST_F(WindowDeviceTest, BackBufferSmallerThanTheWindowKeepsItsSize)
     D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(64, 48);
     parameters.hDeviceWindow = m_window;
     ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
-              D3D_OK);
+                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
+        D3D_OK);
     D3DDEVICE_CREATION_PARAMETERS creation = {};
     ASSERT_EQ(m_device->GetCreationParameters(&creation), D3D_OK);
     EXPECT_EQ(creation.hFocusWindow, m_window);
@@ -90,8 +92,8 @@ TEST_F(WindowDeviceTest, WindowDestroyedBeforeTheDeviceIsNoCrash)
     D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(64, 48);
     parameters.hDeviceWindow = m_window;
     ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
-              D3D_OK);
+                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
+        D3D_OK);
     IDirect3DVertexBuffer9* buffer = nullptr;
     ASSERT_EQ(m_device->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
     ASSERT_TRUE(DestroyWindow(m_window));

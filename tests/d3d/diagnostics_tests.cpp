@@ -55,8 +55,8 @@ TEST_F(DiagnosticsTest, ATextureThatCannotBeLoadedIsNamedWithTheReason)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string path = c.bytes.empty() ? std::string(testing::TempDir()) + c.name
-                                                 : WriteTemporaryFile(c.name, c.bytes);
+        const std::string path =
+            c.bytes.empty() ? std::string(testing::TempDir()) + c.name : WriteTemporaryFile(c.name, c.bytes);
         IDirect3DTexture9* texture = nullptr;
         StartCapture();
         EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, path.c_str(), &texture), D3DXERR_INVALIDDATA);
@@ -78,11 +78,11 @@ TEST_F(DiagnosticsTest, ATextureThatCannotBeLoadedIsNamedWithTheReason)
     PortTest::FailNextCall(PortTest::Direct3DCall::CreateTexture, static_cast<DWORD>(D3DERR_OUTOFVIDEOMEMORY));
     StartCapture();
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_pDevice, file.data(), static_cast<UINT>(file.size()), &texture),
-              D3DERR_OUTOFVIDEOMEMORY);
+        D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(CapturedLines(),
-              (std::vector<std::string>{"[d3dx9] D3DXCreateTextureFromFileInMemory: " + std::to_string(file.size()) +
-                                        " bytes in memory: the device could not create a 4 x 4 A8R8G8B8 texture of 3 "
-                                        "levels: 0x8876017C"}));
+        (std::vector<std::string>{"[d3dx9] D3DXCreateTextureFromFileInMemory: " + std::to_string(file.size())
+                                  + " bytes in memory: the device could not create a 4 x 4 A8R8G8B8 texture of 3 "
+                                    "levels: 0x8876017C"}));
     PortTest::ClearInjectedFailures();
 }
 
@@ -115,7 +115,7 @@ TEST_F(DiagnosticsTest, AShaderTheDeviceCannotMakeIsNamedWithTheReason)
         {nullptr, "[d3d9] CreateVertexShader: no shader (a null token pointer): there are no tokens to create it from"},
         {pixel.data(), "[d3d9] CreateVertexShader: ps_2_0 shader: these are a pixel shader's tokens"},
         {modelOne.data(),
-         "[d3d9] CreateVertexShader: vs_1_1 shader: its shader model is not one the device takes (2_0, 2_x or 3_0)"},
+            "[d3d9] CreateVertexShader: vs_1_1 shader: its shader model is not one the device takes (2_0, 2_x or 3_0)"},
         {untranslatable.data(), "[d3d9] CreateVertexShader: vs_2_0 shader of 20 bytes: MojoShader cannot translate "
                                 "it: "},
     };
@@ -139,7 +139,7 @@ TEST_F(DiagnosticsTest, DroppedDebugOutputReachesNothing)
     StartCapture();
     EXPECT_EQ(m_pDevice->CreateVertexShader(nullptr, &shader), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_pDevice, "hello", 5, reinterpret_cast<IDirect3DTexture9**>(&shader)),
-              D3DXERR_INVALIDDATA);
+        D3DXERR_INVALIDDATA);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     PortTest::DropDebugOutput(false);
 }
@@ -149,9 +149,9 @@ TEST_F(DiagnosticsTest, ADrawWithoutShadersIsSaidToBeSkippedOnce)
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(m_pDevice->CreateVertexDeclaration(DeviceTesting::kColorVertexElements, &declaration), D3D_OK);
     IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(m_pDevice->CreateVertexBuffer(3 * sizeof(DeviceTesting::ColorVertex), 0, 0, D3DPOOL_MANAGED, &buffer,
-                                            nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        m_pDevice->CreateVertexBuffer(3 * sizeof(DeviceTesting::ColorVertex), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr),
+        D3D_OK);
     ASSERT_EQ(m_pDevice->SetVertexDeclaration(declaration), D3D_OK);
     ASSERT_EQ(m_pDevice->SetStreamSource(0, buffer, 0, sizeof(DeviceTesting::ColorVertex)), D3D_OK);
     StartCapture();

@@ -45,9 +45,8 @@ sColor ColorOf(std::uint32_t i_argb)
 
 std::uint32_t ToArgb(const sColor& i_color)
 {
-    auto channel = [](float i_value) {
-        return static_cast<std::uint32_t>(std::lround(std::min(std::max(i_value, 0.0f), 1.0f) * 255.0f));
-    };
+    auto channel = [](float i_value)
+    { return static_cast<std::uint32_t>(std::lround(std::min(std::max(i_value, 0.0f), 1.0f) * 255.0f)); };
     return 0xFF000000u | (channel(i_color.r) << 16) | (channel(i_color.g) << 8) | channel(i_color.b);
 }
 
@@ -158,7 +157,8 @@ protected:
             << "return {\n"
             << "    texture = { \"" << Path("first.dds") << "\", \"" << Path("second.dds") << "\" },\n"
             << "    normal = { \"" << Path("normal.dds") << "\" },\n"
-            << "    shaders = { vertexShader = \"data/vertexShader.shd\", fragmentShader = \"data/fragmentShader.shd\" },\n"
+            << "    shaders = { vertexShader = \"data/vertexShader.shd\", fragmentShader = \"data/fragmentShader.shd\" "
+               "},\n"
             << "    constants = { g_colorModifier = { " << s_colorModifier.r << ", " << s_colorModifier.g << ", "
             << s_colorModifier.b << " } },\n"
             << "}\n";
@@ -174,8 +174,8 @@ protected:
     {
         Graphics::ShutDown();
         m_pWindow.reset();
-        for (const char* name : {"first.dds", "second.dds", "normal.dds", "red.dds", "halfGreen.dds",
-                 "square.mesh.bin", "square.material"})
+        for (const char* name :
+            {"first.dds", "second.dds", "normal.dds", "red.dds", "halfGreen.dds", "square.mesh.bin", "square.material"})
         {
             std::remove(Path(name).c_str());
         }
@@ -220,9 +220,10 @@ protected:
         const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
         n = D3DXVECTOR3(n.x / length, n.y / length, n.z / length);
         const float lightLength = std::sqrt(3.0f);
-        const D3DXVECTOR3 towardsLight(-s_lightDirection.x / lightLength, -s_lightDirection.y / lightLength,
-            -s_lightDirection.z / lightLength);
-        const float lit = std::min(std::max(n.x * towardsLight.x + n.y * towardsLight.y + n.z * towardsLight.z, 0.0f), 1.0f);
+        const D3DXVECTOR3 towardsLight(
+            -s_lightDirection.x / lightLength, -s_lightDirection.y / lightLength, -s_lightDirection.z / lightLength);
+        const float lit =
+            std::min(std::max(n.x * towardsLight.x + n.y * towardsLight.y + n.z * towardsLight.z, 0.0f), 1.0f);
         const float light = defaultAmbientLight.x + defaultLightColor.x * lit;
 
         const sColor texel = ColorOf(i_texel);
@@ -347,12 +348,15 @@ TEST_F(FrameTest, AnActorInFrontHidesADebugLine)
     ReadFrame();
 
     // The line crosses the middle rows: look for it a few rows around them.
-    auto columnHasWhite = [this](float i_x) {
+    auto columnHasWhite = [this](float i_x)
+    {
         const UINT column = static_cast<UINT>((i_x + 1.0f) * 0.5f * s_width);
         for (UINT row = s_height / 2 - 3; row <= s_height / 2 + 3; ++row)
         {
             if (ChannelDistance(m_pixels.at(static_cast<std::size_t>(row) * s_width + column), 0xFFFFFFFF) <= 3)
+            {
                 return true;
+            }
         }
         return false;
     };

@@ -39,11 +39,15 @@ protected:
     std::string WriteMaterial(const std::string& i_textures, const std::string& i_colorModifier)
     {
         std::ofstream(m_path) << "return {\n"
-                                 "    texture = { " << i_textures << " },\n"
+                                 "    texture = { "
+                              << i_textures
+                              << " },\n"
                                  "    normal = { 'data/brickNormal.dds' },\n"
                                  "    shaders = { vertexShader = 'data/vertexShader.shd',"
                                  " fragmentShader = 'data/fragmentShader.shd' },\n"
-                                 "    constants = { g_colorModifier = " << i_colorModifier << " },\n"
+                                 "    constants = { g_colorModifier = "
+                              << i_colorModifier
+                              << " },\n"
                                  "}\n";
         return m_path;
     }
@@ -76,8 +80,8 @@ protected:
 
     void FillPixelRegisters(float i_value)
     {
-        const float values[4 * 4] = {i_value, i_value, i_value, i_value, i_value, i_value, i_value, i_value,
-            i_value, i_value, i_value, i_value, i_value, i_value, i_value, i_value};
+        const float values[4 * 4] = {i_value, i_value, i_value, i_value, i_value, i_value, i_value, i_value, i_value,
+            i_value, i_value, i_value, i_value, i_value, i_value, i_value};
         ASSERT_EQ(m_device->SetPixelShaderConstantF(0, values, 4), D3D_OK);
     }
 
@@ -303,8 +307,7 @@ TEST_F(MaterialTest, WithoutShaderPathsBothShadersFailAndNothingIsUsed)
     Material material;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(material.Load(m_path, m_window.Get(), m_device));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "The value at \"normal\" must be a table (instead of a nil)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "The value at \"normal\" must be a table (instead of a nil)\n");
     EXPECT_FALSE(material.LoadFragmentShader());
     EXPECT_FALSE(material.LoadVertexShader());
     const std::vector<std::pair<std::string, std::string>> expectedBoxes = {

@@ -44,10 +44,10 @@ const struct
     // ps_3_0 whose CTAB comment says 27 tokens where 24 follow, the file's
     // own end token included: the block ends 4 bytes past the loaded bytes.
     {"a table comment longer than the file",
-     FromTokens({0xFFFF0300, 0x001BFFFE, 0x42415443, 0x0000001C, 0x00000050, 0xFFFF0300, 0x00000001,
-                 0x0000001C, 0x00000000, 0x00000060, 0x00000030, 0x00000003, 0x00000001, 0x00000040,
-                 0x00000000, 0x21635F67, 0x90000000, 0xA00F0800, 0x03000042, 0x800F0000, 0x90E40000,
-                 0xA0E40800, 0x02000001, 0x800F0800, 0x80E40000, 0x0000FFFF})},
+        FromTokens({0xFFFF0300, 0x001BFFFE, 0x42415443, 0x0000001C, 0x00000050, 0xFFFF0300, 0x00000001, 0x0000001C,
+            0x00000000, 0x00000060, 0x00000030, 0x00000003, 0x00000001, 0x00000040, 0x00000000, 0x21635F67, 0x90000000,
+            0xA00F0800, 0x03000042, 0x800F0000, 0x90E40000, 0xA0E40800, 0x02000001, 0x800F0800, 0x80E40000,
+            0x0000FFFF})},
     // Two bytes: with the end token after them, the version token takes half
     // of it and the walk's next token lies past the loaded bytes.
     {"a file of two bytes", Bytes{0x03, 0xFF}},
@@ -56,23 +56,19 @@ const struct
 // ps_3_0 whose CTAB comment takes in the whole rest of the file, so the end
 // token the loader appends closes the stream; the table says it holds six
 // constants, whose last records overlap the names and the instructions.
-const Bytes damagedTableShader = FromTokens({
-     0xFFFF0300, 0x0068FFFE, 0x42415443, 0x0000001C, 0x00000184, 0xFFFF0300, 0x00000006,
-     0x0000001C, 0x00000000, 0x00000194, 0x00000094, 0x00000002, 0x00000001, 0x000000A4,
-     0x000000B4, 0x000000C4, 0x00010002, 0x00000001, 0x000000D4, 0x00000000, 0x000000E4,
-     0x00020002, 0x00000001, 0x00000100, 0x00000000, 0x00000110, 0x00030002, 0x00000001,
-     0x00000130, 0x5F670000, 0x6867696C, 0x6D615F74, 0x6E656962, 0x00010074, 0x00010003,
-     0x00010003, 0x00000000, 0x5F670000, 0x6867696C, 0x69645F74, 0x74636572, 0x616E6F69,
-     0x6F635F6C, 0x00726F6C, 0x00010000, 0x00010003, 0x00010003, 0xFFFFFF00, 0xFFFFFFFF,
-     0x686769FF, 0xA0000004, 0xA0550004, 0x02000024, 0x80070002, 0x90E40002, 0x02000024,
-     0x80070003, 0x90E40003, 0x02000024, 0x80070004, 0x90E40004, 0x03000005, 0x80070005,
-     0x80E40003, 0x80000001, 0x04000004, 0x80070005, 0x80E40004, 0x80550001, 0x80E40005,
-     0x04000004, 0x80070005, 0x80E40002, 0x80AA0001, 0x80E40005, 0x02000024, 0x80070006,
-     0x80E40005, 0x03000008, 0x80110007, 0x80E40006, 0xA1E40003, 0x03000005, 0x80070008,
-     0xA0E40002, 0x80000007, 0x03000002, 0x80070008, 0x80E40008, 0xA0E40001, 0x03000005,
-     0x80070000, 0x80E40000, 0x90E40000, 0x03000005, 0x80070000, 0x80E40000, 0xA0E40000,
-     0x03000005, 0x80070000, 0x80E40000, 0x80E40008, 0x02000001, 0x800F0800, 0x80E40000,
-     0x0000FFFF});
+const Bytes damagedTableShader =
+    FromTokens({0xFFFF0300, 0x0068FFFE, 0x42415443, 0x0000001C, 0x00000184, 0xFFFF0300, 0x00000006, 0x0000001C,
+        0x00000000, 0x00000194, 0x00000094, 0x00000002, 0x00000001, 0x000000A4, 0x000000B4, 0x000000C4, 0x00010002,
+        0x00000001, 0x000000D4, 0x00000000, 0x000000E4, 0x00020002, 0x00000001, 0x00000100, 0x00000000, 0x00000110,
+        0x00030002, 0x00000001, 0x00000130, 0x5F670000, 0x6867696C, 0x6D615F74, 0x6E656962, 0x00010074, 0x00010003,
+        0x00010003, 0x00000000, 0x5F670000, 0x6867696C, 0x69645F74, 0x74636572, 0x616E6F69, 0x6F635F6C, 0x00726F6C,
+        0x00010000, 0x00010003, 0x00010003, 0xFFFFFF00, 0xFFFFFFFF, 0x686769FF, 0xA0000004, 0xA0550004, 0x02000024,
+        0x80070002, 0x90E40002, 0x02000024, 0x80070003, 0x90E40003, 0x02000024, 0x80070004, 0x90E40004, 0x03000005,
+        0x80070005, 0x80E40003, 0x80000001, 0x04000004, 0x80070005, 0x80E40004, 0x80550001, 0x80E40005, 0x04000004,
+        0x80070005, 0x80E40002, 0x80AA0001, 0x80E40005, 0x02000024, 0x80070006, 0x80E40005, 0x03000008, 0x80110007,
+        0x80E40006, 0xA1E40003, 0x03000005, 0x80070008, 0xA0E40002, 0x80000007, 0x03000002, 0x80070008, 0x80E40008,
+        0xA0E40001, 0x03000005, 0x80070000, 0x80E40000, 0x90E40000, 0x03000005, 0x80070000, 0x80E40000, 0xA0E40000,
+        0x03000005, 0x80070000, 0x80E40000, 0x80E40008, 0x02000001, 0x800F0800, 0x80E40000, 0x0000FFFF});
 
 // What the game's loader hands to Direct3D: the file's bytes, then an end token.
 Bytes AsLoaded(const Bytes& i_file)
@@ -93,10 +89,14 @@ public:
         m_pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         void* mapping = mmap(nullptr, 2 * m_pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)
+        {
             return;
+        }
         m_pMapping = static_cast<BYTE*>(mapping);
         if (mprotect(m_pMapping + m_pageSize, m_pageSize, PROT_NONE) != 0)
+        {
             return;
+        }
         const std::size_t padded = (i_bytes.size() + 3) / 4 * 4;
         m_pBytes = m_pMapping + m_pageSize - padded;
         std::memcpy(m_pBytes, i_bytes.data(), i_bytes.size());
@@ -104,7 +104,9 @@ public:
     ~GuardedBytes()
     {
         if (m_pMapping != nullptr)
+        {
             munmap(m_pMapping, 2 * m_pageSize);
+        }
     }
     GuardedBytes(const GuardedBytes&) = delete;
     GuardedBytes& operator=(const GuardedBytes&) = delete;

@@ -172,9 +172,9 @@ TEST_F(SpriteTest, ALaterSpriteBlendsOverAnEarlierOne)
     second.Draw();
     EndFrameAndReadBack();
 
-    ExpectPixel(20, 20, 0xFFFF0000);      // the first only
-    ExpectPixel(100, 56, 0xFFFF8080);     // both: white at half alpha over red
-    ExpectPixel(160, 100, 0xFF808080);    // the second only, over black
+    ExpectPixel(20, 20, 0xFFFF0000);    // the first only
+    ExpectPixel(100, 56, 0xFFFF8080);   // both: white at half alpha over red
+    ExpectPixel(160, 100, 0xFF808080);  // the second only, over black
 }
 
 TEST_F(SpriteTest, KeepsTheWindowSizeItWasBuiltWith)
@@ -262,6 +262,5 @@ TEST_P(SpriteFailureTest, ShowsOneBoxAndGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprite, SpriteFailureTest, testing::ValuesIn(spriteFailures),
-    [](const testing::TestParamInfo<sFailingCall>& i_info) {
-        return std::string(PortTest::NameOf(i_info.param.function));
-    });
+    [](const testing::TestParamInfo<sFailingCall>& i_info)
+    { return std::string(PortTest::NameOf(i_info.param.function)); });

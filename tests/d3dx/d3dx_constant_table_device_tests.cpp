@@ -14,10 +14,7 @@ using Register = std::array<float, 4>;
 constexpr float untouched = -99.0f;
 constexpr UINT registersWatched = 24;
 
-const D3DXMATRIX sampleMatrix(1, 2, 3, 4,
-                              5, 6, 7, 8,
-                              9, 10, 11, 12,
-                              13, 14, 15, 16);
+const D3DXMATRIX sampleMatrix(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 
 std::vector<CtabBuilder::sConstant> SampleConstants()
 {
@@ -54,7 +51,9 @@ protected:
     {
         D3DXDeviceTest::SetUp();
         if (HasFatalFailure())
+        {
             return;
+        }
         ASSERT_NO_FATAL_FAILURE(FillRegisters());
         m_pTable = MakeTable(D3DVS_VERSION(3, 0));
         ASSERT_NE(m_pTable, nullptr);
@@ -63,7 +62,9 @@ protected:
     void TearDown() override
     {
         if (m_pTable)
+        {
             m_pTable->Release();
+        }
         D3DXDeviceTest::TearDown();
     }
 
@@ -125,7 +126,9 @@ TEST_F(D3DXConstantTableDevice, SetMatrixWritesRowsAsTheyAreAndColumnsTransposed
         {8, unchanged},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(VertexRegister(c.reg), c.expected) << "register c" << c.reg;
+    }
 }
 
 TEST_F(D3DXConstantTableDevice, SetMatrixWritesNoMoreThanTheConstantsRegisters)
@@ -165,14 +168,14 @@ TEST_F(D3DXConstantTableDevice, SetFloatArrayWritesWholeElementsOnly)
         {"three floats into a float4[2]", "g_pairOfVectors", 3, {{21, unchanged}, {22, unchanged}}},
         {"six floats into a float4[2]", "g_pairOfVectors", 6, {{21, {1, 2, 3, 4}}, {22, unchanged}}},
         {"eight floats into a float4[2]", "g_pairOfVectors", 8,
-         {{21, {1, 2, 3, 4}}, {22, {5, 6, 7, 8}}, {23, unchanged}}},
+            {{21, {1, 2, 3, 4}}, {22, {5, 6, 7, 8}}, {23, unchanged}}},
         {"fourteen floats into a float4[3]", "g_array", 14,
-         {{11, {1, 2, 3, 4}}, {12, {5, 6, 7, 8}}, {13, {9, 10, 11, 12}}, {14, unchanged}}},
+            {{11, {1, 2, 3, 4}}, {12, {5, 6, 7, 8}}, {13, {9, 10, 11, 12}}, {14, unchanged}}},
         {"six floats into a matrix by rows", "g_rows", 6, {{0, unchanged}, {1, unchanged}}},
         {"seventeen floats into a matrix by rows", "g_rows", 17,
-         {{0, {1, 2, 3, 4}}, {3, {13, 14, 15, 16}}, {4, unchanged}}},
+            {{0, {1, 2, 3, 4}}, {3, {13, 14, 15, 16}}, {4, unchanged}}},
         {"twelve floats into a float4x3 by columns", "g_float4x3", 12,
-         {{16, {1, 4, 7, 10}}, {18, {3, 6, 9, 12}}, {19, unchanged}}},
+            {{16, {1, 4, 7, 10}}, {18, {3, 6, 9, 12}}, {19, unchanged}}},
         {"nothing", "g_vector", 0, {{8, unchanged}}},
     };
     for (const auto& c : cases)
@@ -181,7 +184,9 @@ TEST_F(D3DXConstantTableDevice, SetFloatArrayWritesWholeElementsOnly)
         ASSERT_NO_FATAL_FAILURE(FillRegisters());
         ASSERT_EQ(m_pTable->SetFloatArray(m_pDevice, Handle(c.name), values, c.count), D3D_OK);
         for (const auto& expected : c.expected)
+        {
             EXPECT_EQ(VertexRegister(expected.first), expected.second) << "register c" << expected.first;
+        }
     }
 }
 
@@ -212,9 +217,13 @@ TEST_F(D3DXConstantTableDevice, SetDefaultsWritesEveryConstantWithADefault)
     {
         Register expected = unchanged;
         if (reg == 9)
+        {
             expected = {0.1f, 0.2f, 0.3f, 0.0f};
+        }
         else if (reg == 10)
+        {
             expected = {7.0f, 0.0f, 0.0f, 0.0f};
+        }
         EXPECT_EQ(VertexRegister(reg), expected) << "register c" << reg;
     }
     // Defaults go where the table's version says: vertex here, pixel untouched.
@@ -226,8 +235,8 @@ TEST_F(D3DXConstantTableDevice, PixelShaderTablesWriteThePixelConstants)
     ID3DXConstantTable* pixelTable = MakeTable(D3DPS_VERSION(3, 0));
     ASSERT_NE(pixelTable, nullptr);
     const float color[] = {0.5f, 0.25f, 1.0f};
-    EXPECT_EQ(pixelTable->SetFloatArray(m_pDevice, pixelTable->GetConstantByName(nullptr, "g_color"), color, 3),
-              D3D_OK);
+    EXPECT_EQ(
+        pixelTable->SetFloatArray(m_pDevice, pixelTable->GetConstantByName(nullptr, "g_color"), color, 3), D3D_OK);
     EXPECT_EQ(pixelTable->SetMatrix(m_pDevice, "g_rows", &sampleMatrix), D3D_OK);
     EXPECT_EQ(pixelTable->SetDefaults(m_pDevice), D3D_OK);
     pixelTable->Release();
@@ -259,8 +268,12 @@ TEST_F(D3DXConstantTableDevice, RefusesCallsThatCannotBeDone)
         {"defaults without device", m_pTable->SetDefaults(nullptr)},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(c.result, D3DERR_INVALIDCALL) << c.what;
+    }
     for (UINT reg = 0; reg < registersWatched; ++reg)
+    {
         EXPECT_EQ(VertexRegister(reg), unchanged) << "register c" << reg;
+    }
 }
 }

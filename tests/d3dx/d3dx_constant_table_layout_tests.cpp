@@ -59,24 +59,22 @@ std::vector<BYTE> SampleBlock()
     };
     CtabBuilder::sLayout layout;
     std::vector<BYTE> block = CtabBuilder::BuildBlock(vs30, constants, &layout);
-    const std::vector<sMember> floatAndInt = {{"f", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 1},
-                                              {"i", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1}};
+    const std::vector<sMember> floatAndInt = {
+        {"f", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 1}, {"i", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1}};
     CtabStruct::MakeStruct(&block, layout, sfIndex,
-                           {{"f", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 1}, {"vf", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 1}});
+        {{"f", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 1}, {"vf", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 1}});
     CtabStruct::MakeStruct(&block, layout, smIndex,
-                           {{"m", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 3, 2, 1},
-                            {"i", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1},
-                            {"b", D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 1}});
+        {{"m", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 3, 2, 1}, {"i", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1},
+            {"b", D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 1}});
     CtabStruct::MakeStruct(&block, layout, shortArrayIndex, floatAndInt);
     CtabStruct::MakeStruct(&block, layout, shortIndex, floatAndInt);
     CtabStruct::MakeStruct(&block, layout, cutIndex,
-                           {{"a", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 3}, {"b", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 1}});
+        {{"a", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 3}, {"b", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 1}});
     CtabStruct::MakeStruct(&block, layout, siIndex,
-                           {{"n", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1},
-                            {"p", D3DXPC_VECTOR, D3DXPT_INT, 1, 2, 1},
-                            {"q", D3DXPC_VECTOR, D3DXPT_INT, 1, 3, 1}});
+        {{"n", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1}, {"p", D3DXPC_VECTOR, D3DXPT_INT, 1, 2, 1},
+            {"q", D3DXPC_VECTOR, D3DXPT_INT, 1, 3, 1}});
     CtabStruct::MakeStruct(&block, layout, sbIndex,
-                           {{"a", D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 1}, {"c", D3DXPC_VECTOR, D3DXPT_BOOL, 1, 2, 1}});
+        {{"a", D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 1}, {"c", D3DXPC_VECTOR, D3DXPT_BOOL, 1, 2, 1}});
     return block;
 }
 
@@ -166,9 +164,8 @@ protected:
 TEST_F(D3DXConstantTableLayoutDevice, SetValueWithTooFewBytesWritesNothingAndSucceeds)
 {
     const float bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    auto setValue = [&](const char* i_name, UINT i_bytes) {
-        return [=](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, i_name, bytes, i_bytes); };
-    };
+    auto setValue = [&](const char* i_name, UINT i_bytes)
+    { return [=](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, i_name, bytes, i_bytes); }; };
     Run({
         {"no bytes for a float", setValue("g_scalar", 0), D3D_OK, {Unchanged(8)}},
         {"three floats for a float4", setValue("g_vector", 12), D3D_OK, {Unchanged(7)}},
@@ -198,45 +195,49 @@ TEST_F(D3DXConstantTableLayoutDevice, PoursValuesOverAStructsMembers)
     const D3DXMATRIX* pointers[] = {&pourMatrix, &sampleMatrix};
     Run({
         {"floats", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sf", floats, 4); },
-         D3D_OK, poured},
+            D3D_OK, poured},
         {"more floats than the members hold",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sf", floats, 6); }, D3D_OK,
-         poured},
-        {"ints", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_sf", ints, 4); },
-         D3D_OK, poured},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sf", floats, 6); }, D3D_OK,
+            poured},
+        {"ints", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_sf", ints, 4); }, D3D_OK,
+            poured},
         {"bools, converted to floats",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBoolArray(d, "g_sf", bools, 4); }, D3D_OK,
-         {C(0, 1), C(1, 0, 1, 1)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBoolArray(d, "g_sf", bools, 4); }, D3D_OK,
+            {C(0, 1), C(1, 0, 1, 1)}},
         {"a vector", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_sf", &vectors[0]); },
-         D3D_OK, poured},
-        {"vectors", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_sf", vectors, 2); },
-         D3D_OK, poured},
+            D3D_OK, poured},
+        {"vectors",
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_sf", vectors, 2); },
+            D3D_OK, poured},
         {"a matrix row by row",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_sf", &pourMatrix); }, D3D_OK,
-         poured},
-        {"matrices", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixArray(d, "g_sf", matrices, 2); },
-         D3D_OK, poured},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_sf", &pourMatrix); }, D3D_OK,
+            poured},
+        {"matrices",
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixArray(d, "g_sf", matrices, 2); },
+            D3D_OK, poured},
         {"bytes", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_sf", floats, 16); },
-         D3D_OK, poured},
+            D3D_OK, poured},
         {"too few values for the second member",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sf", floats, 3); }, D3D_OK,
-         firstMemberOnly},
-        {"no values", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sf", floats, 0); },
-         D3D_OK, {Unchanged(0), Unchanged(1)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sf", floats, 3); }, D3D_OK,
+            firstMemberOnly},
+        {"no values",
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sf", floats, 0); }, D3D_OK,
+            {Unchanged(0), Unchanged(1)}},
         {"a matrix transposed: the first member only",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixTranspose(d, "g_sf", &pourMatrix); },
-         D3D_OK, firstMemberOnly},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixTranspose(d, "g_sf", &pourMatrix); },
+            D3D_OK, firstMemberOnly},
         {"matrices transposed: the first member only",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixTransposeArray(d, "g_sf", matrices, 2); },
-         D3D_OK, firstMemberOnly},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixTransposeArray(d, "g_sf", matrices, 2); },
+            D3D_OK, firstMemberOnly},
         {"matrices through pointers: the first member only",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixPointerArray(d, "g_sf", pointers, 2); },
-         D3D_OK, firstMemberOnly},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixPointerArray(d, "g_sf", pointers, 2); },
+            D3D_OK, firstMemberOnly},
         {"matrices transposed through pointers: the first member only",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) {
-             return t->SetMatrixTransposePointerArray(d, "g_sf", pointers, 2);
-         },
-         D3D_OK, firstMemberOnly},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixTransposePointerArray(d, "g_sf", pointers, 2); },
+            D3D_OK, firstMemberOnly},
     });
 }
 
@@ -259,25 +260,26 @@ TEST_F(D3DXConstantTableLayoutDevice, PouredValuesTakeEachMembersType)
     const D3DXVECTOR4 boolVector(0, 2, 0, 5);
     Run({
         {"floats", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sm", floats, 8); },
-         D3D_OK, poured},
-        {"ints", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_sm", ints, 8); },
-         D3D_OK, {C(2, 1, 2), C(5, 7), C(6, 1)}},
+            D3D_OK, poured},
+        {"ints", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_sm", ints, 8); }, D3D_OK,
+            {C(2, 1, 2), C(5, 7), C(6, 1)}},
         {"a matrix", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_sm", &sampleMatrix); },
-         D3D_OK, {C(2, 1, 2), C(3, 3, 4), C(4, 5, 6), C(5, 7), C(6, 1), Unchanged(7)}},
-        {"vectors", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_sm", vectors, 2); },
-         D3D_OK, poured},
+            D3D_OK, {C(2, 1, 2), C(3, 3, 4), C(4, 5, 6), C(5, 7), C(6, 1), Unchanged(7)}},
+        {"vectors",
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_sm", vectors, 2); },
+            D3D_OK, poured},
         {"bytes, each member in its own type",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_sm", bytes, 32); }, D3D_OK,
-         poured},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_sm", bytes, 32); }, D3D_OK,
+            poured},
         {"one value short of the last member",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sm", floats, 7); }, D3D_OK,
-         {C(4, 5, 6), C(5, 7), Unchanged(6)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sm", floats, 7); }, D3D_OK,
+            {C(4, 5, 6), C(5, 7), Unchanged(6)}},
         {"a struct in bool registers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sb", boolFloats, 3); },
-         D3D_OK, {B(0, 1), B(1, 0), B(2, 1), B(3, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_sb", boolFloats, 3); },
+            D3D_OK, {B(0, 1), B(1, 0), B(2, 1), B(3, 0)}},
         {"a vector over a struct in bool registers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_sb", &boolVector); }, D3D_OK,
-         {B(0, 0), B(1, 1), B(2, 0), B(3, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_sb", &boolVector); }, D3D_OK,
+            {B(0, 0), B(1, 1), B(2, 0), B(3, 0)}},
     });
 }
 
@@ -293,43 +295,44 @@ TEST_F(D3DXConstantTableLayoutDevice, IntRegistersHoldLoopCounters)
     const D3DXVECTOR4 memberVector(2, 4, 5, 9);
     Run({
         {"an int", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_count", 2); }, D3D_OK,
-         {I(3, 2, 0, 1, 0), UnchangedInt(4)}},
+            {I(3, 2, 0, 1, 0), UnchangedInt(4)}},
         {"an int2", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_pair", pair, 2); },
-         D3D_OK, {I(4, 4, 5, 1, 0), UnchangedInt(5)}},
-        {"an int3", [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_triple", triple, 3); },
-         D3D_OK, {I(5, 2, 3, 4, 0)}},
+            D3D_OK, {I(4, 4, 5, 1, 0), UnchangedInt(5)}},
+        {"an int3",
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_triple", triple, 3); },
+            D3D_OK, {I(5, 2, 3, 4, 0)}},
         {"an int4 is all its own",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_int4", four, 4); }, D3D_OK,
-         {I(10, 1, 2, 3, 4)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_int4", four, 4); }, D3D_OK,
+            {I(10, 1, 2, 3, 4)}},
         {"a float into an int",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_count", countFloat, 1); },
-         D3D_OK, {I(3, 2, 0, 1, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_count", countFloat, 1); },
+            D3D_OK, {I(3, 2, 0, 1, 0)}},
         {"a bool into an int", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBool(d, "g_count", 3); },
-         D3D_OK, {I(3, 1, 0, 1, 0)}},
+            D3D_OK, {I(3, 1, 0, 1, 0)}},
         {"a vector into an int2",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_pair", &vector); }, D3D_OK,
-         {I(4, 4, 5, 1, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_pair", &vector); }, D3D_OK,
+            {I(4, 4, 5, 1, 0)}},
         {"a vector into an int3",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_triple", &vector); }, D3D_OK,
-         {I(5, 4, 5, 6, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_triple", &vector); }, D3D_OK,
+            {I(5, 4, 5, 6, 0)}},
         {"bytes into an int2",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_pair", pair, sizeof(pair)); },
-         D3D_OK, {I(4, 4, 5, 1, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_pair", pair, sizeof(pair)); },
+            D3D_OK, {I(4, 4, 5, 1, 0)}},
         {"an array of ints",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_ints", pair, 2); }, D3D_OK,
-         {I(6, 4, 0, 1, 0), I(7, 5, 0, 1, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_ints", pair, 2); }, D3D_OK,
+            {I(6, 4, 0, 1, 0), I(7, 5, 0, 1, 0)}},
         {"a matrix into an int2x2",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_int2x2", &sampleMatrix); },
-         D3D_OK, {I(8, 1, 2, 1, 0), I(9, 5, 6, 1, 0), UnchangedInt(10)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_int2x2", &sampleMatrix); },
+            D3D_OK, {I(8, 1, 2, 1, 0), I(9, 5, 6, 1, 0), UnchangedInt(10)}},
         {"ints poured over a struct",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_si", members, 6); }, D3D_OK,
-         {I(0, 2, 0, 1, 0), I(1, 4, 5, 1, 0), I(2, 2, 3, 4, 0), UnchangedInt(3)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_si", members, 6); }, D3D_OK,
+            {I(0, 2, 0, 1, 0), I(1, 4, 5, 1, 0), I(2, 2, 3, 4, 0), UnchangedInt(3)}},
         {"a vector poured over a struct",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_si", &memberVector); }, D3D_OK,
-         {I(0, 2, 0, 1, 0), I(1, 4, 5, 1, 0), UnchangedInt(2)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_si", &memberVector); }, D3D_OK,
+            {I(0, 2, 0, 1, 0), I(1, 4, 5, 1, 0), UnchangedInt(2)}},
         {"a matrix transposed into a struct's first member",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixTranspose(d, "g_si", &sampleMatrix); },
-         D3D_OK, {I(0, 1, 0, 1, 0), UnchangedInt(1)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixTranspose(d, "g_si", &sampleMatrix); },
+            D3D_OK, {I(0, 1, 0, 1, 0), UnchangedInt(1)}},
     });
 }
 }

@@ -29,7 +29,9 @@ struct TableHolder
     ~TableHolder()
     {
         if (table)
+        {
             table->Release();
+        }
     }
 };
 
@@ -209,39 +211,43 @@ TEST(D3DXConstantTableBytes, FindsTheTableInTokenStreamsOrFailsCleanly)
         // Tokens that are no shader at all give no table and no error: see
         // d3dx_constant_table_windows_behaviour_tests.cpp.
         {"no table before the end token",
-         [&](std::vector<DWORD>* t, std::size_t* size) {
-             (*t)[ctabComment] = 0x0000FFFF;
-             *size = (ctabComment + 1) * 4;
-         },
-         D3DXERR_INVALIDDATA},
+            [&](std::vector<DWORD>* t, std::size_t* size)
+            {
+                (*t)[ctabComment] = 0x0000FFFF;
+                *size = (ctabComment + 1) * 4;
+            },
+            D3DXERR_INVALIDDATA},
         {"a comment longer than the stream",
-         [&](std::vector<DWORD>* t, std::size_t*) { (*t)[ctabComment] = 0x7FFFFFFE; }, D3DXERR_INVALIDDATA},
+            [&](std::vector<DWORD>* t, std::size_t*) { (*t)[ctabComment] = 0x7FFFFFFE; }, D3DXERR_INVALIDDATA},
         {"the stream cut inside the table",
-         [&](std::vector<DWORD>*, std::size_t* size) { *size = (ctabComment + 6) * 4; }, D3DXERR_INVALIDDATA},
+            [&](std::vector<DWORD>*, std::size_t* size) { *size = (ctabComment + 6) * 4; }, D3DXERR_INVALIDDATA},
         {"an empty comment before the table",
-         [&](std::vector<DWORD>* t, std::size_t* size) {
-             t->insert(t->begin() + 1, 0x0000FFFE);
-             *size += 4;
-         },
-         D3D_OK},
+            [&](std::vector<DWORD>* t, std::size_t* size)
+            {
+                t->insert(t->begin() + 1, 0x0000FFFE);
+                *size += 4;
+            },
+            D3D_OK},
         {"a shader model 2 instruction before the table",
-         [&](std::vector<DWORD>* t, std::size_t* size) {
-             // mov r0, c0: opcode 1 with two parameter tokens.
-             const DWORD mov[] = {0x02000001, 0x800F0000, 0xA0E40000};
-             t->insert(t->begin() + 1, std::begin(mov), std::end(mov));
-             *size += sizeof(mov);
-         },
-         D3D_OK},
+            [&](std::vector<DWORD>* t, std::size_t* size)
+            {
+                // mov r0, c0: opcode 1 with two parameter tokens.
+                const DWORD mov[] = {0x02000001, 0x800F0000, 0xA0E40000};
+                t->insert(t->begin() + 1, std::begin(mov), std::end(mov));
+                *size += sizeof(mov);
+            },
+            D3D_OK},
         {"a shader model 1 instruction before the table",
-         [&](std::vector<DWORD>* t, std::size_t* size) {
-             (*t)[0] = D3DVS_VERSION(1, 1);
-             const DWORD mov[] = {0x00000001, 0x800F0000, 0xA0E40000};
-             t->insert(t->begin() + 1, std::begin(mov), std::end(mov));
-             *size += sizeof(mov);
-         },
-         D3DXERR_INVALIDDATA},
+            [&](std::vector<DWORD>* t, std::size_t* size)
+            {
+                (*t)[0] = D3DVS_VERSION(1, 1);
+                const DWORD mov[] = {0x00000001, 0x800F0000, 0xA0E40000};
+                t->insert(t->begin() + 1, std::begin(mov), std::end(mov));
+                *size += sizeof(mov);
+            },
+            D3DXERR_INVALIDDATA},
         {"a table comment holding only the fourcc",
-         [&](std::vector<DWORD>* t, std::size_t*) { (*t)[ctabComment] = 0x0001FFFE; }, D3DXERR_INVALIDDATA},
+            [&](std::vector<DWORD>* t, std::size_t*) { (*t)[ctabComment] = 0x0001FFFE; }, D3DXERR_INVALIDDATA},
     };
     for (const auto& c : cases)
     {
@@ -254,7 +260,9 @@ TEST(D3DXConstantTableBytes, FindsTheTableInTokenStreamsOrFailsCleanly)
         const HRESULT result = ReadSized(tokens, size, &table);
         EXPECT_EQ(result, c.expected);
         if (SUCCEEDED(result) && table)
+        {
             table->Release();
+        }
         EXPECT_EQ(table != nullptr, c.expected == D3D_OK);
     }
 
@@ -295,10 +303,11 @@ TEST(D3DXConstantTableBytes, RefusesBlocksWhoseFieldsPointOutside)
         {"the creator past the end", [=](Block* b) { PutDword(b, 4, size); }},
         {"the target far past the end", [](Block* b) { PutDword(b, 24, 0xFFFFFFF0); }},
         {"a creator without terminator",
-         [=](Block* b) {
-             b->insert(b->end(), {'a', 'b', 'c', 'd'});
-             PutDword(b, 4, size);
-         }},
+            [=](Block* b)
+            {
+                b->insert(b->end(), {'a', 'b', 'c', 'd'});
+                PutDword(b, 4, size);
+            }},
         {"more constants than the block holds", [](Block* b) { PutDword(b, 12, 1000); }},
         {"a constant count that overflows 32 bits", [](Block* b) { PutDword(b, 12, 0xFFFFFFFF); }},
         {"the constant records past the end", [=](Block* b) { PutDword(b, 16, size - 8); }},
@@ -310,27 +319,30 @@ TEST(D3DXConstantTableBytes, RefusesBlocksWhoseFieldsPointOutside)
         {"a class beyond struct", [=](Block* b) { PutWord(b, type + 0, 6); }},
         {"a type beyond the documented ones", [=](Block* b) { PutWord(b, type + 2, 200); }},
         {"struct members past the end",
-         [=](Block* b) {
-             PutWord(b, type + 10, 3);
-             PutDword(b, type + 12, size - 4);
-         }},
+            [=](Block* b)
+            {
+                PutWord(b, type + 10, 3);
+                PutDword(b, type + 12, size - 4);
+            }},
         {"a struct whose member is the struct itself",
-         [=](Block* b) {
-             // One member record, appended: name = the first constant's name, type = this type info.
-             PutWord(b, type + 0, D3DXPC_STRUCT);
-             PutWord(b, type + 10, 1);
-             PutDword(b, type + 12, size);
-             DWORD nameOffset;
-             std::memcpy(&nameOffset, b->data() + record, 4);
-             b->resize(size + 8);
-             PutDword(b, size, nameOffset);
-             PutDword(b, size + 4, static_cast<DWORD>(type));
-         }},
+            [=](Block* b)
+            {
+                // One member record, appended: name = the first constant's name, type = this type info.
+                PutWord(b, type + 0, D3DXPC_STRUCT);
+                PutWord(b, type + 10, 1);
+                PutDword(b, type + 12, size);
+                DWORD nameOffset;
+                std::memcpy(&nameOffset, b->data() + record, 4);
+                b->resize(size + 8);
+                PutDword(b, size, nameOffset);
+                PutDword(b, size + 4, static_cast<DWORD>(type));
+            }},
         {"a default value reaching past the end", [=](Block* b) { PutDword(b, defaultRecord + 16, size - 8); }},
         {"a default value longer than the block",
-         [=](Block* b) {
-             PutWord(b, defaultRecord + 8, 0x4000);  // register count
-         }},
+            [=](Block* b)
+            {
+                PutWord(b, defaultRecord + 8, 0x4000);  // register count
+            }},
     };
     for (const auto& c : cases)
     {
@@ -344,7 +356,9 @@ TEST(D3DXConstantTableBytes, RefusesBlocksWhoseFieldsPointOutside)
         EXPECT_EQ(ReadSized(shader, &table), D3DXERR_INVALIDDATA);
         EXPECT_EQ(table, nullptr);
         if (table)
+        {
             table->Release();
+        }
     }
 }
 
@@ -362,9 +376,13 @@ TEST(D3DXConstantTableBytes, SurvivesRandomlyDamagedBlocks)
         std::vector<BYTE> block = valid;
         const int damage = 1 + round % 4;
         for (int hit = 0; hit < damage; ++hit)
+        {
             block[position(random)] = static_cast<BYTE>(byteValue(random));
+        }
         if (round % 7 == 0)
+        {
             block.resize(position(random) & ~std::size_t(3));
+        }
         const std::vector<DWORD> shader = CtabBuilder::BuildShader(ps20, block);
 
         ID3DXConstantTable* table = nullptr;
@@ -407,7 +425,9 @@ TEST(D3DXConstantTableBytes, ReadsEveryShaderInTheDataFolder)
     for (const auto& entry : std::filesystem::directory_iterator("data"))
     {
         if (entry.path().extension() != ".shd")
+        {
             continue;
+        }
         SCOPED_TRACE(entry.path().string());
         ++shaders;
         std::ifstream file(entry.path(), std::ios::binary);

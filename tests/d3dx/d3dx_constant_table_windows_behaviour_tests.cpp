@@ -32,7 +32,7 @@ std::vector<BYTE> SampleBlock()
         {"g_int3x3", D3DXRS_FLOAT4, 4, 3, D3DXPC_MATRIX_ROWS, D3DXPT_INT, 3, 3, 1, {}},
         {"g_bool", D3DXRS_FLOAT4, 7, 1, D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 1, {}},
         {"g_scalars", D3DXRS_FLOAT4, 8, 4, D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 4,
-         {10, 0, 0, 0, 11, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0}},
+            {10, 0, 0, 0, 11, 0, 0, 0, 12, 0, 0, 0, 13, 0, 0, 0}},
         {"g_vectors", D3DXRS_FLOAT4, 12, 4, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 4, {}},
         {"g_vec3", D3DXRS_FLOAT4, 16, 1, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 1, {}},
         {"g_matrix", D3DXRS_FLOAT4, 17, 4, D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, 1, {}},
@@ -40,7 +40,7 @@ std::vector<BYTE> SampleBlock()
         {"g_matrices", D3DXRS_FLOAT4, 29, 8, D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 4, 2, {}},
         // Defaults of int4 constants are ints, of bool constants one 32-bit value a register.
         {"g_i", D3DXRS_INT4, 0, 1, D3DXPC_VECTOR, D3DXPT_INT, 1, 4, 1,
-         {FromBits(1), FromBits(2), FromBits(3), FromBits(4)}},
+            {FromBits(1), FromBits(2), FromBits(3), FromBits(4)}},
         {"g_iscalar", D3DXRS_INT4, 1, 1, D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1, {}},
         {"g_b", D3DXRS_BOOL, 0, 1, D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 1, {FromBits(1)}},
         {"g_bs", D3DXRS_BOOL, 1, 3, D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 3, {}},
@@ -49,9 +49,8 @@ std::vector<BYTE> SampleBlock()
     CtabBuilder::sLayout layout;
     std::vector<BYTE> block = CtabBuilder::BuildBlock(vs30, constants, &layout);
     CtabStruct::MakeStruct(&block, layout, 7,
-                           {{"i1", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1},
-                            {"v", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 1},
-                            {"m", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 2, 2, 1}});
+        {{"i1", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 1}, {"v", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 1},
+            {"m", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 2, 2, 1}});
     return block;
 }
 
@@ -271,44 +270,43 @@ TEST_F(D3DXConstantTableWindowsDevice, ConvertsValuesToIntAndBoolConstants)
     const D3DXVECTOR4 vector(7.5f, 8, 9, 10);
     Run({
         {"an int matrix in float registers drops the fractions",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_int3x3", &fractions); }, D3D_OK,
-         {C(4, 2, 1, 9), C(5, -2, 0, 3), C(6, 4, 5, 6), Unchanged(7)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_int3x3", &fractions); }, D3D_OK,
+            {C(4, 2, 1, 9), C(5, -2, 0, 3), C(6, 4, 5, 6), Unchanged(7)}},
         {"a bool in float registers becomes 1",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_bool", 0.25f); }, D3D_OK,
-         {C(7, 1)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_bool", 0.25f); }, D3D_OK,
+            {C(7, 1)}},
         {"a bool set to 0 stays 0",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_bool", 0); }, D3D_OK, {C(7, 0)}},
-        {"an int into a float",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_scalars", 5); }, D3D_OK,
-         {C(8, 5), Unchanged(9)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_bool", 0); }, D3D_OK, {C(7, 0)}},
+        {"an int into a float", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_scalars", 5); },
+            D3D_OK, {C(8, 5), Unchanged(9)}},
         {"a bool into a float",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBool(d, "g_scalars", 9); }, D3D_OK,
-         {C(8, 1)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBool(d, "g_scalars", 9); }, D3D_OK,
+            {C(8, 1)}},
         {"ints into int4 registers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_i", ints, 4); }, D3D_OK,
-         {I(0, 1, -2, 3, 40), UnchangedInt(1)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetIntArray(d, "g_i", ints, 4); }, D3D_OK,
+            {I(0, 1, -2, 3, 40), UnchangedInt(1)}},
         {"floats into int4 registers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_i", floats, 4); }, D3D_OK,
-         {I(0, 1, -2, 3, 4)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_i", floats, 4); }, D3D_OK,
+            {I(0, 1, -2, 3, 4)}},
         {"a vector into int4 registers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_i", &vector); }, D3D_OK,
-         {I(0, 7, 8, 9, 10)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_i", &vector); }, D3D_OK,
+            {I(0, 7, 8, 9, 10)}},
         // An int4 register with fewer than three ints has 1 in z (a loop's step).
         {"an int scalar", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_iscalar", 12); },
-         D3D_OK, {I(1, 12, 0, 1)}},
+            D3D_OK, {I(1, 12, 0, 1)}},
         {"a bool into an int", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBool(d, "g_iscalar", 5); },
-         D3D_OK, {I(1, 1, 0, 1)}},
+            D3D_OK, {I(1, 1, 0, 1)}},
         {"bools into bool registers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBoolArray(d, "g_bs", bools, 3); }, D3D_OK,
-         {B(0, 0), B(1, 1), B(2, 1), B(3, 1), B(4, 0)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBoolArray(d, "g_bs", bools, 3); }, D3D_OK,
+            {B(0, 0), B(1, 1), B(2, 1), B(3, 1), B(4, 0)}},
         {"floats into bool registers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_bs", boolFloats, 3); },
-         D3D_OK, {B(1, 1), B(2, 0), B(3, 1)}},
-        {"an int into a bool register", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_b", 3); },
-         D3D_OK, {B(0, 1), B(1, 0)}},
-        {"defaults of every register set",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetDefaults(d); }, D3D_OK,
-         {I(0, 1, 2, 3, 4), B(0, 1), B(1, 0), C(8, 10), C(11, 13), Unchanged(12)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_bs", boolFloats, 3); },
+            D3D_OK, {B(1, 1), B(2, 0), B(3, 1)}},
+        {"an int into a bool register",
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_b", 3); }, D3D_OK,
+            {B(0, 1), B(1, 0)}},
+        {"defaults of every register set", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetDefaults(d); },
+            D3D_OK, {I(0, 1, 2, 3, 4), B(0, 1), B(1, 0), C(8, 10), C(11, 13), Unchanged(12)}},
     });
 }
 
@@ -318,22 +316,22 @@ TEST_F(D3DXConstantTableWindowsDevice, LeavesConstantsOfAnotherShapeAlone)
     const float bytes[15] = {};
     Run({
         {"a float for a vector", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_vec3", 2); },
-         D3D_OK, {Unchanged(16)}},
+            D3D_OK, {Unchanged(16)}},
         {"a float for a matrix",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_matrix", 2); }, D3D_OK,
-         {Unchanged(17)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_matrix", 2); }, D3D_OK,
+            {Unchanged(17)}},
         {"an int for an array of vectors",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_vectors", 3); }, D3D_OK,
-         {Unchanged(12)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_vectors", 3); }, D3D_OK,
+            {Unchanged(12)}},
         {"a vector for a matrix",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_matrix", &vector); }, D3D_OK,
-         {Unchanged(17)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_matrix", &vector); }, D3D_OK,
+            {Unchanged(17)}},
         {"two floats' bytes for a float3",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_vec3", bytes, 8); }, D3D_OK,
-         {Unchanged(16)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_vec3", bytes, 8); }, D3D_OK,
+            {Unchanged(16)}},
         {"fifteen floats' bytes for a float4x4",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_matrix", bytes, 60); }, D3D_OK,
-         {Unchanged(17)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_matrix", bytes, 60); }, D3D_OK,
+            {Unchanged(17)}},
     });
 }
 
@@ -344,47 +342,45 @@ TEST_F(D3DXConstantTableWindowsDevice, SpreadsVectorsAndMatricesOverArrays)
     const D3DXMATRIX* pointers[] = {&otherMatrix, &sampleMatrix};
     Run({
         {"a vector over an array of scalars",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_scalars", &vectors[0]); }, D3D_OK,
-         {C(8, 1), C(9, 2), C(10, 3), C(11, 4), Unchanged(12)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVector(d, "g_scalars", &vectors[0]); },
+            D3D_OK, {C(8, 1), C(9, 2), C(10, 3), C(11, 4), Unchanged(12)}},
         {"vectors over an array of scalars",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_scalars", vectors, 2); },
-         D3D_OK, {C(8, 1), C(11, 4), Unchanged(12)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_scalars", vectors, 2); },
+            D3D_OK, {C(8, 1), C(11, 4), Unchanged(12)}},
         {"vectors over an array of vectors",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_vectors", vectors, 2); },
-         D3D_OK, {C(12, 1, 2, 3, 4), C(13, 5, 6, 7, 8), Unchanged(14)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_vectors", vectors, 2); },
+            D3D_OK, {C(12, 1, 2, 3, 4), C(13, 5, 6, 7, 8), Unchanged(14)}},
         {"a matrix row by row over an array of vectors",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_vectors", &sampleMatrix); },
-         D3D_OK, {C(12, 1, 2, 3, 4), C(13, 5, 6, 7, 8), C(15, 13, 14, 15, 16), Unchanged(16)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_vectors", &sampleMatrix); },
+            D3D_OK, {C(12, 1, 2, 3, 4), C(13, 5, 6, 7, 8), C(15, 13, 14, 15, 16), Unchanged(16)}},
         {"a matrix into one vector",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_vec3", &sampleMatrix); }, D3D_OK,
-         {C(16, 1, 2, 3), Unchanged(17)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_vec3", &sampleMatrix); }, D3D_OK,
+            {C(16, 1, 2, 3), Unchanged(17)}},
         {"a matrix over an array of scalars",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_scalars", &sampleMatrix); },
-         D3D_OK, {C(8, 1), C(11, 4), Unchanged(12)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_scalars", &sampleMatrix); },
+            D3D_OK, {C(8, 1), C(11, 4), Unchanged(12)}},
         {"matrices by columns",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixArray(d, "g_matrices", matrices, 2); },
-         D3D_OK, {C(29, 1, 5, 9, 13), C(32, 4, 8, 12, 16), C(33, 21, 25, 29, 33), Unchanged(37)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixArray(d, "g_matrices", matrices, 2); },
+            D3D_OK, {C(29, 1, 5, 9, 13), C(32, 4, 8, 12, 16), C(33, 21, 25, 29, 33), Unchanged(37)}},
         {"a matrix transposed by rows",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixTranspose(d, "g_matrix", &sampleMatrix); },
-         D3D_OK, {C(17, 1, 5, 9, 13), C(20, 4, 8, 12, 16)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixTranspose(d, "g_matrix", &sampleMatrix); },
+            D3D_OK, {C(17, 1, 5, 9, 13), C(20, 4, 8, 12, 16)}},
         {"matrices transposed by columns",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) {
-             return t->SetMatrixTransposeArray(d, "g_matrices", matrices, 2);
-         },
-         D3D_OK, {C(29, 1, 2, 3, 4), C(33, 21, 22, 23, 24)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixTransposeArray(d, "g_matrices", matrices, 2); },
+            D3D_OK, {C(29, 1, 2, 3, 4), C(33, 21, 22, 23, 24)}},
         {"matrices through pointers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) {
-             return t->SetMatrixPointerArray(d, "g_matrices", pointers, 2);
-         },
-         D3D_OK, {C(29, 21, 25, 29, 33), C(33, 1, 5, 9, 13)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixPointerArray(d, "g_matrices", pointers, 2); },
+            D3D_OK, {C(29, 21, 25, 29, 33), C(33, 1, 5, 9, 13)}},
         {"matrices transposed through pointers",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) {
-             return t->SetMatrixTransposePointerArray(d, "g_matrices", pointers, 2);
-         },
-         D3D_OK, {C(29, 21, 22, 23, 24), C(33, 1, 2, 3, 4)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixTransposePointerArray(d, "g_matrices", pointers, 2); },
+            D3D_OK, {C(29, 21, 22, 23, 24), C(33, 1, 2, 3, 4)}},
         {"more matrices than elements",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixArray(d, "g_matrix", matrices, 2); },
-         D3D_OK, {C(17, 1, 2, 3, 4), Unchanged(21)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrixArray(d, "g_matrix", matrices, 2); },
+            D3D_OK, {C(17, 1, 2, 3, 4), Unchanged(21)}},
     });
 }
 
@@ -401,35 +397,37 @@ TEST_F(D3DXConstantTableWindowsDevice, WritesElementsAndMembers)
     const D3DXVECTOR4 vector(1, 2, 3, 4);
     Run({
         {"a float into one element by name",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_scalars[2]", 5); }, D3D_OK,
-         {Unchanged(9), C(10, 5), Unchanged(11)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_scalars[2]", 5); }, D3D_OK,
+            {Unchanged(9), C(10, 5), Unchanged(11)}},
         {"a matrix into an element with one register of three",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) {
-             return t->SetMatrix(d, t->GetConstantElement(t->GetConstantByName(nullptr, "g_f23"), 1), &sampleMatrix);
-         },
-         D3D_OK, {Unchanged(2), C(3, 1, 5), Unchanged(4)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) {
+                return t->SetMatrix(d, t->GetConstantElement(t->GetConstantByName(nullptr, "g_f23"), 1), &sampleMatrix);
+            },
+            D3D_OK, {Unchanged(2), C(3, 1, 5), Unchanged(4)}},
         {"a matrix into an array of float2x3",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_f23", &sampleMatrix); }, D3D_OK,
-         {C(0, 1, 5), C(1, 2, 6), C(2, 3, 7), Unchanged(3)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetMatrix(d, "g_f23", &sampleMatrix); }, D3D_OK,
+            {C(0, 1, 5), C(1, 2, 6), C(2, 3, 7), Unchanged(3)}},
         {"floats into an array of float2x3",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_f23", twelve, 12); }, D3D_OK,
-         {C(0, 1, 4), C(1, 2, 5), C(2, 3, 6), C(3, 7, 10), Unchanged(4)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_f23", twelve, 12); },
+            D3D_OK, {C(0, 1, 4), C(1, 2, 5), C(2, 3, 6), C(3, 7, 10), Unchanged(4)}},
         {"floats over every member of a struct array",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_p", streamed, 16); }, D3D_OK,
-         {C(21, 1), C(22, 2, 3, 4), C(23, 5, 6), C(24, 7, 8), C(25, 9), C(26, 10, 11, 12), C(27, 13, 14),
-          C(28, 15, 16), Unchanged(29)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloatArray(d, "g_p", streamed, 16); },
+            D3D_OK,
+            {C(21, 1), C(22, 2, 3, 4), C(23, 5, 6), C(24, 7, 8), C(25, 9), C(26, 10, 11, 12), C(27, 13, 14),
+                C(28, 15, 16), Unchanged(29)}},
         {"one struct element's bytes, each member in its type",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_p[1]", element, 32); }, D3D_OK,
-         {Unchanged(24), C(25, 7), C(26, 1, 2, 3), C(27, 4, 5), C(28, 6, 7), Unchanged(29)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_p[1]", element, 32); }, D3D_OK,
+            {Unchanged(24), C(25, 7), C(26, 1, 2, 3), C(27, 4, 5), C(28, 6, 7), Unchanged(29)}},
         {"a float into an int member",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_p[0].i1", 2.9f); }, D3D_OK,
-         {C(21, 2), Unchanged(22)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_p[0].i1", 2.9f); }, D3D_OK,
+            {C(21, 2), Unchanged(22)}},
         {"a vector into a member found under its element",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) {
-             const D3DXHANDLE p1 = t->GetConstantByName(nullptr, "g_p[1]");
-             return t->SetVector(d, t->GetConstantByName(p1, "v"), &vector);
-         },
-         D3D_OK, {Unchanged(25), C(26, 1, 2, 3), Unchanged(27)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            {
+                const D3DXHANDLE p1 = t->GetConstantByName(nullptr, "g_p[1]");
+                return t->SetVector(d, t->GetConstantByName(p1, "v"), &vector);
+            },
+            D3D_OK, {Unchanged(25), C(26, 1, 2, 3), Unchanged(27)}},
     });
 }
 
@@ -438,24 +436,24 @@ TEST_F(D3DXConstantTableWindowsDevice, RefusesWhatCannotBeWritten)
     const D3DXMATRIX* withNull[] = {&sampleMatrix, nullptr};
     Run({
         {"an int for a sampler", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetInt(d, "g_s", 1); },
-         D3DERR_INVALIDCALL, {}},
+            D3DERR_INVALIDCALL, {}},
         {"no bools", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetBoolArray(d, "g_bs", nullptr, 2); },
-         D3DERR_INVALIDCALL, {B(1, 0)}},
+            D3DERR_INVALIDCALL, {B(1, 0)}},
         {"no ints without a device",
-         [](ID3DXConstantTable* t, IDirect3DDevice9*) { return t->SetInt(nullptr, "g_iscalar", 1); },
-         D3DERR_INVALIDCALL, {UnchangedInt(1)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9*) { return t->SetInt(nullptr, "g_iscalar", 1); },
+            D3DERR_INVALIDCALL, {UnchangedInt(1)}},
         {"a null matrix pointer among others",
-         [&](ID3DXConstantTable* t, IDirect3DDevice9* d) {
-             return t->SetMatrixPointerArray(d, "g_matrices", withNull, 2);
-         },
-         D3DERR_INVALIDCALL, {Unchanged(29)}},
-        {"no vectors", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_vectors", nullptr, 1); },
-         D3DERR_INVALIDCALL, {Unchanged(12)}},
+            [&](ID3DXConstantTable* t, IDirect3DDevice9* d)
+            { return t->SetMatrixPointerArray(d, "g_matrices", withNull, 2); },
+            D3DERR_INVALIDCALL, {Unchanged(29)}},
+        {"no vectors",
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetVectorArray(d, "g_vectors", nullptr, 1); },
+            D3DERR_INVALIDCALL, {Unchanged(12)}},
         {"no bytes", [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, "g_vec3", nullptr, 12); },
-         D3DERR_INVALIDCALL, {Unchanged(16)}},
+            D3DERR_INVALIDCALL, {Unchanged(16)}},
         {"an element past the end by name",
-         [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_scalars[4]", 1); },
-         D3DERR_INVALIDCALL, {Unchanged(12)}},
+            [](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetFloat(d, "g_scalars[4]", 1); },
+            D3DERR_INVALIDCALL, {Unchanged(12)}},
     });
 }
 }

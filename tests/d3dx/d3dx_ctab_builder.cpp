@@ -19,20 +19,22 @@ DWORD AppendText(std::vector<BYTE>* io_bytes, const std::string& i_text)
     io_bytes->insert(io_bytes->end(), i_text.begin(), i_text.end());
     io_bytes->push_back(0);
     while (io_bytes->size() % 4 != 0)
+    {
         io_bytes->push_back(0);
+    }
     return offset;
 }
 }
 
-CtabBuilder::sConstant CtabBuilder::Float4Constant(const std::string& i_name, WORD i_register, WORD i_columns,
-                                                   std::vector<float> i_default)
+CtabBuilder::sConstant CtabBuilder::Float4Constant(
+    const std::string& i_name, WORD i_register, WORD i_columns, std::vector<float> i_default)
 {
-    return {i_name, D3DXRS_FLOAT4, i_register, 1, i_columns == 1 ? D3DXPC_SCALAR : D3DXPC_VECTOR, D3DXPT_FLOAT,
-            1, i_columns, 1, std::move(i_default)};
+    return {i_name, D3DXRS_FLOAT4, i_register, 1, i_columns == 1 ? D3DXPC_SCALAR : D3DXPC_VECTOR, D3DXPT_FLOAT, 1,
+        i_columns, 1, std::move(i_default)};
 }
 
-CtabBuilder::sConstant CtabBuilder::MatrixConstant(const std::string& i_name, WORD i_register,
-                                                   D3DXPARAMETER_CLASS i_class, WORD i_rows, WORD i_columns)
+CtabBuilder::sConstant CtabBuilder::MatrixConstant(
+    const std::string& i_name, WORD i_register, D3DXPARAMETER_CLASS i_class, WORD i_rows, WORD i_columns)
 {
     const WORD registers = (i_class == D3DXPC_MATRIX_COLUMNS) ? i_columns : i_rows;
     return {i_name, D3DXRS_FLOAT4, i_register, registers, i_class, D3DXPT_FLOAT, i_rows, i_columns, 1, {}};
@@ -43,8 +45,7 @@ CtabBuilder::sConstant CtabBuilder::SamplerConstant(const std::string& i_name, W
     return {i_name, D3DXRS_SAMPLER, i_sampler, 1, D3DXPC_OBJECT, D3DXPT_SAMPLER2D, 1, 1, 1, {}};
 }
 
-std::vector<BYTE> CtabBuilder::BuildBlock(DWORD i_version, const std::vector<sConstant>& i_constants,
-                                          sLayout* o_layout)
+std::vector<BYTE> CtabBuilder::BuildBlock(DWORD i_version, const std::vector<sConstant>& i_constants, sLayout* o_layout)
 {
     const DWORD count = static_cast<DWORD>(i_constants.size());
     const DWORD constantInfoOffset = 28;
@@ -98,7 +99,9 @@ std::vector<BYTE> CtabBuilder::BuildBlock(DWORD i_version, const std::vector<sCo
         PutDword(&block, type + 12, 0);
     }
     if (o_layout)
+    {
         *o_layout = {constantInfoOffset, typeInfoOffset, creatorOffset};
+    }
     return block;
 }
 

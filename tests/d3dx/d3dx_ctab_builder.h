@@ -28,10 +28,9 @@ struct sConstant
 };
 
 // Shorthands for the usual shapes.
-sConstant Float4Constant(const std::string& i_name, WORD i_register, WORD i_columns,
-                         std::vector<float> i_default = {});
-sConstant MatrixConstant(const std::string& i_name, WORD i_register, D3DXPARAMETER_CLASS i_class,
-                         WORD i_rows = 4, WORD i_columns = 4);
+sConstant Float4Constant(const std::string& i_name, WORD i_register, WORD i_columns, std::vector<float> i_default = {});
+sConstant MatrixConstant(
+    const std::string& i_name, WORD i_register, D3DXPARAMETER_CLASS i_class, WORD i_rows = 4, WORD i_columns = 4);
 sConstant SamplerConstant(const std::string& i_name, WORD i_sampler);
 
 // Where the builder put things, for tests that break them.
@@ -47,8 +46,7 @@ constexpr DWORD constantInfoSize = 20;
 constexpr DWORD typeInfoSize = 16;
 
 // The table itself: header first, as the offsets inside count.
-std::vector<BYTE> BuildBlock(DWORD i_version, const std::vector<sConstant>& i_constants,
-                             sLayout* o_layout = nullptr);
+std::vector<BYTE> BuildBlock(DWORD i_version, const std::vector<sConstant>& i_constants, sLayout* o_layout = nullptr);
 
 // version token, a comment of another kind, the CTAB comment, an
 // instruction-free body and the end token.

@@ -11,7 +11,7 @@ std::size_t Append(std::vector<BYTE>* io_block, std::size_t i_bytes)
 }
 
 void CtabStruct::MakeStruct(std::vector<BYTE>* io_block, const CtabBuilder::sLayout& i_layout, std::size_t i_index,
-                            const std::vector<sMember>& i_members)
+    const std::vector<sMember>& i_members)
 {
     using CtabBuilder::PutDword;
     using CtabBuilder::PutWord;

@@ -21,7 +21,7 @@ struct sMember
 // Constant i_index of io_block (laid out as i_layout says) becomes a struct
 // of i_members; its rows, columns, elements and registers stay as built.
 void MakeStruct(std::vector<BYTE>* io_block, const CtabBuilder::sLayout& i_layout, std::size_t i_index,
-                const std::vector<sMember>& i_members);
+    const std::vector<sMember>& i_members);
 }
 
 #endif

@@ -16,8 +16,8 @@ namespace DdsBuilder
 typedef std::vector<BYTE> Bytes;
 
 // Header flags, pixel format flags and caps, as documented for DDS files.
-constexpr DWORD ddsdCaps = 0x1, ddsdHeight = 0x2, ddsdWidth = 0x4, ddsdPixelFormat = 0x1000,
-                ddsdMipMapCount = 0x20000, ddsdLinearSize = 0x80000, ddsdPitch = 0x8, ddsdDepth = 0x800000;
+constexpr DWORD ddsdCaps = 0x1, ddsdHeight = 0x2, ddsdWidth = 0x4, ddsdPixelFormat = 0x1000, ddsdMipMapCount = 0x20000,
+                ddsdLinearSize = 0x80000, ddsdPitch = 0x8, ddsdDepth = 0x800000;
 constexpr DWORD ddpfAlphaPixels = 0x1, ddpfFourCC = 0x4, ddpfRgb = 0x40, ddpfLuminance = 0x20000;
 constexpr DWORD capsTexture = 0x1000, capsComplex = 0x8, capsMipMap = 0x400000;
 
@@ -76,7 +76,9 @@ inline Bytes LevelBytes(D3DFORMAT i_format, UINT i_width, UINT i_height, UINT i_
     LevelShape(i_format, i_width, i_height, &pitch, &rows);
     Bytes bytes(static_cast<std::size_t>(pitch) * rows);
     for (std::size_t index = 0; index < bytes.size(); ++index)
+    {
         bytes[index] = static_cast<BYTE>(index * 7 + i_level * 31 + 1);
+    }
     return bytes;
 }
 
@@ -90,7 +92,9 @@ inline Bytes MakeDds(D3DFORMAT i_format, UINT i_width, UINT i_height, UINT i_lev
     DWORD flags = ddsdCaps | ddsdHeight | ddsdWidth | ddsdPixelFormat;
     flags |= IsCompressed(i_format) ? ddsdLinearSize : ddsdPitch;
     if (i_levels > 0)
+    {
         flags |= ddsdMipMapCount;
+    }
     Put(&file, offsetFlags, flags);
     Put(&file, offsetHeight, i_height);
     Put(&file, offsetWidth, i_width);

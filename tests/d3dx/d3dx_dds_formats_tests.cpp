@@ -21,8 +21,8 @@ const D3DFORMAT a1r5g5b5 = static_cast<D3DFORMAT>(25);
 const D3DFORMAT a4r4g4b4 = static_cast<D3DFORMAT>(26);
 
 // A one-level-file header with the given pixel format, then the pixels.
-Bytes MakeRgbDds(DWORD i_bitCount, DWORD i_red, DWORD i_green, DWORD i_blue, DWORD i_alpha, UINT i_width,
-                 UINT i_height, const Bytes& i_pixels)
+Bytes MakeRgbDds(DWORD i_bitCount, DWORD i_red, DWORD i_green, DWORD i_blue, DWORD i_alpha, UINT i_width, UINT i_height,
+    const Bytes& i_pixels)
 {
     Bytes file = MakeDds(D3DFMT_X8R8G8B8, i_width, i_height, 1);
     file.resize(headerEnd);
@@ -43,9 +43,9 @@ protected:
     IDirect3DTexture9* Load(const Bytes& i_file, HRESULT i_expected = D3D_OK)
     {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileInMemory(m_pDevice, i_file.data(), static_cast<UINT>(i_file.size()),
-                                                    &texture),
-                  i_expected);
+        EXPECT_EQ(
+            D3DXCreateTextureFromFileInMemory(m_pDevice, i_file.data(), static_cast<UINT>(i_file.size()), &texture),
+            i_expected);
         return texture;
     }
 
@@ -54,7 +54,9 @@ protected:
         D3DLOCKED_RECT locked = {};
         Bytes bytes(i_bytes);
         if (i_texture->LockRect(i_level, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+        {
             return {};
+        }
         std::memcpy(bytes.data(), locked.pBits, i_bytes);
         i_texture->UnlockRect(i_level);
         return bytes;
@@ -72,21 +74,20 @@ TEST_F(D3DXDdsFormats, Loads16And24BitPixels)
         Bgra expected[2];
     } cases[] = {
         {"R5G6B5", r5g6b5, 16, 0xF800, 0x07E0, 0x001F, 0, {0x00, 0xF8, 0xF0, 0x07},
-         {{0, 0, 255, 255}, {132, 255, 0, 255}}},
+            {{0, 0, 255, 255}, {132, 255, 0, 255}}},
         {"X1R5G5B5", x1r5g5b5, 16, 0x7C00, 0x03E0, 0x001F, 0, {0x00, 0x7C, 0x10, 0x02},
-         {{0, 0, 255, 255}, {132, 132, 0, 255}}},
+            {{0, 0, 255, 255}, {132, 132, 0, 255}}},
         {"A1R5G5B5", a1r5g5b5, 16, 0x7C00, 0x03E0, 0x001F, 0x8000, {0x1F, 0x80, 0xE0, 0x7F},
-         {{255, 0, 0, 255}, {0, 255, 255, 0}}},
+            {{255, 0, 0, 255}, {0, 255, 255, 0}}},
         {"A4R4G4B4", a4r4g4b4, 16, 0x0F00, 0x00F0, 0x000F, 0xF000, {0x0F, 0xF0, 0x34, 0x12},
-         {{255, 0, 0, 255}, {68, 51, 34, 17}}},
+            {{255, 0, 0, 255}, {68, 51, 34, 17}}},
         {"R8G8B8", D3DFMT_R8G8B8, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0, {10, 20, 30, 40, 50, 60},
-         {{10, 20, 30, 255}, {40, 50, 60, 255}}},
+            {{10, 20, 30, 255}, {40, 50, 60, 255}}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        IDirect3DTexture9* texture =
-            Load(MakeRgbDds(c.bitCount, c.red, c.green, c.blue, c.alpha, 2, 1, c.pixels));
+        IDirect3DTexture9* texture = Load(MakeRgbDds(c.bitCount, c.red, c.green, c.blue, c.alpha, 2, 1, c.pixels));
         ASSERT_NE(texture, nullptr);
         // A full chain: 2x1 and 1x1.
         EXPECT_EQ(texture->GetLevelCount(), 2u);
@@ -111,8 +112,10 @@ TEST_F(D3DXDdsFormats, Loads16And24BitPixels)
                 // The fourth byte of an X8R8G8B8 pixel is no colour.
                 const int channels = c.alpha ? 4 : 3;
                 for (int channel = 0; channel < channels; ++channel)
+                {
                     EXPECT_EQ(pixels[pixel * 4 + channel], c.expected[pixel][channel])
                         << "pixel " << pixel << " channel " << channel;
+                }
             }
         }
         texture->Release();
@@ -128,7 +131,9 @@ TEST_F(D3DXDdsFormats, LoadsTheFirstFaceOfACubeMapAndTheFirstSliceOfAVolume)
     Bytes cube = MakeDds(D3DFMT_A8R8G8B8, 8, 8, 2);
     Put(&cube, offsetCaps2, allFaces);
     for (int face = 1; face < 6; ++face)
+    {
         cube.insert(cube.end(), other.begin(), other.end());
+    }
     // A 4x4x2 volume with two levels: both slices of level 0, then level 1's one.
     Bytes volume = MakeDds(D3DFMT_A8R8G8B8, 4, 4, 2);
     volume.resize(headerEnd);
@@ -175,7 +180,8 @@ TEST_F(D3DXDdsFormats, LoadsTheFirstFaceOfACubeMapAndTheFirstSliceOfAVolume)
 // The colour of texel (x, y) of a DXT5 block, as B, G, R, A.
 Bgra Dxt5Texel(const BYTE* i_block, UINT i_x, UINT i_y)
 {
-    auto expand = [](WORD c) {
+    auto expand = [](WORD c)
+    {
         const int r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
         return std::array<int, 3>{(b * 255 + 15) / 31, (g * 255 + 31) / 63, (r * 255 + 15) / 31};
     };
@@ -189,8 +195,8 @@ Bgra Dxt5Texel(const BYTE* i_block, UINT i_x, UINT i_y)
     Bgra texel = {};
     for (int channel = 0; channel < 3; ++channel)
     {
-        const int palette[4] = {e0[channel], e1[channel], (2 * e0[channel] + e1[channel]) / 3,
-                                (e0[channel] + 2 * e1[channel]) / 3};
+        const int palette[4] = {
+            e0[channel], e1[channel], (2 * e0[channel] + e1[channel]) / 3, (e0[channel] + 2 * e1[channel]) / 3};
         texel[channel] = static_cast<BYTE>(c0 > c1 ? palette[index] : (index == 0 ? e0[channel] : e1[channel]));
     }
     // Alpha: both ends equal in what this test writes, so every index gives them.
@@ -218,7 +224,9 @@ TEST_F(D3DXDdsFormats, RoundsDxtSidesUpToWholeBlocks)
         const UINT blocks = (c.height + 3) / 4;
         file.resize(headerEnd + blocks * block.size());
         for (UINT row = 0; row < blocks; ++row)
+        {
             std::copy(block.begin(), block.end(), file.begin() + headerEnd + row * block.size());
+        }
         IDirect3DTexture9* texture = Load(file);
         ASSERT_NE(texture, nullptr);
         D3DSURFACE_DESC desc = {};
@@ -230,8 +238,12 @@ TEST_F(D3DXDdsFormats, RoundsDxtSidesUpToWholeBlocks)
         const Bytes top = Level(texture, 0, 16);
         ASSERT_EQ(top.size(), 16u);
         for (UINT y = 0; y < 4; y += 3)
+        {
             for (UINT x = 0; x < 4; x += 3)
+            {
                 EXPECT_EQ(Dxt5Texel(top.data(), x, y), (Bgra{0, 0, 255, 200})) << x << ", " << y;
+            }
+        }
         texture->Release();
     }
 }

@@ -38,10 +38,14 @@ Bytes ReadLevel(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format)
     LevelShape(i_format, desc.Width, desc.Height, &pitch, &rows);
     D3DLOCKED_RECT locked;
     if (i_texture->LockRect(i_level, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+    {
         return {};
+    }
     Bytes bytes(static_cast<std::size_t>(pitch) * rows);
     for (UINT row = 0; row < rows; ++row)
+    {
         std::memcpy(bytes.data() + row * pitch, static_cast<const BYTE*>(locked.pBits) + row * locked.Pitch, pitch);
+    }
     i_texture->UnlockRect(i_level);
     return bytes;
 }
@@ -51,8 +55,7 @@ class D3DXDdsTexture : public D3DXDeviceTest
 protected:
     HRESULT Load(const Bytes& i_file, IDirect3DTexture9** o_texture)
     {
-        return D3DXCreateTextureFromFileInMemory(m_pDevice, i_file.data(), static_cast<UINT>(i_file.size()),
-                                                 o_texture);
+        return D3DXCreateTextureFromFileInMemory(m_pDevice, i_file.data(), static_cast<UINT>(i_file.size()), o_texture);
     }
 
     // Writes the file where D3DXCreateTextureFromFileA can read it.
@@ -87,9 +90,13 @@ TEST_F(D3DXDdsTexture, LoadsEachFormatWithTheFilesMipChain)
             const Bytes file = MakeDds(c.format, c.width, c.height, c.levels);
             IDirect3DTexture9* texture = nullptr;
             if (fromFile)
+            {
                 ASSERT_EQ(D3DXCreateTextureFromFileA(m_pDevice, WriteTemporaryFile(file).c_str(), &texture), D3D_OK);
+            }
             else
+            {
                 ASSERT_EQ(Load(file, &texture), D3D_OK);
+            }
             ASSERT_NE(texture, nullptr);
             EXPECT_EQ(texture->GetLevelCount(), c.levels);
 
@@ -156,7 +163,9 @@ DWORD ReadTexel(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, 
     const UINT pixel = (i_y % 4) * 4 + i_x % 4;
     UINT alpha = 255;
     if (i_format == D3DFMT_DXT3)
+    {
         alpha = ((block[pixel / 2] >> (4 * (pixel % 2))) & 15) * 17;
+    }
     if (i_format == D3DFMT_DXT5)
     {
         unsigned long long bits = 0;
@@ -164,11 +173,17 @@ DWORD ReadTexel(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, 
         const UINT index = (bits >> (3 * pixel)) & 7, a0 = block[0], a1 = block[1];
         const UINT steps = a0 > a1 ? 7 : 5;
         if (index < 2)
+        {
             alpha = index == 0 ? a0 : a1;
+        }
         else if (index - 1 < steps)
+        {
             alpha = (a0 * (steps + 1 - index) + a1 * (index - 1)) / steps;
+        }
         else
+        {
             alpha = index == 6 ? 0 : 255;
+        }
     }
     const BYTE* colors = i_format == D3DFMT_DXT1 ? block : block + 8;
     WORD ends[2];
@@ -178,7 +193,9 @@ DWORD ReadTexel(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, 
     const UINT index = (indices >> (2 * pixel)) & 3;
     const bool fourColors = ends[0] > ends[1] || i_format != D3DFMT_DXT1;
     if (!fourColors && index == 3)
+    {
         return 0;
+    }
     DWORD texel = alpha << 24;
     for (UINT channel = 0; channel < 3; ++channel)
     {
@@ -190,7 +207,7 @@ DWORD ReadTexel(IDirect3DTexture9* i_texture, UINT i_level, D3DFORMAT i_format, 
             const UINT field = (ends[end] >> shift) & ((1u << bits) - 1);
             value[end] = (field << (8 - bits)) | (field >> (2 * bits - 8));
         }
-        const UINT mixed = index < 2 ? value[index]
+        const UINT mixed = index < 2    ? value[index]
                            : fourColors ? (value[0] * (index == 2 ? 2 : 1) + value[1] * (index == 2 ? 1 : 2)) / 3
                                         : (value[0] + value[1]) / 2;
         texel |= mixed << (16 - 8 * channel);
@@ -272,7 +289,7 @@ TEST_F(D3DXDdsTexture, MadeCompressedLevelsAreBoxFilteredFromTheFilesLevel)
         // 4 bits and (255 + 255 + 51 + 51) / 4 = 153 as 9; DXT5 both exactly.
         {"DXT1", D3DFMT_DXT1, {}, {}, {0, 0}, 0xFFFFFFFF, 0x00000000, 0xFF840000},
         {"DXT3", D3DFMT_DXT3, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-         {0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33}, {0xF800, 0}, 0x55555555, 0x33000000, 0x99840000},
+            {0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33}, {0xF800, 0}, 0x55555555, 0x33000000, 0x99840000},
         {"DXT5", D3DFMT_DXT5, {255, 255}, {51, 51}, {0xF800, 0}, 0x55555555, 0x33000000, 0x99840000},
     };
     for (const auto& c : cases)
@@ -357,9 +374,13 @@ TEST_F(D3DXDdsTexture, ResizedImagesAverageTheAreaEachTexelCovers)
         SCOPED_TRACE(fromFile ? "from a file" : "from memory");
         IDirect3DTexture9* texture = nullptr;
         if (fromFile)
+        {
             ASSERT_EQ(D3DXCreateTextureFromFileA(m_pDevice, WriteTemporaryFile(file).c_str(), &texture), D3D_OK);
+        }
         else
+        {
             ASSERT_EQ(Load(file, &texture), D3D_OK);
+        }
         ASSERT_EQ(texture->GetLevelCount(), 8u);
         for (const auto& probe : probes)
         {
@@ -421,18 +442,20 @@ TEST_F(D3DXDdsTexture, RefusesBrokenAndUnsupportedFiles)
         {"premultiplied DXT2", dxt5, [](Bytes* f) { Put(f, offsetFourCC, D3DFMT_DXT2); }},
         {"24-bit RGB", rgba, [](Bytes* f) { Put(f, offsetBitCount, 24); }},
         {"red and blue swapped", rgba,
-         [](Bytes* f) {
-             Put(f, offsetRedMask, 0x000000FF);
-             Put(f, offsetBlueMask, 0x00FF0000);
-         }},
+            [](Bytes* f)
+            {
+                Put(f, offsetRedMask, 0x000000FF);
+                Put(f, offsetBlueMask, 0x00FF0000);
+            }},
         {"alpha in an odd place", rgba, [](Bytes* f) { Put(f, offsetAlphaMask, 0x0000FF00); }},
         {"luminance", rgba, [](Bytes* f) { Put(f, offsetPixelFormatFlags, ddpfLuminance); }},
         {"a cube map", rgba, [](Bytes* f) { Put(f, offsetCaps2, 0x200 | 0xFC00); }},
         {"a volume", rgba,
-         [](Bytes* f) {
-             Put(f, offsetFlags, ddsdCaps | ddsdHeight | ddsdWidth | ddsdPixelFormat | ddsdDepth);
-             Put(f, offsetDepth, 4);
-         }},
+            [](Bytes* f)
+            {
+                Put(f, offsetFlags, ddsdCaps | ddsdHeight | ddsdWidth | ddsdPixelFormat | ddsdDepth);
+                Put(f, offsetDepth, 4);
+            }},
     };
     for (const auto& c : cases)
     {
@@ -443,8 +466,8 @@ TEST_F(D3DXDdsTexture, RefusesBrokenAndUnsupportedFiles)
         EXPECT_EQ(Load(file, &texture), D3DXERR_INVALIDDATA);
         EXPECT_EQ(texture, nullptr);
         texture = reinterpret_cast<IDirect3DTexture9*>(&file);
-        EXPECT_EQ(D3DXCreateTextureFromFileA(m_pDevice, WriteTemporaryFile(file).c_str(), &texture),
-                  D3DXERR_INVALIDDATA);
+        EXPECT_EQ(
+            D3DXCreateTextureFromFileA(m_pDevice, WriteTemporaryFile(file).c_str(), &texture), D3DXERR_INVALIDDATA);
         EXPECT_EQ(texture, nullptr);
     }
 }
@@ -473,7 +496,9 @@ TEST_F(D3DXDdsTexture, LoadsEveryTextureInTheDataFolderWithAFullChain)
     for (const auto& entry : std::filesystem::directory_iterator("data"))
     {
         if (entry.path().extension() != ".dds")
+        {
             continue;
+        }
         SCOPED_TRACE(entry.path().string());
         ++textures;
         IDirect3DTexture9* texture = nullptr;
@@ -499,13 +524,17 @@ TEST_F(D3DXDdsTexture, SurvivesRandomlyDamagedHeaders)
     {
         Bytes file = valid;
         for (int hit = 0; hit < 1 + round % 3; ++hit)
+        {
             file[position(random)] = static_cast<BYTE>(byteValue(random));
+        }
         IDirect3DTexture9* texture = nullptr;
         const HRESULT result = Load(file, &texture);
         ASSERT_TRUE(result == D3D_OK || result == D3DXERR_INVALIDDATA) << std::hex << result;
         ASSERT_EQ(texture != nullptr, result == D3D_OK);
         if (texture)
+        {
             texture->Release();
+        }
     }
 }
 }

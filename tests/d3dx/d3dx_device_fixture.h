@@ -30,28 +30,36 @@ protected:
         ASSERT_NE(RegisterClassExA(&windowClass), 0) << "error " << GetLastError();
         m_classRegistered = true;
         m_window = CreateWindowExA(0, windowClassName, "D3DX tests", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr,
-                                   nullptr, windowClass.hInstance, nullptr);
+            nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(m_window, nullptr) << "error " << GetLastError();
 
         m_pDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_pDirect3D, nullptr);
         D3DPRESENT_PARAMETERS parameters = MakePresentParameters(64, 64, m_window);
         ASSERT_EQ(m_pDirect3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                            D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_pDevice),
-                  D3D_OK);
+                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_pDevice),
+            D3D_OK);
         ASSERT_NE(m_pDevice, nullptr);
     }
 
     void TearDown() override
     {
         if (m_pDevice)
+        {
             m_pDevice->Release();
+        }
         if (m_pDirect3D)
+        {
             m_pDirect3D->Release();
+        }
         if (m_window)
+        {
             DestroyWindow(m_window);
+        }
         if (m_classRegistered)
+        {
             UnregisterClassA(windowClassName, GetModuleHandleA(nullptr));
+        }
     }
 
     // Writes bytes to a file of this name in the tests' temporary folder and

@@ -13,21 +13,31 @@ namespace
 bool MatricesClose(const D3DXMATRIX& i_a, const D3DXMATRIX& i_b)
 {
     for (int row = 0; row < 4; ++row)
+    {
         for (int column = 0; column < 4; ++column)
+        {
             if (std::fabs(i_a.m[row][column] - i_b.m[row][column]) > 1e-5f)
+            {
                 return false;
+            }
+        }
+    }
     return true;
 }
 
 ::testing::AssertionResult Close(const D3DXMATRIX& i_actual, const D3DXMATRIX& i_expected)
 {
     if (MatricesClose(i_actual, i_expected))
+    {
         return ::testing::AssertionSuccess();
+    }
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     for (int row = 0; row < 4; ++row)
+    {
         failure << "\n  row " << row << ": (" << i_actual.m[row][0] << ", " << i_actual.m[row][1] << ", "
                 << i_actual.m[row][2] << ", " << i_actual.m[row][3] << ") expected (" << i_expected.m[row][0] << ", "
                 << i_expected.m[row][1] << ", " << i_expected.m[row][2] << ", " << i_expected.m[row][3] << ")";
+    }
     return failure;
 }
 
@@ -47,22 +57,22 @@ TEST(D3DXMathEdges, TransformationScalesInTheFrameOfTheQuaternionAsGiven)
         D3DXMATRIX expected;
     } cases[] = {
         {"q = (1, 1, 1, 1), scaling (1, 1, 2)", {0, 0, 0}, {1, 1, 1, 1}, {1, 1, 2},
-         D3DXMATRIX(41, -12, -24, 0, -12, 25, -12, 0, -24, -12, 34, 0, 0, 0, 0, 1)},
+            D3DXMATRIX(41, -12, -24, 0, -12, 25, -12, 0, -24, -12, 34, 0, 0, 0, 0, 1)},
         {"q = (0, 0, 1, 1), scaling (3, 1, 1)", {0, 0, 0}, {0, 0, 1, 1}, {3, 1, 1},
-         D3DXMATRIX(7, -4, 0, 0, -4, 13, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)},
+            D3DXMATRIX(7, -4, 0, 0, -4, 13, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)},
         {"the same about the centre (1, 0, 0)", {1, 0, 0}, {0, 0, 1, 1}, {3, 1, 1},
-         D3DXMATRIX(7, -4, 0, 0, -4, 13, 0, 0, 0, 0, 1, 0, -6, 4, 0, 1)},
+            D3DXMATRIX(7, -4, 0, 0, -4, 13, 0, 0, 0, 0, 1, 0, -6, 4, 0, 1)},
         // A unit quaternion: 45 degrees about y, so x scaled by 2 lies along the diagonal of x and z.
         {"a unit quaternion", {0, 0, 0}, {0, s22, 0, c22}, {2, 1, 1},
-         D3DXMATRIX(1.5f, 0, -0.5f, 0, 0, 1, 0, 0, -0.5f, 0, 1.5f, 0, 0, 0, 0, 1)},
+            D3DXMATRIX(1.5f, 0, -0.5f, 0, 0, 1, 0, 0, -0.5f, 0, 1.5f, 0, 0, 0, 0, 1)},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         D3DXMATRIX result;
-        ASSERT_EQ(D3DXMatrixTransformation(&result, &c.scalingCenter, &c.scalingRotation, &c.scaling, nullptr,
-                                           nullptr, nullptr),
-                  &result);
+        ASSERT_EQ(D3DXMatrixTransformation(
+                      &result, &c.scalingCenter, &c.scalingRotation, &c.scaling, nullptr, nullptr, nullptr),
+            &result);
         EXPECT_TRUE(Close(result, c.expected));
     }
 }
@@ -96,6 +106,7 @@ TEST(D3DXMathEdges, InverseOfASingularMatrixWritesNothing)
     FLOAT determinant = 5.0f;
     ASSERT_EQ(D3DXMatrixInverse(&inverse, &determinant, &scaling), &inverse);
     EXPECT_EQ(determinant, 24.0f);
-    EXPECT_TRUE(Close(inverse, D3DXMATRIX(0.5f, 0, 0, 0, 0, 1.0f / 3, 0, 0, 0, 0, 0.25f, 0, -0.5f, -2.0f / 3, -0.75f, 1)));
+    EXPECT_TRUE(
+        Close(inverse, D3DXMATRIX(0.5f, 0, 0, 0, 0, 1.0f / 3, 0, 0, 0, 0, 0.25f, 0, -0.5f, -2.0f / 3, -0.75f, 1)));
 }
 }

@@ -17,7 +17,9 @@ constexpr float relativeTolerance = 4.0f * 1.1920929e-7f;
 {
     const float allowed = absoluteTolerance + relativeTolerance * std::fabs(i_expected);
     if (std::fabs(i_actual - i_expected) <= allowed)
+    {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << i_actual << " is not " << i_expected;
 }
 
@@ -29,9 +31,9 @@ constexpr float relativeTolerance = 4.0f * 1.1920929e-7f;
         {
             if (!FloatsClose(i_actual.m[row][column], i_expected.m[row][column]))
             {
-                return ::testing::AssertionFailure() << "element (" << row << ", " << column << ") is "
-                                                     << i_actual.m[row][column] << ", expected "
-                                                     << i_expected.m[row][column];
+                return ::testing::AssertionFailure()
+                       << "element (" << row << ", " << column << ") is " << i_actual.m[row][column] << ", expected "
+                       << i_expected.m[row][column];
             }
         }
     }
@@ -40,14 +42,14 @@ constexpr float relativeTolerance = 4.0f * 1.1920929e-7f;
 
 ::testing::AssertionResult VectorsClose(const D3DXVECTOR3& i_actual, const D3DXVECTOR3& i_expected)
 {
-    if (FloatsClose(i_actual.x, i_expected.x) && FloatsClose(i_actual.y, i_expected.y) &&
-        FloatsClose(i_actual.z, i_expected.z))
+    if (FloatsClose(i_actual.x, i_expected.x) && FloatsClose(i_actual.y, i_expected.y)
+        && FloatsClose(i_actual.z, i_expected.z))
     {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "(" << i_actual.x << ", " << i_actual.y << ", " << i_actual.z
-                                         << ") is not (" << i_expected.x << ", " << i_expected.y << ", "
-                                         << i_expected.z << ")";
+                                         << ") is not (" << i_expected.x << ", " << i_expected.y << ", " << i_expected.z
+                                         << ")";
 }
 
 D3DXVECTOR3 TransformPoint(const D3DXVECTOR3& i_point, const D3DXMATRIX& i_matrix)
@@ -162,23 +164,21 @@ TEST(D3DXMathGame, PlayerTurnedHalfAroundUpMapsXAndZToTheirOpposites)
     EXPECT_EQ(D3DXQuaternionRotationAxis(&orientation, &axis, D3DXToRadian(180.0f)), &orientation);
     D3DXMATRIX modelToWorld;
     EXPECT_EQ(D3DXMatrixTransformation(&modelToWorld, nullptr, nullptr, nullptr, nullptr, &orientation, &position),
-              &modelToWorld);
+        &modelToWorld);
 
-    EXPECT_TRUE(MatricesClose(modelToWorld, D3DXMATRIX(-1, 0, 0, 0,
-                                                       0, 1, 0, 0,
-                                                       0, 0, -1, 0,
-                                                       1.5f, 0, -3, 1)));
+    EXPECT_TRUE(MatricesClose(modelToWorld, D3DXMATRIX(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 1.5f, 0, -3, 1)));
     const struct
     {
         D3DXVECTOR3 model;
         D3DXVECTOR3 world;
     } cases[] = {
-        {{0, 0, 0}, {1.5f, 0, -3}},
-        {{1, 2, 3}, {0.5f, 2, -6}},
+        {{0, 0, 0}, {1.5f, 0, -3}}, {{1, 2, 3}, {0.5f, 2, -6}},
         {{0, 0, 1}, {1.5f, 0, -4}},  // the model's front (+z) now faces -z
     };
     for (const auto& c : cases)
+    {
         EXPECT_TRUE(VectorsClose(TransformPoint(c.model, modelToWorld), c.world));
+    }
 }
 
 TEST(D3DXMathGame, CameraViewIsTheTranslationByMinusItsPosition)
@@ -220,10 +220,8 @@ TEST(D3DXMathGame, PerspectiveFovLHFollowsTheDocumentedMatrix)
         D3DXMATRIX projection;
         EXPECT_EQ(D3DXMatrixPerspectiveFovLH(&projection, fieldOfView, c.aspect, nearPlane, farPlane), &projection);
         const float depthScale = farPlane / (farPlane - nearPlane);
-        EXPECT_TRUE(MatricesClose(projection, D3DXMATRIX(yScale / c.aspect, 0, 0, 0,
-                                                         0, yScale, 0, 0,
-                                                         0, 0, depthScale, 1,
-                                                         0, 0, -nearPlane * depthScale, 0)));
+        EXPECT_TRUE(MatricesClose(projection, D3DXMATRIX(yScale / c.aspect, 0, 0, 0, 0, yScale, 0, 0, 0, 0, depthScale,
+                                                  1, 0, 0, -nearPlane * depthScale, 0)));
         // Depth runs from 0 at the near plane to 1 at the far plane.
         EXPECT_TRUE(FloatsClose(TransformPoint(D3DXVECTOR3(0, 0, nearPlane), projection).z, 0.0f));
         EXPECT_TRUE(FloatsClose(TransformPoint(D3DXVECTOR3(0, 0, farPlane), projection).z, 1.0f));
@@ -323,12 +321,12 @@ TEST(D3DXMathRotations, QuaternionMatricesMatchTheAxisRotations)
     // Left-handed, clockwise looking down the axis towards the origin: 90
     // degrees about y takes +x to -z, about x takes +y to +z, about z +x to +y.
     D3DXMATRIX rotation;
-    EXPECT_TRUE(VectorsClose(TransformPoint(D3DXVECTOR3(1, 0, 0), *D3DXMatrixRotationY(&rotation, D3DX_PI / 2)),
-                             D3DXVECTOR3(0, 0, -1)));
-    EXPECT_TRUE(VectorsClose(TransformPoint(D3DXVECTOR3(0, 1, 0), *D3DXMatrixRotationX(&rotation, D3DX_PI / 2)),
-                             D3DXVECTOR3(0, 0, 1)));
-    EXPECT_TRUE(VectorsClose(TransformPoint(D3DXVECTOR3(1, 0, 0), *D3DXMatrixRotationZ(&rotation, D3DX_PI / 2)),
-                             D3DXVECTOR3(0, 1, 0)));
+    EXPECT_TRUE(VectorsClose(
+        TransformPoint(D3DXVECTOR3(1, 0, 0), *D3DXMatrixRotationY(&rotation, D3DX_PI / 2)), D3DXVECTOR3(0, 0, -1)));
+    EXPECT_TRUE(VectorsClose(
+        TransformPoint(D3DXVECTOR3(0, 1, 0), *D3DXMatrixRotationX(&rotation, D3DX_PI / 2)), D3DXVECTOR3(0, 0, 1)));
+    EXPECT_TRUE(VectorsClose(
+        TransformPoint(D3DXVECTOR3(1, 0, 0), *D3DXMatrixRotationZ(&rotation, D3DX_PI / 2)), D3DXVECTOR3(0, 1, 0)));
 }
 
 TEST(D3DXMathRotations, QuaternionProductRotatesByTheFirstThenTheSecond)
@@ -430,22 +428,21 @@ TEST(D3DXMathMatrices, TransformationComposesItsPartsInTheDocumentedOrder)
         D3DXMATRIX expected;
     } cases[] = {
         {"everything", &scalingCenter, &scalingRotation, &scaling, &rotationCenter, &rotation, &translation,
-         mscInverse * msrInverse * ms * msr * msc * mrcInverse * mr * mrc * mt},
+            mscInverse * msrInverse * ms * msr * msc * mrcInverse * mr * mrc * mt},
         {"nothing", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Identity()},
         {"scaling only", nullptr, nullptr, &scaling, nullptr, nullptr, nullptr, ms},
-        {"scaling about a centre", &scalingCenter, nullptr, &scaling, nullptr, nullptr, nullptr,
-         mscInverse * ms * msc},
+        {"scaling about a centre", &scalingCenter, nullptr, &scaling, nullptr, nullptr, nullptr, mscInverse * ms * msc},
         {"rotation about a centre, then translation", nullptr, nullptr, nullptr, &rotationCenter, &rotation,
-         &translation, mrcInverse * mr * mrc * mt},
+            &translation, mrcInverse * mr * mrc * mt},
         {"centres without what they centre", &scalingCenter, &scalingRotation, nullptr, &rotationCenter, nullptr,
-         nullptr, Identity()},
+            nullptr, Identity()},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         D3DXMATRIX result;
-        D3DXMatrixTransformation(&result, c.scalingCenter, c.scalingRotation, c.scaling, c.rotationCenter,
-                                 c.rotation, c.translation);
+        D3DXMatrixTransformation(
+            &result, c.scalingCenter, c.scalingRotation, c.scaling, c.rotationCenter, c.rotation, c.translation);
         EXPECT_TRUE(MatricesClose(result, c.expected));
     }
 }

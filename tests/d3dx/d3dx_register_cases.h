@@ -64,7 +64,9 @@ public:
     ~TableHolder()
     {
         if (m_pTable)
+        {
             m_pTable->Release();
+        }
     }
     TableHolder(const TableHolder&) = delete;
     TableHolder& operator=(const TableHolder&) = delete;
@@ -111,7 +113,9 @@ protected:
             int ints[4] = {};
             ASSERT_EQ(m_pDevice->GetVertexShaderConstantI(i_expected.index, ints, 1), D3D_OK);
             for (int k = 0; k < 4; ++k)
+            {
                 value[k] = float(ints[k]);
+            }
         }
         else
         {
@@ -133,7 +137,9 @@ protected:
             ASSERT_NO_FATAL_FAILURE(FillRegisters());
             EXPECT_EQ(c.call(table.Get(), m_pDevice), c.result);
             for (const RegisterCases::sRegister& expected : c.registers)
+            {
                 ExpectRegister(expected);
+            }
         }
     }
 };

@@ -24,8 +24,7 @@
 namespace
 {
 // Pages for i_readableBytes, then one that cannot be read. Null on failure.
-unsigned char* MapGuardedPages(std::size_t i_readableBytes, std::size_t* o_mappedBytes,
-    unsigned char** o_readableEnd)
+unsigned char* MapGuardedPages(std::size_t i_readableBytes, std::size_t* o_mappedBytes, unsigned char** o_readableEnd)
 {
 #ifdef _WIN32
     SYSTEM_INFO system = {};
@@ -40,7 +39,9 @@ unsigned char* MapGuardedPages(std::size_t i_readableBytes, std::size_t* o_mappe
     unsigned char* const pages =
         static_cast<unsigned char*>(VirtualAlloc(nullptr, mappedBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (pages == nullptr)
+    {
         return nullptr;
+    }
     DWORD previous = 0;
     if (VirtualProtect(pages + readablePages * pageSize, pageSize, PAGE_NOACCESS, &previous) == FALSE)
     {
@@ -50,7 +51,9 @@ unsigned char* MapGuardedPages(std::size_t i_readableBytes, std::size_t* o_mappe
 #else
     void* const mapping = mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED)
+    {
         return nullptr;
+    }
     unsigned char* const pages = static_cast<unsigned char*>(mapping);
     if (mprotect(pages + readablePages * pageSize, pageSize, PROT_NONE) != 0)
     {
@@ -75,11 +78,12 @@ void UnmapPages(unsigned char* i_pages, std::size_t i_mappedBytes)
 }
 #endif
 
-HRESULT TokenBytes::GetShaderConstantTable(const void* i_bytes, std::size_t i_byteCount,
-    ID3DXConstantTable** o_table)
+HRESULT TokenBytes::GetShaderConstantTable(const void* i_bytes, std::size_t i_byteCount, ID3DXConstantTable** o_table)
 {
     if (i_bytes == nullptr || o_table == nullptr)
+    {
         return D3DXGetShaderConstantTable(nullptr, o_table);
+    }
     const std::size_t tokenBytes = i_byteCount / sizeof(DWORD) * sizeof(DWORD);
 #ifdef TOKEN_BYTES_ADDRESS_SANITIZER
     // AddressSanitizer tells the reader the exact size of a heap block: a

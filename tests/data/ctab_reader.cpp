@@ -8,8 +8,8 @@ namespace
 {
 std::uint32_t U32(const std::uint8_t* i_bytes)
 {
-    return std::uint32_t(i_bytes[0]) | std::uint32_t(i_bytes[1]) << 8 | std::uint32_t(i_bytes[2]) << 16 |
-           std::uint32_t(i_bytes[3]) << 24;
+    return std::uint32_t(i_bytes[0]) | std::uint32_t(i_bytes[1]) << 8 | std::uint32_t(i_bytes[2]) << 16
+           | std::uint32_t(i_bytes[3]) << 24;
 }
 
 unsigned U16(const std::uint8_t* i_bytes)
@@ -68,8 +68,8 @@ bool ReadConstantTable(const std::vector<std::uint8_t>& i_bytes, ReadTable* o_ta
     o_table->tableVersion = U32(table + 8);
     const std::uint32_t count = U32(table + 12);
     const std::uint32_t infoOffset = U32(table + 16);
-    if (!ReadString(table, size, U32(table + 4), &o_table->creator) ||
-        !ReadString(table, size, U32(table + 24), &o_table->target))
+    if (!ReadString(table, size, U32(table + 4), &o_table->creator)
+        || !ReadString(table, size, U32(table + 24), &o_table->target))
     {
         *o_error = "creator or target outside the table";
         return false;

@@ -25,8 +25,8 @@ protected:
         ASSERT_NE(m_pDirect3D, nullptr);
         D3DPRESENT_PARAMETERS parameters = MakePresentParameters(i_width, i_height);
         ASSERT_EQ(m_pDirect3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                            D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_pDevice),
-                  D3D_OK);
+                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_pDevice),
+            D3D_OK);
     }
 
     void TearDown() override
@@ -66,7 +66,7 @@ protected:
 
     // Creates and sets both shaders; returns their constant tables.
     void UseShaders(const char* i_vertexPath, const char* i_pixelPath, ID3DXConstantTable** o_vertexTable,
-                    ID3DXConstantTable** o_pixelTable)
+        ID3DXConstantTable** o_pixelTable)
     {
         const std::vector<DWORD> vertexTokens = ReadTokens(i_vertexPath);
         const std::vector<DWORD> pixelTokens = ReadTokens(i_pixelPath);
@@ -95,8 +95,8 @@ protected:
     IDirect3DVertexBuffer9* MakeVertexBuffer(const void* i_data, UINT i_size)
     {
         IDirect3DVertexBuffer9* buffer = nullptr;
-        EXPECT_EQ(m_pDevice->CreateVertexBuffer(i_size, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
-                  D3D_OK);
+        EXPECT_EQ(
+            m_pDevice->CreateVertexBuffer(i_size, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
         if (!buffer)
         {
             return nullptr;

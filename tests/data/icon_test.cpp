@@ -69,8 +69,8 @@ struct IconImage
         const std::size_t palette = image.bits <= 8 ? (std::size_t(1) << image.bits) * 4 : 0;
         const std::size_t colorRow = ((image.size * image.bits + 31) / 32) * 4;
         const std::size_t maskRow = ((image.size + 31) / 32) * 4;
-        if (U32(i_file, h) != 40 || U32(i_file, h + 4) != image.size || U32(i_file, h + 8) != 2 * image.size ||
-            U16(i_file, h + 12) != 1 || U16(i_file, h + 14) != image.bits || U32(i_file, h + 16) != 0)
+        if (U32(i_file, h) != 40 || U32(i_file, h + 4) != image.size || U32(i_file, h + 8) != 2 * image.size
+            || U16(i_file, h + 12) != 1 || U16(i_file, h + 14) != image.bits || U32(i_file, h + 16) != 0)
         {
             return ::testing::AssertionFailure() << "entry " << i << ": bitmap header";
         }
@@ -144,11 +144,16 @@ TEST(IconTool, MalformedDesignsAreRejectedWithFileAndNoOutput)
     };
     const Case cases[] = {
         {"return { shapes = {} }", "bad.lua: \"shapes\" must be a list of shapes"},
-        {"return { shapes = { { 'star', 0, 0, 1, color = { 1, 2, 3 } } } }", "bad.lua: shapes[1]: the first entry must be"},
-        {"return { shapes = { { 'circle', 0.5, 0.5, color = { 1, 2, 3 } } } }", "bad.lua: shapes[1]: a circle takes 3 numbers"},
-        {"return { shapes = { { 'circle', 0.5, 0.5, 'x', color = { 1, 2, 3 } } } }", "bad.lua: shapes[1]: entry 4 must be a number"},
-        {"return { shapes = { { 'circle', 0.5, 0.5, 0.2, color = { 1, 2 } } } }", "bad.lua: shapes[1]: \"color\" must be"},
-        {"return { shapes = { { 'circle', 0.5, 0.5, 0.2, color = { 1, 2, 300 } } } }", "bad.lua: shapes[1]: \"color\" must be"},
+        {"return { shapes = { { 'star', 0, 0, 1, color = { 1, 2, 3 } } } }",
+            "bad.lua: shapes[1]: the first entry must be"},
+        {"return { shapes = { { 'circle', 0.5, 0.5, color = { 1, 2, 3 } } } }",
+            "bad.lua: shapes[1]: a circle takes 3 numbers"},
+        {"return { shapes = { { 'circle', 0.5, 0.5, 'x', color = { 1, 2, 3 } } } }",
+            "bad.lua: shapes[1]: entry 4 must be a number"},
+        {"return { shapes = { { 'circle', 0.5, 0.5, 0.2, color = { 1, 2 } } } }",
+            "bad.lua: shapes[1]: \"color\" must be"},
+        {"return { shapes = { { 'circle', 0.5, 0.5, 0.2, color = { 1, 2, 300 } } } }",
+            "bad.lua: shapes[1]: \"color\" must be"},
         {"return { shapes = { 5 } }", "bad.lua: shapes[1]: must be a table"},
         {"shapes = {}", "bad.lua: the file must return exactly one table"},
         {"return {\n\n shapes = { { 'circle' ", "bad.lua:3:"},

@@ -16,9 +16,18 @@ struct Vec3
     float x, y, z;
 };
 
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Sub(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Cross(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 struct FileVertex
 {
@@ -47,8 +56,8 @@ struct FileMesh
     const std::uint64_t expectedSize = 8 + 60ull * counts[0] + 4ull * counts[1];
     if (bytes.size() != expectedSize)
     {
-        return ::testing::AssertionFailure() << i_path << " has " << bytes.size() << " bytes, its counts say "
-                                             << expectedSize;
+        return ::testing::AssertionFailure()
+               << i_path << " has " << bytes.size() << " bytes, its counts say " << expectedSize;
     }
     static_assert(sizeof(FileVertex) == 60, "the vertex record is 60 bytes");
     o_mesh->vertices.resize(counts[0]);
@@ -184,14 +193,13 @@ protected:
 
 namespace
 {
-const char* const s_goodVertex =
-    "{ position = { 0, 0, 0 }, color = { 255, 0, 0, 255 }, uv = { 0, 1 },"
-    " normal = { 0, 1, 0 }, tangent = { 1, 0, 0 }, binormal = { 0, 0, 1 } }";
+const char* const s_goodVertex = "{ position = { 0, 0, 0 }, color = { 255, 0, 0, 255 }, uv = { 0, 1 },"
+                                 " normal = { 0, 1, 0 }, tangent = { 1, 0, 0 }, binormal = { 0, 0, 1 } }";
 
 std::string Triangle(const std::string& i_firstVertex, const std::string& i_indices)
 {
-    return "return { vertices = { " + i_firstVertex + ", " + s_goodVertex + ", " + s_goodVertex +
-           " }, indices = { " + i_indices + " } }";
+    return "return { vertices = { " + i_firstVertex + ", " + s_goodVertex + ", " + s_goodVertex + " }, indices = { "
+           + i_indices + " } }";
 }
 }
 
@@ -222,15 +230,18 @@ TEST_F(MeshTool, MalformedDescriptionsAreRejectedWithFileLineAndNoOutput)
         {"return io.open('x')\n", "bad.lua:1:"},
         {"return dofile('x')\n", "bad.lua:1:"},
         {"return {}, {}\n", "bad.lua: the file must return exactly one table (it returned 2 values"},
-        {"return 'mesh'\n", "bad.lua: the file must return exactly one table (it returned 1 values, the first a string)"},
+        {"return 'mesh'\n",
+            "bad.lua: the file must return exactly one table (it returned 1 values, the first a string)"},
         {"return { indices = {} }\n", "bad.lua: \"vertices\" must be a list (it is a nil)"},
-        {Triangle("{ position = { 0, 0 } }", "0, 1, 2"), "bad.lua: vertices[1]: \"position\" must be a list of 3 numbers"},
+        {Triangle("{ position = { 0, 0 } }", "0, 1, 2"),
+            "bad.lua: vertices[1]: \"position\" must be a list of 3 numbers"},
         {Triangle(std::string(s_goodVertex).replace(std::string(s_goodVertex).find("255, 0"), 3, "256"), "0, 1, 2"),
-         "bad.lua: vertices[1]: \"color\" must hold whole numbers from 0 to 255"},
+            "bad.lua: vertices[1]: \"color\" must hold whole numbers from 0 to 255"},
         {Triangle(std::string(s_goodVertex).replace(std::string(s_goodVertex).find("{ 0, 1 }"), 8, "{ 0, 1e39 }"),
-                  "0, 1, 2"),
-         "bad.lua: vertices[1]: \"uv\" does not fit a 32-bit float"},
-        {Triangle(s_goodVertex, "0, 1, 3"), "bad.lua: indices[3]: must be a whole number from 0 to the vertex count - 1"},
+             "0, 1, 2"),
+            "bad.lua: vertices[1]: \"uv\" does not fit a 32-bit float"},
+        {Triangle(s_goodVertex, "0, 1, 3"),
+            "bad.lua: indices[3]: must be a whole number from 0 to the vertex count - 1"},
         {Triangle(s_goodVertex, "0, 1, 1.5"), "bad.lua: indices[3]: must be a whole number"},
         {Triangle(s_goodVertex, "0, 1, 2, 0"), "bad.lua: the index count (4) must be a positive multiple of 3"},
         {Triangle(s_goodVertex, ""), "bad.lua: the index count (0) must be a positive multiple of 3"},

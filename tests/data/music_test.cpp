@@ -73,8 +73,8 @@ TEST(MusicTool, PitchNamesGiveEqualTemperedFrequencies)
     {
         const char* name;
         double frequency;
-    } cases[] = {{"A4", 440.0}, {"A5", 880.0}, {"A3", 220.0}, {"C4", 261.6256}, {"C#4", 277.1826},
-                 {"Bb2", 116.5409}, {"G1", 48.9994}, {"C0", 16.3516}};
+    } cases[] = {{"A4", 440.0}, {"A5", 880.0}, {"A3", 220.0}, {"C4", 261.6256}, {"C#4", 277.1826}, {"Bb2", 116.5409},
+        {"G1", 48.9994}, {"C0", 16.3516}};
     for (const auto& pitch : cases)
     {
         double frequency = 0;
@@ -138,23 +138,24 @@ TEST(MusicTool, MalformedScoresAreRejectedWithFileAndNoOutput)
         {header + "tracks = { { instrument = 'lead', notes = 'C4/4' } } ", "bad.lua:1:"},
         {header + "tracks = { { instrument = 'flute', notes = 'C4/4' } } }", "bad.lua: tracks[1]: \"instrument\""},
         {header + "tracks = { { instrument = 'lead', notes = 'C4/3' } } }",
-         "bad.lua: tracks[1]: the notes last 3 beats, the loop 4"},
+            "bad.lua: tracks[1]: the notes last 3 beats, the loop 4"},
         {header + "tracks = { { instrument = 'lead', notes = 'C4/2 H2/2' } } }",
-         "bad.lua: tracks[1]: event 2 \"H2/2\": \"H2\" is not a pitch"},
+            "bad.lua: tracks[1]: event 2 \"H2/2\": \"H2\" is not a pitch"},
         {header + "tracks = { { instrument = 'lead', notes = 'C4 E4/4' } } }",
-         "bad.lua: tracks[1]: event 1 \"C4\": expected <pitches>/<beats>"},
+            "bad.lua: tracks[1]: event 1 \"C4\": expected <pitches>/<beats>"},
         {header + "tracks = { { instrument = 'lead', notes = 'C4/0 E4/4' } } }",
-         "bad.lua: tracks[1]: event 1 \"C4/0\": the length must be"},
+            "bad.lua: tracks[1]: event 1 \"C4/0\": the length must be"},
         {header + "tracks = { { instrument = 'drums', notes = 'k/2 x/2' } } }",
-         "bad.lua: tracks[1]: event 2 \"x/2\": drums play k, s or h"},
+            "bad.lua: tracks[1]: event 2 \"x/2\": drums play k, s or h"},
         {header + "tracks = {} }", "bad.lua: \"tracks\" must be a list of tracks"},
         {"return { sampleRate = 8000, tempo = 100, bars = 1, beatsPerBar = 4, tracks = {} }",
-         "bad.lua: \"sampleRate\" must be 22050 or 44100"},
-        {"return { sampleRate = 22050, bars = 1, beatsPerBar = 4, tracks = {} }", "bad.lua: \"tempo\" must be a number"},
+            "bad.lua: \"sampleRate\" must be 22050 or 44100"},
+        {"return { sampleRate = 22050, bars = 1, beatsPerBar = 4, tracks = {} }",
+            "bad.lua: \"tempo\" must be a number"},
         {"return { sampleRate = 22050, tempo = 30, bars = 64, beatsPerBar = 16, tracks = {} }",
-         "bad.lua: the loop must last at most 10 minutes"},
+            "bad.lua: the loop must last at most 10 minutes"},
         {"return { sampleRate = 22050, tempo = 100, bars = 1.5, beatsPerBar = 4, tracks = {} }",
-         "bad.lua: tempo 30 to 300, 1 to 64 whole bars"},
+            "bad.lua: tempo 30 to 300, 1 to 64 whole bars"},
     };
     const std::string sourcePath = testing::TempDir() + "bad.lua";
     const std::string outputPath = testing::TempDir() + "bad.wav";
@@ -305,10 +306,7 @@ protected:
         }
         m_outputPath = file;
     }
-    void TearDown() override
-    {
-        PlaySoundA(nullptr, nullptr, 0);
-    }
+    void TearDown() override { PlaySoundA(nullptr, nullptr, 0); }
 
     // The largest 16-bit sample among the output's last i_milliseconds.
     int PeakOfLastOutput(unsigned i_milliseconds, int i_rate, int i_channels) const
@@ -379,7 +377,11 @@ TEST_F(PlaySound, TheDeviceRunsAtTheLevelMusicsOwnFormat)
 TEST_F(PlaySound, TheDeviceFollowsEachSoundsFormat)
 {
     const PcmFormat formats[] = {
-        {22050, 1, 16}, {44100, 2, 16}, {11025, 1, 8}, {11025, 2, 8}, {22050, 1, 16},
+        {22050, 1, 16},
+        {44100, 2, 16},
+        {11025, 1, 8},
+        {11025, 2, 8},
+        {22050, 1, 16},
     };
     int index = 0;
     for (const PcmFormat& format : formats)
@@ -389,10 +391,13 @@ TEST_F(PlaySound, TheDeviceFollowsEachSoundsFormat)
         const std::string path = WriteToneWav("tone" + std::to_string(index++) + ".wav", format, 50);
         ASSERT_TRUE(PlaySoundA(path.c_str(), nullptr, SND_ASYNC | SND_LOOP));
         DeviceFormat device;
-        EXPECT_TRUE(Eventually([&] {
-            return WaitForDeviceFormat(&device) && device.rate == int(format.rate) &&
-                   device.channels == int(format.channels) && device.bitsPerSample == int(format.bitsPerSample);
-        })) << device.rate << " Hz, " << device.channels << " channels, " << device.bitsPerSample << " bits";
+        EXPECT_TRUE(Eventually(
+            [&]
+            {
+                return WaitForDeviceFormat(&device) && device.rate == int(format.rate)
+                       && device.channels == int(format.channels) && device.bitsPerSample == int(format.bitsPerSample);
+            }))
+            << device.rate << " Hz, " << device.channels << " channels, " << device.bitsPerSample << " bits";
         EXPECT_TRUE(Eventually([] { return HasRepeated(1); }));
     }
 }

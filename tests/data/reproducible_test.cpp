@@ -22,8 +22,8 @@ using Builder = std::function<bool(const std::string&, std::vector<std::uint8_t>
 bool BuildShaderBytes(const std::string& i_source, std::vector<std::uint8_t>* o_bytes, std::string* o_error)
 {
     std::string text;
-    return ToolFiles::ReadFile(i_source, &text, o_error) &&
-           ShaderBuild::BuildShaderFromSource(i_source, text, o_bytes, o_error);
+    return ToolFiles::ReadFile(i_source, &text, o_error)
+           && ShaderBuild::BuildShaderFromSource(i_source, text, o_bytes, o_error);
 }
 
 bool BuildMeshBytes(const std::string& i_source, std::vector<std::uint8_t>* o_bytes, std::string* o_error)

@@ -32,14 +32,11 @@ std::vector<OwnerCase> Owners()
 {
     return {
         {"data/vertexShader.shd",
-         {s_worldToView, s_viewToScreen, {"g_transform_modelToWorld", D3DXPC_MATRIX_COLUMNS, 4, 4}}},
+            {s_worldToView, s_viewToScreen, {"g_transform_modelToWorld", D3DXPC_MATRIX_COLUMNS, 4, 4}}},
         {"data/fragmentShader.shd",
-         {{"g_colorModifier", D3DXPC_VECTOR, 1, 3},
-          {"g_light_directional_direction", D3DXPC_VECTOR, 1, 3},
-          {"g_light_ambient", D3DXPC_VECTOR, 1, 3},
-          {"g_light_directional_color", D3DXPC_VECTOR, 1, 3},
-          s_colorSampler,
-          {"g_normal_sampler", D3DXPC_OBJECT, 1, 1}}},
+            {{"g_colorModifier", D3DXPC_VECTOR, 1, 3}, {"g_light_directional_direction", D3DXPC_VECTOR, 1, 3},
+                {"g_light_ambient", D3DXPC_VECTOR, 1, 3}, {"g_light_directional_color", D3DXPC_VECTOR, 1, 3},
+                s_colorSampler, {"g_normal_sampler", D3DXPC_OBJECT, 1, 1}}},
         {"data/vertexShaderSprite.shd", {}},
         {"data/fragmentShaderSprite.shd", {s_colorSampler}},
         {"data/vertexShaderDebugLines.shd", {s_worldToView, s_viewToScreen}},
@@ -106,8 +103,8 @@ TEST(ShaderConstantTables, ColorModifierDefaultIsWhite)
     ASSERT_TRUE(SUCCEEDED(D3DXGetShaderConstantTable(tokens.data(), &table)));
     D3DXCONSTANT_DESC description = {};
     UINT count = 1;
-    ASSERT_TRUE(SUCCEEDED(table->GetConstantDesc(table->GetConstantByName(nullptr, "g_colorModifier"), &description,
-                                                 &count)));
+    ASSERT_TRUE(
+        SUCCEEDED(table->GetConstantDesc(table->GetConstantByName(nullptr, "g_colorModifier"), &description, &count)));
     ASSERT_NE(description.DefaultValue, nullptr);
     const float* values = static_cast<const float*>(description.DefaultValue);
     EXPECT_EQ(values[0], 1.0f);

@@ -55,31 +55,28 @@ std::vector<ShaderFileCase> ShaderFiles()
 {
     const ExpectedConstant matrix = s_matrix4x4[0];
     return {
-        {"data/vertexShader.shd",
-         0xFFFE0300,
-         {Named(matrix, "g_transform_modelToWorld"), Named(matrix, "g_transform_worldToView"),
-          Named(matrix, "g_transform_viewToScreen")},
-         {MOJOSHADER_USAGE_POSITION, MOJOSHADER_USAGE_COLOR, MOJOSHADER_USAGE_TEXCOORD, MOJOSHADER_USAGE_NORMAL}},
-        {"data/fragmentShader.shd",
-         0xFFFF0300,
-         {Named(s_float3, "g_colorModifier"), Named(s_float3, "g_light_ambient"),
-          Named(s_float3, "g_light_directional_color"), Named(s_float3, "g_light_directional_direction"),
-          Named(s_sampler, "g_color_sampler"), Named(s_sampler, "g_normal_sampler")},
-         {}},
+        {"data/vertexShader.shd", 0xFFFE0300,
+            {Named(matrix, "g_transform_modelToWorld"), Named(matrix, "g_transform_worldToView"),
+                Named(matrix, "g_transform_viewToScreen")},
+            {MOJOSHADER_USAGE_POSITION, MOJOSHADER_USAGE_COLOR, MOJOSHADER_USAGE_TEXCOORD, MOJOSHADER_USAGE_NORMAL}},
+        {"data/fragmentShader.shd", 0xFFFF0300,
+            {Named(s_float3, "g_colorModifier"), Named(s_float3, "g_light_ambient"),
+                Named(s_float3, "g_light_directional_color"), Named(s_float3, "g_light_directional_direction"),
+                Named(s_sampler, "g_color_sampler"), Named(s_sampler, "g_normal_sampler")},
+            {}},
         {"data/vertexShaderSprite.shd", 0xFFFE0300, {}, {MOJOSHADER_USAGE_POSITION, MOJOSHADER_USAGE_TEXCOORD}},
         {"data/fragmentShaderSprite.shd", 0xFFFF0300, {Named(s_sampler, "g_color_sampler")}, {}},
-        {"data/vertexShaderDebugLines.shd",
-         0xFFFE0300,
-         {Named(matrix, "g_transform_worldToView"), Named(matrix, "g_transform_viewToScreen")},
-         {MOJOSHADER_USAGE_POSITION, MOJOSHADER_USAGE_COLOR}},
+        {"data/vertexShaderDebugLines.shd", 0xFFFE0300,
+            {Named(matrix, "g_transform_worldToView"), Named(matrix, "g_transform_viewToScreen")},
+            {MOJOSHADER_USAGE_POSITION, MOJOSHADER_USAGE_COLOR}},
         {"data/fragmentShaderDebugLines.shd", 0xFFFF0300, {}, {}},
     };
 }
 
 bool RegistersOverlap(const ReadConstant& i_a, const ReadConstant& i_b)
 {
-    return i_a.registerSet == i_b.registerSet && i_a.registerIndex < i_b.registerIndex + i_b.registerCount &&
-           i_b.registerIndex < i_a.registerIndex + i_a.registerCount;
+    return i_a.registerSet == i_b.registerSet && i_a.registerIndex < i_b.registerIndex + i_b.registerCount
+           && i_b.registerIndex < i_a.registerIndex + i_a.registerCount;
 }
 }
 
@@ -146,9 +143,8 @@ TEST(ShaderFiles, MojoShaderReadsEveryProgramAndItsTable)
         SCOPED_TRACE(shader.path);
         const std::vector<std::uint8_t> bytes = ReadBinaryFile(shader.path);
         ASSERT_FALSE(bytes.empty());
-        const MOJOSHADER_parseData* parsed =
-            MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, "main", bytes.data(), static_cast<unsigned>(bytes.size()),
-                             nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr);
+        const MOJOSHADER_parseData* parsed = MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, "main", bytes.data(),
+            static_cast<unsigned>(bytes.size()), nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr);
         EXPECT_EQ(parsed->error_count, 0) << (parsed->error_count ? parsed->errors[0].error : "");
         EXPECT_EQ(parsed->symbol_count, static_cast<int>(shader.constants.size()));
         std::set<int> inputs;

@@ -44,9 +44,9 @@ protected:
         ASSERT_NE(vertices, nullptr);
         ASSERT_EQ(m_pDevice->SetStreamSource(0, vertices, 0, 60), D3D_OK);
         IDirect3DIndexBuffer9* indices = nullptr;
-        ASSERT_EQ(m_pDevice->CreateIndexBuffer(m_indexCount * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32,
-                                               D3DPOOL_DEFAULT, &indices, nullptr),
-                  D3D_OK);
+        ASSERT_EQ(m_pDevice->CreateIndexBuffer(
+                      m_indexCount * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr),
+            D3D_OK);
         Keep(indices);
         void* locked = nullptr;
         ASSERT_EQ(indices->Lock(0, 0, &locked, 0), D3D_OK);
@@ -97,8 +97,8 @@ protected:
     DWORD DrawAndProbeTileCentre()
     {
         Clear(0xFF000000);
-        EXPECT_EQ(m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_vertexCount, 0, m_indexCount / 3),
-                  D3D_OK);
+        EXPECT_EQ(
+            m_pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_vertexCount, 0, m_indexCount / 3), D3D_OK);
         return Pixel(32, 36);
     }
 
@@ -194,8 +194,8 @@ TEST_F(DataDeviceTest, DebugLineShadersDrawTheLineInItsColour)
     UseDeclaration(s_lineElements);
     D3DXMATRIX worldToView, viewToScreen;
     CameraMatrices(64.0f / 48.0f, &worldToView, &viewToScreen);
-    ASSERT_TRUE(SUCCEEDED(
-        vertexTable->SetMatrix(m_pDevice, vertexTable->GetConstantByName(nullptr, "g_transform_worldToView"), &worldToView)));
+    ASSERT_TRUE(SUCCEEDED(vertexTable->SetMatrix(
+        m_pDevice, vertexTable->GetConstantByName(nullptr, "g_transform_worldToView"), &worldToView)));
     ASSERT_TRUE(SUCCEEDED(vertexTable->SetMatrix(
         m_pDevice, vertexTable->GetConstantByName(nullptr, "g_transform_viewToScreen"), &viewToScreen)));
     // A vertical green line through the point the camera looks at.

@@ -16,8 +16,8 @@ namespace
 bool Build(const std::string& i_source, ReadTable* o_table, std::string* o_error)
 {
     std::vector<std::uint8_t> bytes;
-    return ShaderBuild::BuildShaderFromSource("test.asm", i_source, &bytes, o_error) &&
-           ReadConstantTable(bytes, o_table, o_error);
+    return ShaderBuild::BuildShaderFromSource("test.asm", i_source, &bytes, o_error)
+           && ReadConstantTable(bytes, o_table, o_error);
 }
 
 std::size_t CountComments(const std::vector<std::uint8_t>& i_bytes)
@@ -39,18 +39,17 @@ std::size_t CountComments(const std::vector<std::uint8_t>& i_bytes)
     return comments;
 }
 
-const char* const s_pixelSource =
-    "ps_3_0\n"
-    "// constant tint c2 1 vector float 1x3 default 0.5 0.25 1\n"
-    "// constant scale c3 1 scalar float 1x1 default 2\n"
-    "// constant rowsMatrix c4 2 matrix_rows float 2x3 default 1 2 3 4 5 6\n"
-    "// constant columnsMatrix c6 3 matrix_columns float 2x3 default 1 2 3 4 5 6\n"
-    "// constant image s1 1 object sampler2d 1x1\n"
-    "dcl_texcoord0 v0.xy\n"
-    "dcl_2d s1\n"
-    "texld r0, v0, s1\n"
-    "mul r0, r0, c2\n"
-    "mov oC0, r0\n";
+const char* const s_pixelSource = "ps_3_0\n"
+                                  "// constant tint c2 1 vector float 1x3 default 0.5 0.25 1\n"
+                                  "// constant scale c3 1 scalar float 1x1 default 2\n"
+                                  "// constant rowsMatrix c4 2 matrix_rows float 2x3 default 1 2 3 4 5 6\n"
+                                  "// constant columnsMatrix c6 3 matrix_columns float 2x3 default 1 2 3 4 5 6\n"
+                                  "// constant image s1 1 object sampler2d 1x1\n"
+                                  "dcl_texcoord0 v0.xy\n"
+                                  "dcl_2d s1\n"
+                                  "texld r0, v0, s1\n"
+                                  "mul r0, r0, c2\n"
+                                  "mov oC0, r0\n";
 }
 
 TEST(ShaderTool, DefaultsFillWholeRegistersInRegisterOrder)
@@ -130,13 +129,14 @@ TEST(ShaderTool, MalformedSourcesAreRejectedWithFileLineAndNoOutput)
         {"ps_3_0\n// constant a x0 1 vector float 1x3\nmov oC0, c0\n", "bad.asm:2: \"x0\" is not a register"},
         {"ps_3_0\n// constant a c0 1 vector float\n", "bad.asm:2: expected: constant"},
         {"ps_3_0\n// constant a c0 1 vector float 1x3\n// constant a c1 1 vector float 1x3\n",
-         "bad.asm:3: constant \"a\" is declared twice"},
+            "bad.asm:3: constant \"a\" is declared twice"},
         {"ps_3_0\n// constant a c0 4 matrix_rows float 4x4\n// constant b c3 1 vector float 1x4\n",
-         "bad.asm:3: constants \"a\" and \"b\" share registers"},
+            "bad.asm:3: constants \"a\" and \"b\" share registers"},
         {"ps_3_0\n// constant a c0 1 vector float 1x3 default 1 1\n", "bad.asm:2: constant \"a\": the default needs 3"},
         {"ps_3_0\n// constant a c0 1 vector float 1x3 default 1 x 1\n", "bad.asm:2: \"x\" is not a number"},
         {"ps_3_0\n// constant s c0 1 object sampler2d 1x1\n", "bad.asm:2: constant \"s\": samplers"},
-        {"ps_3_0\n// constant m c0 5 matrix_rows float 4x4\n", "bad.asm:2: constant \"m\": register count must be 1 to 4"},
+        {"ps_3_0\n// constant m c0 5 matrix_rows float 4x4\n",
+            "bad.asm:2: constant \"m\": register count must be 1 to 4"},
         {"ps_3_0\n// constant v c255 2 matrix_rows float 2x2\n", "bad.asm:2: constant \"v\": registers beyond"},
         {"ps_3_0\ndcl_texcoord0 v0\nfrobnicate r0, v0\n", "bad.asm:3: "},
         {"vs_1_1\nmov oPos, v0\n", "bad.asm: unsupported shader version"},
@@ -166,22 +166,20 @@ TEST(ShaderTool, AMissingSourceIsNamed)
 TEST(ShaderTool, PixelShaderThreeInputsKeepTheirUsages)
 {
     // MojoShader's assembler alone would declare all three as POSITION 0.
-    const char* source =
-        "ps_3_0\n"
-        "dcl_color1 v0\n"
-        "dcl_texcoord3 v1.xy // a comment\n"
-        "DCL_TEXCOORD v2.xyz\n"
-        "dcl_2d s0\n"
-        "texld r0, v1, s0\n"
-        "add r0, r0, v0\n"
-        "add r0.xyz, r0, v2\n"
-        "mov oC0, r0\n";
+    const char* source = "ps_3_0\n"
+                         "dcl_color1 v0\n"
+                         "dcl_texcoord3 v1.xy // a comment\n"
+                         "DCL_TEXCOORD v2.xyz\n"
+                         "dcl_2d s0\n"
+                         "texld r0, v1, s0\n"
+                         "add r0, r0, v0\n"
+                         "add r0.xyz, r0, v2\n"
+                         "mov oC0, r0\n";
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(ShaderBuild::BuildShaderFromSource("test.asm", source, &bytes, &error)) << error;
-    const MOJOSHADER_parseData* parsed =
-        MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, "main", bytes.data(), static_cast<unsigned>(bytes.size()), nullptr,
-                         0, nullptr, 0, nullptr, nullptr, nullptr);
+    const MOJOSHADER_parseData* parsed = MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, "main", bytes.data(),
+        static_cast<unsigned>(bytes.size()), nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr);
     ASSERT_EQ(parsed->error_count, 0) << parsed->errors[0].error;
     std::vector<std::pair<int, int>> usages;
     for (int i = 0; i < parsed->attribute_count; ++i)

@@ -116,11 +116,16 @@ struct TextureFileCase
 };
 
 const TextureFileCase s_textureFiles[] = {
-    {"data/redBrick.dds", 256, 256},   {"data/redBrickActive.dds", 256, 256},
-    {"data/greenBrick.dds", 256, 256}, {"data/greenBrickActive.dds", 256, 256},
-    {"data/greyBrick.dds", 256, 256},  {"data/greyBrickActive.dds", 256, 256},
-    {"data/character.dds", 256, 256},  {"data/brickNormal.dds", 256, 256},
-    {"data/characterNormal.dds", 256, 256}, {"data/logo.dds", 256, 128},
+    {"data/redBrick.dds", 256, 256},
+    {"data/redBrickActive.dds", 256, 256},
+    {"data/greenBrick.dds", 256, 256},
+    {"data/greenBrickActive.dds", 256, 256},
+    {"data/greyBrick.dds", 256, 256},
+    {"data/greyBrickActive.dds", 256, 256},
+    {"data/character.dds", 256, 256},
+    {"data/brickNormal.dds", 256, 256},
+    {"data/characterNormal.dds", 256, 256},
+    {"data/logo.dds", 256, 128},
 };
 }
 
@@ -143,15 +148,14 @@ TEST(TextureFiles, ActiveBricksAreBrighterAndGlowAtTheBorder)
     {
         SCOPED_TRACE(colour);
         const std::vector<std::uint8_t> normalBytes = ReadBinaryFile(std::string("data/") + colour + "Brick.dds");
-        const std::vector<std::uint8_t> activeBytes =
-            ReadBinaryFile(std::string("data/") + colour + "BrickActive.dds");
+        const std::vector<std::uint8_t> activeBytes = ReadBinaryFile(std::string("data/") + colour + "BrickActive.dds");
         std::vector<DdsLevel> normal, active;
         ASSERT_TRUE(ReadDds(normalBytes, &normal));
         ASSERT_TRUE(ReadDds(activeBytes, &active));
         EXPECT_GT(MeanBrightness(active[0]), MeanBrightness(normal[0]) + 20);
         // A texel on the border, in the middle of the left edge.
-        const unsigned borderBrightness = active[0].Channel(1, 128, 0) + active[0].Channel(1, 128, 1) +
-                                          active[0].Channel(1, 128, 2);
+        const unsigned borderBrightness =
+            active[0].Channel(1, 128, 0) + active[0].Channel(1, 128, 1) + active[0].Channel(1, 128, 2);
         EXPECT_GT(borderBrightness, 600u);
     }
 }
@@ -199,8 +203,8 @@ TEST(TextureFiles, LogoIsClearOutsideItsPanelAndOpaqueOnItsLetters)
             translucent += (alpha > 0 && alpha < 255) ? 1 : 0;
         }
     }
-    EXPECT_GT(opaque, 5000u);       // letters, outlines and border
-    EXPECT_GT(translucent, 15000u); // the panel behind them
+    EXPECT_GT(opaque, 5000u);        // letters, outlines and border
+    EXPECT_GT(translucent, 15000u);  // the panel behind them
 }
 
 TEST(TextureTool, MipLevelsAverageTheLevelAbove)
@@ -210,9 +214,9 @@ TEST(TextureTool, MipLevelsAverageTheLevelAbove)
     ASSERT_TRUE(ReadDds(bytes, &levels));
     for (unsigned channel = 0; channel < 3; ++channel)
     {
-        const int average = (levels[0].Channel(10, 20, channel) + levels[0].Channel(11, 20, channel) +
-                             levels[0].Channel(10, 21, channel) + levels[0].Channel(11, 21, channel)) /
-                            4;
+        const int average = (levels[0].Channel(10, 20, channel) + levels[0].Channel(11, 20, channel)
+                                + levels[0].Channel(10, 21, channel) + levels[0].Channel(11, 21, channel))
+                            / 4;
         EXPECT_NEAR(levels[1].Channel(5, 10, channel), average, 2);
     }
 }
@@ -236,9 +240,9 @@ TEST(TextureTool, MalformedParametersAreRejectedWithFileAndNoOutput)
         {"return { kind = 'cloth', threadWidth = 3 }", "bad.lua: the size must be a multiple of 32 and of two"},
         {"return { kind = 'logo', glyphs = {}, lines = { { text = 'A' } } }", "bad.lua: the font has no glyph for 'A'"},
         {"return { kind = 'logo', glyphs = { A = { '#' } }, lines = { { text = 'AAAAAAAAAA', scale = 30 } } }",
-         "bad.lua: the line \"AAAAAAAAAA\" does not fit"},
+            "bad.lua: the line \"AAAAAAAAAA\" does not fit"},
         {"return { kind = 'logo', glyphs = { A = { '##', '#' } }, lines = {} }",
-         "bad.lua: the rows of glyph 'A' differ"},
+            "bad.lua: the rows of glyph 'A' differ"},
         {"return { kind = 'logo', glyphs = { AB = { '#' } }, lines = {} }", "bad.lua: every glyph must be"},
         {"return { kind = 'logo', glyphs = {}, lines = { 5 } }", "bad.lua: lines[1] must be a table"},
         {"return", "bad.lua: the file must return exactly one table"},

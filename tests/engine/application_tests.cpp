@@ -43,19 +43,22 @@ void RunBounded(const std::string& i_awaited)
     static std::atomic<bool> s_returned{false};
     s_returned = false;
     const std::string awaited = i_awaited;
-    std::thread([awaited] {
-        for (int tenth = 0; tenth < kRunSeconds * 10; ++tenth)
+    std::thread(
+        [awaited]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (s_returned)
+            for (int tenth = 0; tenth < kRunSeconds * 10; ++tenth)
             {
-                return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (s_returned)
+                {
+                    return;
+                }
             }
-        }
-        std::fprintf(stderr, "Application::Run did not end within %d s: %s\n", kRunSeconds, awaited.c_str());
-        std::fflush(stderr);
-        std::_Exit(3);
-    }).detach();
+            std::fprintf(stderr, "Application::Run did not end within %d s: %s\n", kRunSeconds, awaited.c_str());
+            std::fflush(stderr);
+            std::_Exit(3);
+        })
+        .detach();
     Application::Run();
     s_returned = true;
 }
@@ -178,8 +181,8 @@ TEST_F(ApplicationTest, ShutDownReleasesTheGameFirstAndTheDeviceOnlyAfterTheWind
                 }
                 const int exitCode = Application::ShutDown(m_instance);
                 // The game's and the collision module's references go whatever the window does.
-                if (!Game::GetActors().empty() || !Game::GetSprites().empty() || Game::GetCamera() != nullptr ||
-                    !Collision::GetRegisteredActors().empty())
+                if (!Game::GetActors().empty() || !Game::GetSprites().empty() || Game::GetCamera() != nullptr
+                    || !Collision::GetRegisteredActors().empty())
                 {
                     std::fprintf(stderr, "the game or the collision module kept its objects\n");
                     std::exit(101);
@@ -243,13 +246,12 @@ TEST_F(ApplicationTest, ATurnUpdatesThenRendersThenHandlesOneMessage)
                 {
                     ++leftInQueue;
                 }
-                std::fprintf(stderr, "player at z = %.2f, %d left in the queue\n", player.GetPosition().z,
-                    leftInQueue);
+                std::fprintf(stderr, "player at z = %.2f, %d left in the queue\n", player.GetPosition().z, leftInQueue);
                 std::exit(Application::ShutDown(m_instance));
             },
             testing::ExitedWithCode(c.exitCode),
-            "player at z = 28\\.00, " + std::to_string(c.queued.empty() ? 0 : c.queued.size() - 1) +
-                " left in the queue");
+            "player at z = 28\\.00, " + std::to_string(c.queued.empty() ? 0 : c.queued.size() - 1)
+                + " left in the queue");
     }
 }
 

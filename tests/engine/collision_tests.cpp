@@ -39,8 +39,8 @@ TEST(Collision, OverlapIsStrictWithinHalfAnExtentOfTwoAndAHalf)
     for (const Case& testCase : cases)
     {
         SCOPED_TRACE(testing::Message() << "(" << testCase.a.x << ", " << testCase.a.y << ", " << testCase.a.z
-                                        << ") against (" << testCase.b.x << ", " << testCase.b.y << ", "
-                                        << testCase.b.z << ")");
+                                        << ") against (" << testCase.b.x << ", " << testCase.b.y << ", " << testCase.b.z
+                                        << ")");
         const SharedPointer<Engine::Actor> a = MakeActor(testCase.a.x, testCase.a.y, testCase.a.z);
         const SharedPointer<Engine::Actor> b = MakeActor(testCase.b.x, testCase.b.y, testCase.b.z);
         EXPECT_EQ(Collision::AreColliding(a, b), testCase.overlap);

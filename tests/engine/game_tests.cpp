@@ -117,8 +117,8 @@ const char* const kPinsTheLevel =
 
 std::string LevelCount(std::size_t i_actual, std::size_t i_expected, const char* i_what)
 {
-    return "the level holds " + std::to_string(i_actual) + " " + i_what + ", where this test expects " +
-           std::to_string(i_expected) + kPinsTheLevel;
+    return "the level holds " + std::to_string(i_actual) + " " + i_what + ", where this test expects "
+           + std::to_string(i_expected) + kPinsTheLevel;
 }
 
 void ExpectVector(D3DXVECTOR3 i_actual, D3DXVECTOR3 i_expected, float i_tolerance = 1e-5f)
@@ -176,12 +176,27 @@ TEST_F(GameTest, TheLevelHasThePlayerAndTwentyOneTilesInOrder)
     };
     const Expected expected[] = {
         {"player", 0, 0},
-        {"slow", -5, 0}, {"fast", 0, 5}, {"normal", 0, 0}, {"slow", -5, 5},
-        {"fast", 0, 10}, {"fast", 5, 10}, {"slow", 5, 5}, {"normal", 5, 0},
-        {"fast", -5, 10}, {"slow", -5, 15}, {"slow", 0, 15}, {"fast", 5, 15},
-        {"fast", -5, 20}, {"fast", 0, 20}, {"fast", 5, 20}, {"slow", -5, 25},
-        {"fast", 0, 25}, {"slow", 5, 25}, {"slow", -5, 30},
-        {"endLevel", 0, 30}, {"slow", 5, 30},
+        {"slow", -5, 0},
+        {"fast", 0, 5},
+        {"normal", 0, 0},
+        {"slow", -5, 5},
+        {"fast", 0, 10},
+        {"fast", 5, 10},
+        {"slow", 5, 5},
+        {"normal", 5, 0},
+        {"fast", -5, 10},
+        {"slow", -5, 15},
+        {"slow", 0, 15},
+        {"fast", 5, 15},
+        {"fast", -5, 20},
+        {"fast", 0, 20},
+        {"fast", 5, 20},
+        {"slow", -5, 25},
+        {"fast", 0, 25},
+        {"slow", 5, 25},
+        {"slow", -5, 30},
+        {"endLevel", 0, 30},
+        {"slow", 5, 30},
     };
     // A tile's material follows from its kind.
     const std::map<std::string, std::string> tileMaterials = {

@@ -47,7 +47,8 @@ protected:
         PortTest::ResetAll();
     }
 
-    SharedPointer<Engine::Actor> MakeActor(const char* i_meshPath, const char* i_materialPath = "data/greyBrick.material")
+    SharedPointer<Engine::Actor> MakeActor(
+        const char* i_meshPath, const char* i_materialPath = "data/greyBrick.material")
     {
         SharedPointer<Engine::Actor> actor(new Engine::Actor("tile", D3DXVECTOR3(0.0f, 0.0f, 0.0f),
             D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f),
@@ -74,9 +75,13 @@ protected:
         std::vector<DWORD> pixels;
         EXPECT_TRUE(PortTest::ReadBackBuffer(Graphics::GetDevice(), &width, &height, &pixels));
         if (o_width != nullptr)
+        {
             *o_width = width;
+        }
         if (o_height != nullptr)
+        {
             *o_height = height;
+        }
         return pixels;
     }
 
@@ -307,8 +312,8 @@ TEST_P(GraphicsDebugToggleTest, HoldingF1FlipsTheDebugLinesOncePerFrame)
 TEST_F(GraphicsTest, SceneStateIsRestoredAfterTheSprites)
 {
     ASSERT_TRUE(Graphics::Initialize(m_window));
-    SharedPointer<Graphics::Sprite> sprite(new Graphics::Sprite("data/logo.dds",
-        Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
+    SharedPointer<Graphics::Sprite> sprite(new Graphics::Sprite(
+        "data/logo.dds", Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
     Graphics::AddSprite(sprite);
     Graphics::LoadContent();
     for (int frame = 0; frame < 2; ++frame)
@@ -343,12 +348,12 @@ TEST_F(GraphicsTest, ContentLoadsActorByActorThenSpritesThenDebugLines)
     Graphics::LoadContent();
 
     EXPECT_EQ(ShownBoxes(), std::vector<std::string>({
-        "No Vertex Shader|DirectX failed to create the vertex shader",
-        "No Mesh|The mesh file \"data/first missing.mesh.bin\" could not be opened",
-        "No Mesh|The mesh file \"data/second missing.mesh.bin\" could not be opened",
-        "No Vertex Buffer|DirectX failed to get device creation parameters",
-        "No Vertex Declaration|DirectX failed to create a Direct3D9 vertex declaration",
-    }));
+                                "No Vertex Shader|DirectX failed to create the vertex shader",
+                                "No Mesh|The mesh file \"data/first missing.mesh.bin\" could not be opened",
+                                "No Mesh|The mesh file \"data/second missing.mesh.bin\" could not be opened",
+                                "No Vertex Buffer|DirectX failed to get device creation parameters",
+                                "No Vertex Declaration|DirectX failed to create a Direct3D9 vertex declaration",
+                            }));
     for (const PortTest::MessageBoxRecord& box : PortTest::GetShownMessageBoxes())
     {
         EXPECT_EQ(box.owner, m_window) << box.caption;
@@ -379,8 +384,8 @@ TEST_F(GraphicsTest, ContentOutlivesShutDownSafely)
     ASSERT_TRUE(Graphics::Initialize(m_window));
     const SharedPointer<Graphics::DebugLines> lines(new Graphics::DebugLines);
     const SharedPointer<Engine::Actor> actor = MakeActor("data/plane.mesh.bin");
-    const SharedPointer<Graphics::Sprite> sprite(new Graphics::Sprite("data/logo.dds",
-        Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
+    const SharedPointer<Graphics::Sprite> sprite(new Graphics::Sprite(
+        "data/logo.dds", Graphics::sRectangle(-1.0f, -0.5f, 1.0f, 0.5f), Graphics::sRectangle(0.0f, 1.0f, 0.0f, 1.0f)));
     Graphics::SetDebugLines(lines);
     Graphics::AddActor(actor);
     Graphics::AddSprite(sprite);

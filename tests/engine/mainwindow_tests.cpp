@@ -189,8 +189,8 @@ std::string RunFailedDestructionAfterACreationError(HINSTANCE i_instance)
     // The class still has the window, so its unregistration, which must be
     // attempted all the same, fails with a box of its own.
     if (boxes.size() != 3 || boxes[0].hasCaption || boxes[0].text != clientRectPrefix + error || boxes[1].hasCaption
-        || boxes[1].text != destroyAfterErrorPrefix + error || boxes[2].caption != "Couldn't Unregister Main Window Class"
-        || boxes[2].text.rfind(unregisterPrefix, 0) != 0)
+        || boxes[1].text != destroyAfterErrorPrefix + error
+        || boxes[2].caption != "Couldn't Unregister Main Window Class" || boxes[2].text.rfind(unregisterPrefix, 0) != 0)
     {
         std::string shown;
         for (const auto& box : boxes)
@@ -326,7 +326,8 @@ TEST_F(MainWindowTest, OtherKeysGetNoReaction)
     for (const KeyMessage& m : messages)
     {
         SCOPED_TRACE(m.wParam);
-        EXPECT_EQ(MainWindow::Procedure(window, m.message, m.wParam, 0), DefWindowProcA(window, m.message, m.wParam, 0));
+        EXPECT_EQ(
+            MainWindow::Procedure(window, m.message, m.wParam, 0), DefWindowProcA(window, m.message, m.wParam, 0));
     }
     EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
     EXPECT_EQ(TakeQuitCode(), -1);

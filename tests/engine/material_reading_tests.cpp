@@ -176,8 +176,8 @@ TEST_F(MaterialReadingTest, AMalformedColorModifierShowsOneWarning)
     {
         SCOPED_TRACE(modifier);
         PortTest::ClearShownMessageBoxes();
-        const std::string contents = std::string("return { texture = {}, normal = {}, shaders = {}, constants = { ")
-            + modifier + " } }";
+        const std::string contents =
+            std::string("return { texture = {}, normal = {}, shaders = {}, constants = { ") + modifier + " } }";
         EXPECT_EQ(Load(contents), "");
         EXPECT_FALSE(m_loadResult);
         const auto& boxes = PortTest::GetShownMessageBoxes();
@@ -192,8 +192,8 @@ TEST_F(MaterialReadingTest, AMalformedColorModifierShowsOneWarning)
 
 TEST_F(MaterialReadingTest, ColorModifierWithMinusOneMeansDefaultsWithoutWarning)
 {
-    EXPECT_EQ(Load("return { texture = {}, normal = {}, shaders = {}, constants = { g_colorModifier = { -1, 0, 0 } } }"),
-        "");
+    EXPECT_EQ(
+        Load("return { texture = {}, normal = {}, shaders = {}, constants = { g_colorModifier = { -1, 0, 0 } } }"), "");
     EXPECT_TRUE(m_loadResult);
     EXPECT_TRUE(PortTest::GetShownMessageBoxes().empty());
     EXPECT_EQ(m_material.GetColorModifier().x, -1.0f);
@@ -237,7 +237,9 @@ std::string SparseTextureList()
 {
     std::string list = "return { texture = { 'a.dds', 'a.dds', 'a.dds', 'a.dds'";
     for (long long key = 5; key <= 5LL << 27; key *= 2)
+    {
         list += ", [" + std::to_string(key) + "] = 'a.dds'";
+    }
     return list + " },";
 }
 }
@@ -253,12 +255,12 @@ TEST_F(MaterialReadingTest, OnlyTheFirstSixteenTextureEntriesAreRead)
         const char* message;
     } cases[] = {
         {"a hundred thousand paths",
-         std::string("local t = {} for i = 1, 100000 do t[i] = 'data/logo.dds' end return { texture = t,") + rest, 16,
-         "The texture list has 100000 entries; only the first 16 are read\n"},
+            std::string("local t = {} for i = 1, 100000 do t[i] = 'data/logo.dds' end return { texture = t,") + rest,
+            16, "The texture list has 100000 entries; only the first 16 are read\n"},
         {"a sparse list that Lua says is 671088640 long", SparseTextureList() + rest, 6,
-         "The texture list has 671088640 entries; only the first 16 are read\n"},
+            "The texture list has 671088640 entries; only the first 16 are read\n"},
         {"sixteen paths", std::string("local t = {} for i = 1, 16 do t[i] = 'a.dds' end return { texture = t,") + rest,
-         16, ""},
+            16, ""},
     };
     for (const auto& c : cases)
     {
@@ -271,10 +273,14 @@ TEST_F(MaterialReadingTest, OnlyTheFirstSixteenTextureEntriesAreRead)
         EXPECT_EQ(material.GetTextures().size(), c.textures);
         const std::string message = c.message;
         if (message.empty())
+        {
             EXPECT_EQ(errors, "");
+        }
         else
+        {
             EXPECT_TRUE(errors.size() >= message.size()
-                && errors.compare(errors.size() - message.size(), message.size(), message) == 0)
+                        && errors.compare(errors.size() - message.size(), message.size(), message) == 0)
                 << errors;
+        }
     }
 }

@@ -96,11 +96,17 @@ struct sBound
     ~sBound()
     {
         if (vertexBuffer != nullptr)
+        {
             vertexBuffer->Release();
+        }
         if (indexBuffer != nullptr)
+        {
             indexBuffer->Release();
+        }
         if (declaration != nullptr)
+        {
             declaration->Release();
+        }
     }
     sBound(const sBound&) = delete;
     sBound& operator=(const sBound&) = delete;
@@ -254,7 +260,8 @@ TEST_F(MeshTest, SoftwareVertexProcessingAddsTheSoftwareUsage)
         {D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING},
         {D3DCREATE_MIXED_VERTEXPROCESSING, D3DUSAGE_WRITEONLY},
         // Other behaviour bits do not count, only the vertex-processing ones.
-        {D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE, D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING},
+        {D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE,
+            D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING},
     };
     const std::string path = WriteMeshFile("quad.mesh.bin", MeshBytes(s_quad, s_quadIndices));
     for (const auto& c : cases)
@@ -405,7 +412,8 @@ TEST_F(MeshTest, MalformedFilesAreRejectedWithOneBox)
         // 0xFFFFFFFF is a multiple of 3; four times it does not fit 32 bits.
         {"a huge index count", true, MeshBytes(triangle, {0, 1, 2}, -1, 0xFFFFFFFF),
             "is shorter than its vertex and index counts say"},
-        {"index count not a multiple of 3", true, MeshBytes(triangle, {0, 1, 2, 0}), "has an index count that is not a multiple of 3"},
+        {"index count not a multiple of 3", true, MeshBytes(triangle, {0, 1, 2, 0}),
+            "has an index count that is not a multiple of 3"},
         {"index out of range", true, MeshBytes(triangle, {0, 1, 3}), "has an index that is not below its vertex count"},
     };
     for (const auto& c : cases)

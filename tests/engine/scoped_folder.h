@@ -13,8 +13,7 @@
 class ScopedWorkingFolder
 {
 public:
-    ScopedWorkingFolder()
-        : m_previous(std::filesystem::current_path())
+    ScopedWorkingFolder() : m_previous(std::filesystem::current_path())
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "engine-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)

@@ -110,8 +110,8 @@ TEST_F(LoadCompiledShaderTest, EachFailingStepHasItsOwnMessage)
             "Windows failed to read the contents of shader: The system cannot read from the specified device.\r\n",
             false},
         // A failed close is a failure, but the bytes already read stay with the caller.
-        {PortHooks::Call::CloseHandle, 6,
-            "Windows failed to close the shader file handle: The handle is invalid.\r\n", true},
+        {PortHooks::Call::CloseHandle, 6, "Windows failed to close the shader file handle: The handle is invalid.\r\n",
+            true},
     };
     for (const Case& testCase : cases)
     {

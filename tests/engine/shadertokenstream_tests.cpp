@@ -41,8 +41,8 @@ TEST(ShaderTokenStream, WalksToTheEndTokenWithinTheBytes)
     {
         SCOPED_TRACE(streamCase.what);
         const std::vector<std::uint32_t>& tokens = streamCase.tokens;
-        EXPECT_EQ(Graphics::IsWholeShaderTokenStream(tokens.data(), tokens.size() * sizeof(std::uint32_t)),
-            streamCase.whole);
+        EXPECT_EQ(
+            Graphics::IsWholeShaderTokenStream(tokens.data(), tokens.size() * sizeof(std::uint32_t)), streamCase.whole);
     }
 }
 

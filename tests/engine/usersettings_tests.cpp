@@ -71,20 +71,21 @@ const SettingsCase settingsCases[] = {
     {"empty file keeps the defaults", eFile::Text, "", false, 640, 480, false, "", ""},
     {"negative sizes wrap to unsigned", eFile::Text, "width = -1 height = -480 fullscreen = false", true, 4294967295u,
         4294966816u, false, "", ""},
-    {"large size beyond 32 bits keeps its low bits", eFile::Text, "width = 4294967296 + 800 height = 600 fullscreen = false",
-        true, 800, 600, false, "", ""},
+    {"large size beyond 32 bits keeps its low bits", eFile::Text,
+        "width = 4294967296 + 800 height = 600 fullscreen = false", true, 800, 600, false, "", ""},
     {"huge size has no integer value", eFile::Text, "width = 1e300 height = -1e300 fullscreen = false", false, 640, 480,
         false, "", ""},
     {"not a number has no integer value", eFile::Text, "width = 0/0 height = 1/0 fullscreen = false", false, 640, 480,
         false, "", ""},
-    {"syntax error", eFile::Text, "width = = 800", false, 640, 480, false, "Syntax error in settings.ini: ",
-        "settings.ini:1:"},
-    {"precompiled chunk is refused", eFile::Text, std::string("\x1bLua\x52\x00\x01\x04\x08\x04\x08\x00", 12), false, 640,
-        480, false, "Syntax error in settings.ini: ", "binary chunk"},
+    {"syntax error", eFile::Text, "width = = 800", false, 640, 480, false,
+        "Syntax error in settings.ini: ", "settings.ini:1:"},
+    {"precompiled chunk is refused", eFile::Text, std::string("\x1bLua\x52\x00\x01\x04\x08\x04\x08\x00", 12), false,
+        640, 480, false, "Syntax error in settings.ini: ", "binary chunk"},
     {"calling a library function", eFile::Text, "width = math.floor(800.5)", false, 640, 480, false,
         "Error in settings.ini: ", "math"},
-    {"values before a run-time error are not read", eFile::Text, "width = 800 height = 600 fullscreen = true\nerror('x')",
-        false, 640, 480, false, "Error in settings.ini: ", "settings.ini:2:"},
+    {"values before a run-time error are not read", eFile::Text,
+        "width = 800 height = 600 fullscreen = true\nerror('x')", false, 640, 480, false,
+        "Error in settings.ini: ", "settings.ini:2:"},
     {"endless loop is stopped", eFile::Text, "width = 800 while true do end", false, 640, 480, false,
         "Error in settings.ini: ", "the settings take too long to run"},
     {"runaway memory is stopped", eFile::Text, "local s = 'x' for i = 1, 40 do s = s .. s end", false, 640, 480, false,
@@ -105,7 +106,9 @@ std::string CaseName(const testing::TestParamInfo<SettingsCase>& i_info)
     for (char& c : name)
     {
         if (!std::isalnum(static_cast<unsigned char>(c)))
+        {
             c = '_';
+        }
     }
     return name;
 }

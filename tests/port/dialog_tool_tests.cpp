@@ -53,8 +53,8 @@ TEST(DialogTool, CommandsShowCaptionTextIconAndButtonsAsTheyAre)
             {"kdialog", "--title", "Exit Program?", "--attach", "4194311", "--yesno", text, "--yes-label", "Yes",
                 "--no-label", "No"}},
         {"kdialog, a warning with three buttons", "kdialog", Box(MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION),
-            {"kdialog", "--title", "Exit Program?", "--warningyesnocancel", text, "--yes-label", "Abort",
-                "--no-label", "Retry", "--cancel-label", "Ignore"}},
+            {"kdialog", "--title", "Exit Program?", "--warningyesnocancel", text, "--yes-label", "Abort", "--no-label",
+                "Retry", "--cancel-label", "Ignore"}},
     };
     for (const auto& c : cases)
     {

@@ -40,8 +40,8 @@ protected:
 
     HANDLE Open(const std::string& i_path)
     {
-        return CreateFileA(i_path.c_str(), FILE_GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileA(
+            i_path.c_str(), FILE_GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
     std::string m_folder;

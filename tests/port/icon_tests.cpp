@@ -218,8 +218,8 @@ TEST_F(IconResourceTest, TheGamesIconsAndTheArrowCursorLoad)
     description.hIcon = large;
     description.hIconSm = small;
     ASSERT_NE(RegisterClassExA(&description), 0);
-    const HWND window = CreateWindowExA(0, "Icon Class", "Icon", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT, 100,
-        100, nullptr, nullptr, instance, nullptr);
+    const HWND window = CreateWindowExA(0, "Icon Class", "Icon", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
+        nullptr, nullptr, instance, nullptr);
     EXPECT_NE(window, nullptr);
     EXPECT_TRUE(DestroyWindow(window));
     EXPECT_TRUE(UnregisterClassA("Icon Class", instance));

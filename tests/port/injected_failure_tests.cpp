@@ -31,35 +31,48 @@ TEST_F(InjectedFailureTest, EachCallFailsOnceWithTheQueuedCode)
     const Case cases[] = {
         {Call::RegisterClassExA, [&] { return RegisterClassExA(&description) == 0; }},
         {Call::UnregisterClassA, [&] { return !UnregisterClassA("Injected Failure Class", nullptr); }},
-        {Call::CreateWindowExA, [&] {
-             return CreateWindowExA(0, className, "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr) == nullptr;
-         }},
+        {Call::CreateWindowExA,
+            [&] {
+                return CreateWindowExA(0, className, "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)
+                       == nullptr;
+            }},
         {Call::DestroyWindow, [&] { return !DestroyWindow(window); }},
         {Call::GetWindowRect, [&] { return !GetWindowRect(window, &rectangle); }},
         {Call::GetClientRect, [&] { return !GetClientRect(window, &rectangle); }},
         {Call::MoveWindow, [&] { return !MoveWindow(window, 0, 0, 100, 100, TRUE); }},
         {Call::ShowWindow, [&] { return !ShowWindow(window, SW_SHOW); }},
-        {Call::PeekMessageA, [&] {
-             PostQuitMessage(0);
-             return !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-         }},
+        {Call::PeekMessageA,
+            [&]
+            {
+                PostQuitMessage(0);
+                return !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+            }},
         {Call::PostMessageA, [&] { return !PostMessageA(window, WM_USER, 0, 0); }},
         {Call::MessageBoxA, [&] { return MessageBoxA(nullptr, "text", "caption", MB_OK) == 0; }},
-        {Call::GetAsyncKeyState, [&] {
-             PortTest::SetKeyDown('W', true);
-             return GetAsyncKeyState('W') == 0;
-         }},
+        {Call::GetAsyncKeyState,
+            [&]
+            {
+                PortTest::SetKeyDown('W', true);
+                return GetAsyncKeyState('W') == 0;
+            }},
         {Call::QueryPerformanceCounter, [&] { return !QueryPerformanceCounter(&value); }},
         {Call::QueryPerformanceFrequency, [&] { return !QueryPerformanceFrequency(&value); }},
-        {Call::FormatMessageA, [&] {
-             return FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0, 0,
-                        reinterpret_cast<LPSTR>(&text), 1, nullptr) == 0 && text == nullptr;
-         }},
+        {Call::FormatMessageA,
+            [&]
+            {
+                return FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0, 0,
+                           reinterpret_cast<LPSTR>(&text), 1, nullptr)
+                           == 0
+                       && text == nullptr;
+            }},
         {Call::GetFileAttributesA, [&] { return GetFileAttributesA(".") == INVALID_FILE_ATTRIBUTES; }},
-        {Call::CreateFileA, [&] {
-             return CreateFileA("CMakeLists.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr) == INVALID_HANDLE_VALUE;
-         }},
+        {Call::CreateFileA,
+            [&]
+            {
+                return CreateFileA("CMakeLists.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)
+                       == INVALID_HANDLE_VALUE;
+            }},
         {Call::GetFileSizeEx, [&] { return !GetFileSizeEx(nullptr, &value); }},
         {Call::ReadFile, [&] { return !ReadFile(nullptr, &byte, 1, &count, nullptr); }},
         {Call::CloseHandle, [&] { return !CloseHandle(nullptr); }},

@@ -54,8 +54,8 @@ TEST_F(InputTest, APressBetweenQueriesSetsOnlyTheLowestBitOnce)
 TEST_F(InputTest, TheRealKeyboardAndMouseAreUpHeadless)
 {
     CreateTestWindow();
-    for (int key : std::initializer_list<int>{'W', 'A', 'S', 'D', '0', VK_F1, VK_F12, VK_ESCAPE, VK_RETURN, VK_SPACE, VK_LEFT, VK_LBUTTON,
-             VK_RBUTTON, VK_MBUTTON, VK_SHIFT})
+    for (int key : std::initializer_list<int>{'W', 'A', 'S', 'D', '0', VK_F1, VK_F12, VK_ESCAPE, VK_RETURN, VK_SPACE,
+             VK_LEFT, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_SHIFT})
     {
         EXPECT_EQ(GetAsyncKeyState(key), 0) << key;
     }

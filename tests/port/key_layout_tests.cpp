@@ -21,10 +21,14 @@ struct sLayoutKey
 // Part of a French (AZERTY) keyboard as X11 reports it: the letters that
 // move, the digit row typing symbols, a letter position typing a comma.
 const sLayoutKey s_frenchKeys[] = {
-    {SDL_SCANCODE_Q, SDLK_a},         {SDL_SCANCODE_A, SDLK_q},
-    {SDL_SCANCODE_W, SDLK_z},         {SDL_SCANCODE_Z, SDLK_w},
-    {SDL_SCANCODE_SEMICOLON, SDLK_m}, {SDL_SCANCODE_M, SDLK_COMMA},
-    {SDL_SCANCODE_1, SDLK_AMPERSAND}, {SDL_SCANCODE_2, 0xE9},
+    {SDL_SCANCODE_Q, SDLK_a},
+    {SDL_SCANCODE_A, SDLK_q},
+    {SDL_SCANCODE_W, SDLK_z},
+    {SDL_SCANCODE_Z, SDLK_w},
+    {SDL_SCANCODE_SEMICOLON, SDLK_m},
+    {SDL_SCANCODE_M, SDLK_COMMA},
+    {SDL_SCANCODE_1, SDLK_AMPERSAND},
+    {SDL_SCANCODE_2, 0xE9},
 };
 
 SDL_Keycode SDLCALL FrenchKeycodeOf(SDL_Scancode i_scancode)

@@ -41,8 +41,12 @@ TEST_F(MessageBoxTest, AnswersTheQueuedAnswersInOrderThenTheFirstButton)
         int firstButton;
     };
     const Case cases[] = {
-        {MB_OK, IDOK}, {MB_OKCANCEL, IDOK}, {MB_YESNO, IDYES}, {MB_YESNOCANCEL, IDYES},
-        {MB_RETRYCANCEL, IDRETRY}, {MB_ABORTRETRYIGNORE, IDABORT},
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_YESNO, IDYES},
+        {MB_YESNOCANCEL, IDYES},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_ABORTRETRYIGNORE, IDABORT},
     };
     PortTest::ScriptMessageBoxes(true);
     for (const Case& c : cases)
@@ -159,7 +163,7 @@ TEST(MessageBoxButtons, EscapeAndClosingAnswerOnlyThroughCancelOrALoneOk)
         UINT type;
         std::vector<int> buttons;  // left to right; the first is the Return default
         std::vector<const char*> labels;
-        int escapeAnswer;          // 0: Escape does nothing and closing asks again
+        int escapeAnswer;  // 0: Escape does nothing and closing asks again
     } cases[] = {
         {"OK", MB_OK, {IDOK}, {"OK"}, IDOK},
         {"OK/Cancel", MB_OKCANCEL, {IDOK, IDCANCEL}, {"OK", "Cancel"}, IDCANCEL},

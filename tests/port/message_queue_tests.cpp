@@ -120,9 +120,18 @@ TEST_F(MessageQueueTest, TranslateMessagePostsTheCharacterOfAKeyNext)
         int character;  // 0: none
     };
     const Case cases[] = {
-        {VK_ESCAPE, 27}, {VK_RETURN, 13}, {VK_BACK, 8}, {VK_TAB, 9}, {VK_SPACE, ' '},
-        {'A', 'a'}, {'Z', 'z'}, {'0', '0'}, {'7', '7'},
-        {VK_F1, 0}, {VK_LEFT, 0}, {VK_SHIFT, 0},
+        {VK_ESCAPE, 27},
+        {VK_RETURN, 13},
+        {VK_BACK, 8},
+        {VK_TAB, 9},
+        {VK_SPACE, ' '},
+        {'A', 'a'},
+        {'Z', 'z'},
+        {'0', '0'},
+        {'7', '7'},
+        {VK_F1, 0},
+        {VK_LEFT, 0},
+        {VK_SHIFT, 0},
     };
     const HWND window = CreateTestWindow();
     for (const Case& c : cases)
@@ -209,12 +218,23 @@ TEST_F(MessageQueueTest, SdlKeyEventsBecomeKeyMessagesWithVirtualKeyCodes)
         int virtualKey;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, 'A'}, {SDL_SCANCODE_W, 'W'}, {SDL_SCANCODE_Z, 'Z'},
-        {SDL_SCANCODE_0, '0'}, {SDL_SCANCODE_1, '1'}, {SDL_SCANCODE_9, '9'},
-        {SDL_SCANCODE_F1, VK_F1}, {SDL_SCANCODE_F12, VK_F12},
-        {SDL_SCANCODE_ESCAPE, VK_ESCAPE}, {SDL_SCANCODE_RETURN, VK_RETURN}, {SDL_SCANCODE_SPACE, VK_SPACE},
-        {SDL_SCANCODE_LEFT, VK_LEFT}, {SDL_SCANCODE_UP, VK_UP}, {SDL_SCANCODE_RIGHT, VK_RIGHT},
-        {SDL_SCANCODE_DOWN, VK_DOWN}, {SDL_SCANCODE_LSHIFT, VK_SHIFT}, {SDL_SCANCODE_RCTRL, VK_CONTROL},
+        {SDL_SCANCODE_A, 'A'},
+        {SDL_SCANCODE_W, 'W'},
+        {SDL_SCANCODE_Z, 'Z'},
+        {SDL_SCANCODE_0, '0'},
+        {SDL_SCANCODE_1, '1'},
+        {SDL_SCANCODE_9, '9'},
+        {SDL_SCANCODE_F1, VK_F1},
+        {SDL_SCANCODE_F12, VK_F12},
+        {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+        {SDL_SCANCODE_RETURN, VK_RETURN},
+        {SDL_SCANCODE_SPACE, VK_SPACE},
+        {SDL_SCANCODE_LEFT, VK_LEFT},
+        {SDL_SCANCODE_UP, VK_UP},
+        {SDL_SCANCODE_RIGHT, VK_RIGHT},
+        {SDL_SCANCODE_DOWN, VK_DOWN},
+        {SDL_SCANCODE_LSHIFT, VK_SHIFT},
+        {SDL_SCANCODE_RCTRL, VK_CONTROL},
         {SDL_SCANCODE_KP_4, VK_NUMPAD4},
     };
     const HWND window = CreateTestWindow();
@@ -331,8 +351,12 @@ TEST_F(MessageQueueTest, ShiftAndCapsLockChooseTheLetterCase)
         int character;  // 0: none
     };
     const Case cases[] = {
-        {KMOD_LSHIFT, 'A', 'A'}, {KMOD_CAPS, 'Q', 'Q'}, {static_cast<SDL_Keymod>(KMOD_RSHIFT | KMOD_CAPS), 'Q', 'q'},
-        {KMOD_LSHIFT, '1', 0}, {KMOD_CAPS, '1', '1'}, {KMOD_LSHIFT, VK_ESCAPE, 27},
+        {KMOD_LSHIFT, 'A', 'A'},
+        {KMOD_CAPS, 'Q', 'Q'},
+        {static_cast<SDL_Keymod>(KMOD_RSHIFT | KMOD_CAPS), 'Q', 'q'},
+        {KMOD_LSHIFT, '1', 0},
+        {KMOD_CAPS, '1', '1'},
+        {KMOD_LSHIFT, VK_ESCAPE, 27},
     };
     const HWND window = CreateTestWindow();
     for (const Case& c : cases)

@@ -90,11 +90,12 @@ protected:
 
     // A hidden window of the test class, destroyed at the end of the test if
     // the test leaves it.
-    HWND CreateTestWindow(int i_width = CW_USEDEFAULT, int i_height = CW_USEDEFAULT, const char* i_title = "Test Window")
+    HWND CreateTestWindow(
+        int i_width = CW_USEDEFAULT, int i_height = CW_USEDEFAULT, const char* i_title = "Test Window")
     {
-        const HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, className, i_title,
-            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, i_width, i_height, nullptr,
-            nullptr, GetModuleHandleA(nullptr), nullptr);
+        const HWND window =
+            CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, className, i_title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                CW_USEDEFAULT, CW_USEDEFAULT, i_width, i_height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         if (window)
         {
             m_windows.push_back(window);

@@ -63,8 +63,8 @@ TEST_F(WindowClassTest, UnregisteringAnUnknownClassFails)
 
 TEST_F(WindowClassTest, CreatingAWindowOfAnUnknownClassFails)
 {
-    EXPECT_EQ(CreateWindowExA(0, "Never Registered", "Title", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExA(0, "Never Registered", "Title", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr),
         nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
@@ -190,8 +190,8 @@ TEST_F(WindowTest, AProcedureMayDestroyWindowsWhileItsOwnIsDestroyed)
     WNDCLASSEXA description = ClassDescription("Nested Destruction Class");
     description.lpfnWndProc = DestroyOtherOnDestroy;
     ASSERT_NE(RegisterClassExA(&description), 0);
-    const HWND first = CreateWindowExA(0, "Nested Destruction Class", "First", WS_CAPTION, CW_USEDEFAULT,
-        CW_USEDEFAULT, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND first = CreateWindowExA(0, "Nested Destruction Class", "First", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT,
+        200, 100, nullptr, nullptr, nullptr, nullptr);
     s_otherWindow = CreateTestWindow(200, 100);
     const HWND other = s_otherWindow;
     ASSERT_NE(first, nullptr);

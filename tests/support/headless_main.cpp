@@ -75,11 +75,17 @@ void UsePrivateTemporaryFolder()
 bool MatchesPattern(const char* i_pattern, const char* i_name)
 {
     if (*i_pattern == '\0' || *i_pattern == ':')
+    {
         return *i_name == '\0';
+    }
     if (*i_pattern == '*')
+    {
         return MatchesPattern(i_pattern + 1, i_name) || (*i_name != '\0' && MatchesPattern(i_pattern, i_name + 1));
+    }
     if (*i_name == '\0' || (*i_pattern != '?' && *i_pattern != *i_name))
+    {
         return false;
+    }
     return MatchesPattern(i_pattern + 1, i_name + 1);
 }
 
@@ -88,10 +94,14 @@ bool MatchesList(const std::string& i_patterns, const std::string& i_name)
     for (std::size_t start = 0; start <= i_patterns.size();)
     {
         if (MatchesPattern(i_patterns.c_str() + start, i_name.c_str()))
+        {
             return true;
+        }
         const std::size_t colon = i_patterns.find(':', start);
         if (colon == std::string::npos)
+        {
             break;
+        }
         start = colon + 1;
     }
     return false;
@@ -104,7 +114,9 @@ std::vector<std::string> SelectedTests()
     std::string positive = filter.substr(0, dash);
     const std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
     if (positive.empty())
+    {
         positive = "*";
+    }
     const bool alsoDisabled = GTEST_FLAG_GET(also_run_disabled_tests);
 
     std::vector<std::string> selected;
@@ -119,7 +131,9 @@ std::vector<std::string> SelectedTests()
             const std::string name = suiteName + "." + testName;
             const bool disabled = suiteName.rfind("DISABLED_", 0) == 0 || testName.rfind("DISABLED_", 0) == 0;
             if ((!disabled || alsoDisabled) && MatchesList(positive, name) && !MatchesList(negative, name))
+            {
                 selected.push_back(name);
+            }
         }
     }
     return selected;
@@ -145,7 +159,9 @@ void EndChildThenDie(int i_signal)
 {
     const pid_t child = s_runningChild;
     if (child > 0)
+    {
         kill(-child, SIGKILL);
+    }
     signal(i_signal, SIG_DFL);
     raise(i_signal);
 }
@@ -157,7 +173,9 @@ void EndChildrenWithRunner()
         struct sigaction current = {};
         // A signal the runner was started ignoring stays ignored (nohup).
         if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+        {
             continue;
+        }
         signal(number, EndChildThenDie);
     }
 }
@@ -181,7 +199,9 @@ void WatchRunner(const char* i_runnerPid)
     signal(ParentDeathSignal(), EndOwnProcessGroup);
     prctl(PR_SET_PDEATHSIG, ParentDeathSignal());
     if (getppid() != static_cast<pid_t>(std::atol(i_runnerPid)))
+    {
         kill(0, SIGKILL);
+    }
     // A death test started again from this executable watches this process.
     setenv(childMarker, std::to_string(getpid()).c_str(), 1);
 }
@@ -197,14 +217,16 @@ enum class Outcome
 // own, with the caller's other arguments. Its output is collected in
 // o_output, and also copied to standard output as it comes when i_echo is
 // set. A child still running at the time limit is ended with its group.
-Outcome RunInChild(const std::string& i_test, const std::vector<std::string>& i_arguments, bool i_echo,
-    std::string* o_output)
+Outcome RunInChild(
+    const std::string& i_test, const std::vector<std::string>& i_arguments, bool i_echo, std::string* o_output)
 {
     std::vector<std::string> arguments = i_arguments;
     arguments.push_back("--gtest_filter=" + i_test);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
+    {
         argv.push_back(argument.data());
+    }
     argv.push_back(nullptr);
 
     int output[2];
@@ -224,7 +246,9 @@ Outcome RunInChild(const std::string& i_test, const std::vector<std::string>& i_
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU, SIGXFSZ})
+    {
         sigaddset(&defaults, number);
+    }
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
@@ -268,7 +292,8 @@ Outcome RunInChild(const std::string& i_test, const std::vector<std::string>& i_
         siginfo_t state = {};
         // WNOWAIT: the child stays a zombie, so its group id stays its own
         // until the group is ended below.
-        ended = waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT) == 0 && state.si_pid == child;
+        ended =
+            waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT) == 0 && state.si_pid == child;
         if (!ended && std::chrono::steady_clock::now() >= deadline)
         {
             timedOut = true;
@@ -284,14 +309,18 @@ Outcome RunInChild(const std::string& i_test, const std::vector<std::string>& i_
     {
         pollfd readable = {output[0], POLLIN, 0};
         if (poll(&readable, 1, 0) <= 0)
+        {
             break;
+        }
         char buffer[4096];
         count = read(output[0], buffer, sizeof(buffer));
         if (count > 0)
         {
             o_output->append(buffer, static_cast<std::size_t>(count));
             if (i_echo)
+            {
                 std::fwrite(buffer, 1, static_cast<std::size_t>(count), stdout);
+            }
         }
     }
     close(output[0]);
@@ -348,17 +377,23 @@ int RunEachInChild(const std::vector<std::string>& i_tests, const std::vector<st
         // Only a failing test's output is shown: it says why. A test that
         // ran out of time has shown it already.
         if (outcome == Outcome::Failed)
+        {
             std::cout << output << std::flush;
+        }
         std::printf("[  FAILED  ] %s\n", test.c_str());
         failed.push_back(test);
     }
     std::printf("[==========] %zu tests ran.\n", i_tests.size());
     std::printf("[  PASSED  ] %zu tests.\n", i_tests.size() - failed.size());
     if (failed.empty())
+    {
         return 0;
+    }
     std::printf("[  FAILED  ] %zu tests, listed below:\n", failed.size());
     for (const std::string& test : failed)
+    {
         std::printf("[  FAILED  ] %s\n", test.c_str());
+    }
     return 1;
 }
 }
@@ -375,7 +410,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
     {
         if (i == 0 || std::strncmp(argv[i], "--gtest_filter", 14) != 0)
+        {
             childArguments.push_back(argv[i]);
+        }
     }
     testing::InitGoogleTest(&argc, argv);
 
@@ -386,10 +423,14 @@ int main(int argc, char** argv)
     }
     const std::vector<std::string> tests = GTEST_FLAG_GET(list_tests) ? std::vector<std::string>() : SelectedTests();
     if (tests.empty())
+    {
         return RUN_ALL_TESTS();
+    }
     setenv(childMarker, std::to_string(getpid()).c_str(), 1);
     EndChildrenWithRunner();
     if (tests.size() == 1)
+    {
         return RunOneInChild(tests[0], childArguments);
+    }
     return RunEachInChild(tests, childArguments);
 }

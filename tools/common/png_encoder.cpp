@@ -73,8 +73,7 @@ std::vector<std::uint8_t> PngEncoder::Encode(
     std::uint32_t i_width, std::uint32_t i_height, unsigned i_channels, const std::vector<std::uint8_t>& i_pixels)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(i_width) * i_channels;
-    if (i_width == 0 || i_height == 0 || (i_channels != 3 && i_channels != 4) ||
-        i_pixels.size() != rowBytes * i_height)
+    if (i_width == 0 || i_height == 0 || (i_channels != 3 && i_channels != 4) || i_pixels.size() != rowBytes * i_height)
     {
         return {};
     }

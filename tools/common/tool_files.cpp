@@ -37,8 +37,8 @@ bool ToolFiles::ReadFile(const std::string& i_path, std::string* o_contents, std
     return true;
 }
 
-bool ToolFiles::WriteFileAtomically(const std::string& i_path, const void* i_bytes, std::size_t i_size,
-                                    std::string* o_error)
+bool ToolFiles::WriteFileAtomically(
+    const std::string& i_path, const void* i_bytes, std::size_t i_size, std::string* o_error)
 {
     const std::string temporaryPath = i_path + ".partial";
     std::FILE* file = std::fopen(temporaryPath.c_str(), "wb");
@@ -64,8 +64,8 @@ bool ToolFiles::WriteFileAtomically(const std::string& i_path, const void* i_byt
     return true;
 }
 
-bool ToolFiles::WriteFileAtomically(const std::string& i_path, const std::vector<std::uint8_t>& i_bytes,
-                                    std::string* o_error)
+bool ToolFiles::WriteFileAtomically(
+    const std::string& i_path, const std::vector<std::uint8_t>& i_bytes, std::string* o_error)
 {
     return WriteFileAtomically(i_path, i_bytes.data(), i_bytes.size(), o_error);
 }

@@ -10,10 +10,22 @@ namespace
 {
 // The standard 16-colour palette of 4-bit icons.
 const Icon::Rgba s_sixteenColors[16] = {
-    {0, 0, 0, 255},       {128, 0, 0, 255},   {0, 128, 0, 255},   {128, 128, 0, 255},
-    {0, 0, 128, 255},     {128, 0, 128, 255}, {0, 128, 128, 255}, {192, 192, 192, 255},
-    {128, 128, 128, 255}, {255, 0, 0, 255},   {0, 255, 0, 255},   {255, 255, 0, 255},
-    {0, 0, 255, 255},     {255, 0, 255, 255}, {0, 255, 255, 255}, {255, 255, 255, 255},
+    {0, 0, 0, 255},
+    {128, 0, 0, 255},
+    {0, 128, 0, 255},
+    {128, 128, 0, 255},
+    {0, 0, 128, 255},
+    {128, 0, 128, 255},
+    {0, 128, 128, 255},
+    {192, 192, 192, 255},
+    {128, 128, 128, 255},
+    {255, 0, 0, 255},
+    {0, 255, 0, 255},
+    {255, 255, 0, 255},
+    {0, 0, 255, 255},
+    {255, 0, 255, 255},
+    {0, 255, 255, 255},
+    {255, 255, 255, 255},
 };
 
 // 256 colours: a 6 x 6 x 6 cube and a ramp of 40 greys.
@@ -156,8 +168,8 @@ std::vector<std::uint8_t> EncodeImage(const Icon::Design& i_design, const IconBu
 
 const std::vector<IconBuild::ImageFormat>& IconBuild::GameIconFormats()
 {
-    static const std::vector<ImageFormat> s_formats = {{32, 4}, {16, 4}, {48, 8}, {32, 8},
-                                                       {16, 8}, {48, 32}, {32, 32}, {16, 32}};
+    static const std::vector<ImageFormat> s_formats = {
+        {32, 4}, {16, 4}, {48, 8}, {32, 8}, {16, 8}, {48, 32}, {32, 32}, {16, 32}};
     return s_formats;
 }
 
@@ -196,8 +208,8 @@ std::vector<std::uint8_t> IconBuild::EncodeIcon(const Icon::Design& i_design, co
 bool IconBuild::BuildIconFile(const std::string& i_sourcePath, const std::string& i_outputPath, std::string* o_error)
 {
     Icon::Design design;
-    return Icon::ReadDesign(i_sourcePath, &design, o_error) &&
-           ToolFiles::WriteFileAtomically(i_outputPath, EncodeIcon(design, GameIconFormats()), o_error);
+    return Icon::ReadDesign(i_sourcePath, &design, o_error)
+           && ToolFiles::WriteFileAtomically(i_outputPath, EncodeIcon(design, GameIconFormats()), o_error);
 }
 
 bool IconBuild::BuildThemeIcons(

@@ -11,7 +11,8 @@ bool Covers(const Icon::Shape& i_shape, float i_x, float i_y)
     const float* v = i_shape.values;
     switch (i_shape.kind)
     {
-    case Icon::ShapeKind::Rectangle: return i_x >= v[0] && i_x < v[2] && i_y >= v[1] && i_y < v[3];
+    case Icon::ShapeKind::Rectangle:
+        return i_x >= v[0] && i_x < v[2] && i_y >= v[1] && i_y < v[3];
     case Icon::ShapeKind::RoundedRectangle:
     {
         if (!(i_x >= v[0] && i_x < v[2] && i_y >= v[1] && i_y < v[3]))
@@ -85,8 +86,7 @@ bool ReadShape(lua_State* i_state, Icon::Shape* o_shape, std::string* o_problem)
     lua_getfield(i_state, -1, "color");
     const std::size_t channels = lua_istable(i_state, -1) ? lua_rawlen(i_state, -1) : 0;
     lua_pop(i_state, 1);
-    if ((channels != 3 && channels != 4) ||
-        !LuaDescription::GetNumbers(i_state, "color", channels, &color, o_problem))
+    if ((channels != 3 && channels != 4) || !LuaDescription::GetNumbers(i_state, "color", channels, &color, o_problem))
     {
         *o_problem = "\"color\" must be 3 or 4 numbers from 0 to 255";
         return false;

@@ -19,9 +19,8 @@ int main(int argc, char** argv)
     }
     else
     {
-        std::fprintf(stderr,
-            "usage: icontool <icon design .lua> <output .ico>\n"
-            "       icontool --theme <icon design .lua> <theme folder> <name>\n");
+        std::fprintf(stderr, "usage: icontool <icon design .lua> <output .ico>\n"
+                             "       icontool --theme <icon design .lua> <theme folder> <name>\n");
         return 2;
     }
     if (!isBuilt)

@@ -53,17 +53,17 @@ bool LuaDescription::RunFile(lua_State* i_state, const std::string& i_path, std:
     }
     if (lua_gettop(i_state) != 1 || !lua_istable(i_state, 1))
     {
-        *o_error = i_path + ": the file must return exactly one table (it returned " +
-                   std::to_string(lua_gettop(i_state)) + " values" +
-                   (lua_gettop(i_state) >= 1 ? std::string(", the first a ") + luaL_typename(i_state, 1) : "") + ")";
+        *o_error = i_path + ": the file must return exactly one table (it returned "
+                   + std::to_string(lua_gettop(i_state)) + " values"
+                   + (lua_gettop(i_state) >= 1 ? std::string(", the first a ") + luaL_typename(i_state, 1) : "") + ")";
         lua_settop(i_state, 0);
         return false;
     }
     return true;
 }
 
-bool LuaDescription::GetNumbers(lua_State* i_state, const char* i_field, std::size_t i_count,
-                                std::vector<double>* o_values, std::string* o_problem)
+bool LuaDescription::GetNumbers(
+    lua_State* i_state, const char* i_field, std::size_t i_count, std::vector<double>* o_values, std::string* o_problem)
 {
     lua_getfield(i_state, -1, i_field);
     const bool isTable = lua_istable(i_state, -1);
@@ -103,8 +103,8 @@ bool LuaDescription::GetNumber(lua_State* i_state, const char* i_field, double* 
     return ok;
 }
 
-bool LuaDescription::GetOptionalNumber(lua_State* i_state, const char* i_field, double i_default, double* o_value,
-                                       std::string* o_problem)
+bool LuaDescription::GetOptionalNumber(
+    lua_State* i_state, const char* i_field, double i_default, double* o_value, std::string* o_problem)
 {
     lua_getfield(i_state, -1, i_field);
     const bool isNil = lua_isnil(i_state, -1);

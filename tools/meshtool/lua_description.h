@@ -33,10 +33,10 @@ bool RunFile(lua_State* i_state, const std::string& i_path, std::string* o_error
 // Field readers for the table on top of the stack. Each leaves the stack as it
 // found it. o_problem says what is wrong, without the file name.
 bool GetNumbers(lua_State* i_state, const char* i_field, std::size_t i_count, std::vector<double>* o_values,
-                std::string* o_problem);
+    std::string* o_problem);
 bool GetNumber(lua_State* i_state, const char* i_field, double* o_value, std::string* o_problem);
-bool GetOptionalNumber(lua_State* i_state, const char* i_field, double i_default, double* o_value,
-                       std::string* o_problem);
+bool GetOptionalNumber(
+    lua_State* i_state, const char* i_field, double i_default, double* o_value, std::string* o_problem);
 }
 
 #endif

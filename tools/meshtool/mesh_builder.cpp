@@ -36,12 +36,12 @@ bool ReadVertex(lua_State* i_state, MeshBuild::Vertex* o_vertex, std::string* o_
         return false;
     }
     std::vector<double> color;
-    if (!ReadFloats(i_state, "position", 3, o_vertex->position, o_problem) ||
-        !LuaDescription::GetNumbers(i_state, "color", 4, &color, o_problem) ||
-        !ReadFloats(i_state, "uv", 2, o_vertex->uv, o_problem) ||
-        !ReadFloats(i_state, "normal", 3, o_vertex->normal, o_problem) ||
-        !ReadFloats(i_state, "tangent", 3, o_vertex->tangent, o_problem) ||
-        !ReadFloats(i_state, "binormal", 3, o_vertex->binormal, o_problem))
+    if (!ReadFloats(i_state, "position", 3, o_vertex->position, o_problem)
+        || !LuaDescription::GetNumbers(i_state, "color", 4, &color, o_problem)
+        || !ReadFloats(i_state, "uv", 2, o_vertex->uv, o_problem)
+        || !ReadFloats(i_state, "normal", 3, o_vertex->normal, o_problem)
+        || !ReadFloats(i_state, "tangent", 3, o_vertex->tangent, o_problem)
+        || !ReadFloats(i_state, "binormal", 3, o_vertex->binormal, o_problem))
     {
         return false;
     }
@@ -60,8 +60,8 @@ bool ReadVertex(lua_State* i_state, MeshBuild::Vertex* o_vertex, std::string* o_
 // Reads the list field of the table on top of the stack, calling i_readOne
 // with each entry pushed. Problems name the entry (1-based, as in Lua).
 template <typename ReadOne>
-bool ReadList(lua_State* i_state, const char* i_field, const std::string& i_path, ReadOne i_readOne,
-              std::string* o_error)
+bool ReadList(
+    lua_State* i_state, const char* i_field, const std::string& i_path, ReadOne i_readOne, std::string* o_error)
 {
     lua_getfield(i_state, -1, i_field);
     if (!lua_istable(i_state, -1))
@@ -102,7 +102,8 @@ bool MeshBuild::ReadDescription(const std::string& i_path, Mesh* o_mesh, std::st
     const bool listsRead =
         ReadList(
             state, "vertices", i_path,
-            [&](std::string* o_problem) {
+            [&](std::string* o_problem)
+            {
                 Vertex vertex;
                 if (!ReadVertex(state, &vertex, o_problem))
                 {
@@ -111,15 +112,16 @@ bool MeshBuild::ReadDescription(const std::string& i_path, Mesh* o_mesh, std::st
                 o_mesh->vertices.push_back(vertex);
                 return true;
             },
-            o_error) &&
-        ReadList(
+            o_error)
+        && ReadList(
             state, "indices", i_path,
-            [&](std::string* o_problem) {
+            [&](std::string* o_problem)
+            {
                 const double index = lua_type(state, -1) == LUA_TNUMBER ? lua_tonumber(state, -1) : -1;
                 if (index < 0 || index != std::floor(index) || index >= double(o_mesh->vertices.size()))
                 {
-                    *o_problem = "must be a whole number from 0 to the vertex count - 1 (" +
-                                 std::to_string(o_mesh->vertices.size()) + " vertices)";
+                    *o_problem = "must be a whole number from 0 to the vertex count - 1 ("
+                                 + std::to_string(o_mesh->vertices.size()) + " vertices)";
                     return false;
                 }
                 o_mesh->indices.push_back(static_cast<std::uint32_t>(index));
@@ -132,8 +134,8 @@ bool MeshBuild::ReadDescription(const std::string& i_path, Mesh* o_mesh, std::st
     }
     if (o_mesh->indices.empty() || o_mesh->indices.size() % 3 != 0)
     {
-        *o_error = i_path + ": the index count (" + std::to_string(o_mesh->indices.size()) +
-                   ") must be a positive multiple of 3";
+        *o_error = i_path + ": the index count (" + std::to_string(o_mesh->indices.size())
+                   + ") must be a positive multiple of 3";
         return false;
     }
     return true;
@@ -178,6 +180,6 @@ std::vector<std::uint8_t> MeshBuild::Serialize(const Mesh& i_mesh)
 bool MeshBuild::BuildMeshFile(const std::string& i_sourcePath, const std::string& i_outputPath, std::string* o_error)
 {
     Mesh mesh;
-    return ReadDescription(i_sourcePath, &mesh, o_error) &&
-           ToolFiles::WriteFileAtomically(i_outputPath, Serialize(mesh), o_error);
+    return ReadDescription(i_sourcePath, &mesh, o_error)
+           && ToolFiles::WriteFileAtomically(i_outputPath, Serialize(mesh), o_error);
 }

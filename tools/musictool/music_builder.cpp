@@ -9,7 +9,8 @@ std::vector<std::uint8_t> MusicBuild::EncodeWav(const std::vector<std::int16_t>&
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(i_samples.size() * 2);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(44 + std::size_t(dataBytes));
-    auto tag = [&](const char* i_text) {
+    auto tag = [&](const char* i_text)
+    {
         for (int i = 0; i < 4; ++i)
         {
             bytes.push_back(static_cast<std::uint8_t>(i_text[i]));
@@ -46,8 +47,7 @@ bool MusicBuild::BuildMusic(const std::string& i_sourcePath, std::vector<std::ui
     return true;
 }
 
-bool MusicBuild::BuildMusicFile(const std::string& i_sourcePath, const std::string& i_outputPath,
-                                std::string* o_error)
+bool MusicBuild::BuildMusicFile(const std::string& i_sourcePath, const std::string& i_outputPath, std::string* o_error)
 {
     std::vector<std::uint8_t> wav;
     return BuildMusic(i_sourcePath, &wav, o_error) && ToolFiles::WriteFileAtomically(i_outputPath, wav, o_error);

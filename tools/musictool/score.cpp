@@ -44,7 +44,7 @@ bool Music::PitchFrequency(const std::string& i_name, double* o_frequency)
 }
 
 bool Music::ParseSequence(const std::string& i_sequence, Instrument i_instrument, std::vector<Note>* o_notes,
-                          double* o_beats, std::string* o_problem)
+    double* o_beats, std::string* o_problem)
 {
     std::istringstream events(i_sequence);
     std::string event;
@@ -79,7 +79,10 @@ bool Music::ParseSequence(const std::string& i_sequence, Instrument i_instrument
             note.lengthBeats = length;
             if (i_instrument == Instrument::Drums)
             {
-                note.drum = pitch == "k" ? Drum::Kick : pitch == "s" ? Drum::Snare : pitch == "h" ? Drum::HiHat : Drum::None;
+                note.drum = pitch == "k"   ? Drum::Kick
+                            : pitch == "s" ? Drum::Snare
+                            : pitch == "h" ? Drum::HiHat
+                                           : Drum::None;
                 if (note.drum == Drum::None)
                 {
                     *o_problem = where + "drums play k, s or h, not \"" + pitch + "\"";
@@ -107,10 +110,8 @@ bool ReadInstrument(const std::string& i_name, Music::Instrument* o_instrument)
     {
         const char* name;
         Music::Instrument instrument;
-    } instruments[] = {{"lead", Music::Instrument::Lead},
-                       {"bass", Music::Instrument::Bass},
-                       {"pad", Music::Instrument::Pad},
-                       {"drums", Music::Instrument::Drums}};
+    } instruments[] = {{"lead", Music::Instrument::Lead}, {"bass", Music::Instrument::Bass},
+        {"pad", Music::Instrument::Pad}, {"drums", Music::Instrument::Drums}};
     for (const auto& entry : instruments)
     {
         if (i_name == entry.name)
@@ -183,11 +184,11 @@ bool Music::ReadScore(const std::string& i_path, Score* o_score, std::string* o_
     }
     std::string problem;
     double sampleRate = 0, bars = 0, beatsPerBar = 0;
-    const bool headerRead = LuaDescription::GetNumber(state, "sampleRate", &sampleRate, &problem) &&
-                            LuaDescription::GetNumber(state, "tempo", &o_score->tempo, &problem) &&
-                            LuaDescription::GetNumber(state, "bars", &bars, &problem) &&
-                            LuaDescription::GetNumber(state, "beatsPerBar", &beatsPerBar, &problem) &&
-                            LuaDescription::GetOptionalNumber(state, "volume", 0.8, &o_score->volume, &problem);
+    const bool headerRead = LuaDescription::GetNumber(state, "sampleRate", &sampleRate, &problem)
+                            && LuaDescription::GetNumber(state, "tempo", &o_score->tempo, &problem)
+                            && LuaDescription::GetNumber(state, "bars", &bars, &problem)
+                            && LuaDescription::GetNumber(state, "beatsPerBar", &beatsPerBar, &problem)
+                            && LuaDescription::GetOptionalNumber(state, "volume", 0.8, &o_score->volume, &problem);
     if (!headerRead)
     {
         *o_error = i_path + ": " + problem;
@@ -198,9 +199,9 @@ bool Music::ReadScore(const std::string& i_path, Score* o_score, std::string* o_
         *o_error = i_path + ": \"sampleRate\" must be 22050 or 44100";
         return false;
     }
-    if (!(o_score->tempo >= 30 && o_score->tempo <= 300) || bars < 1 || bars > 64 || bars != std::floor(bars) ||
-        beatsPerBar < 1 || beatsPerBar > 16 || beatsPerBar != std::floor(beatsPerBar) ||
-        !(o_score->volume > 0 && o_score->volume <= 1))
+    if (!(o_score->tempo >= 30 && o_score->tempo <= 300) || bars < 1 || bars > 64 || bars != std::floor(bars)
+        || beatsPerBar < 1 || beatsPerBar > 16 || beatsPerBar != std::floor(beatsPerBar)
+        || !(o_score->volume > 0 && o_score->volume <= 1))
     {
         *o_error = i_path + ": tempo 30 to 300, 1 to 64 whole bars of 1 to 16 beats and a volume above 0 up to 1";
         return false;

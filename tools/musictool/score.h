@@ -56,8 +56,8 @@ bool PitchFrequency(const std::string& i_name, double* o_frequency);
 // of one or more pitches joined by '+' (or 'r' for a rest), '/', and a length
 // in beats. Drum tracks use k (kick), s (snare) and h (hi-hat) as pitches.
 // o_beats receives the total length.
-bool ParseSequence(const std::string& i_sequence, Instrument i_instrument, std::vector<Note>* o_notes,
-                   double* o_beats, std::string* o_problem);
+bool ParseSequence(const std::string& i_sequence, Instrument i_instrument, std::vector<Note>* o_notes, double* o_beats,
+    std::string* o_problem);
 
 // Runs the score file and checks it. Errors name the file.
 bool ReadScore(const std::string& i_path, Score* o_score, std::string* o_error);

@@ -29,10 +29,11 @@ double Decay(double i_time, double i_duration, int i_power)
 }
 
 // Attack, decay to a sustain level, and a linear release after the note ends.
-double Envelope(double i_time, double i_noteSeconds, double i_attack, double i_decay, double i_sustain,
-                double i_release)
+double Envelope(
+    double i_time, double i_noteSeconds, double i_attack, double i_decay, double i_sustain, double i_release)
 {
-    auto held = [&](double i_t) {
+    auto held = [&](double i_t)
+    {
         if (i_t < i_attack)
         {
             return i_t / i_attack;
@@ -72,17 +73,21 @@ double TailSeconds(Music::Instrument i_instrument)
 {
     switch (i_instrument)
     {
-    case Music::Instrument::Lead: return 0.25;
-    case Music::Instrument::Bass: return 0.08;
-    case Music::Instrument::Pad: return 0.6;
-    case Music::Instrument::Drums: return 0.4;
+    case Music::Instrument::Lead:
+        return 0.25;
+    case Music::Instrument::Bass:
+        return 0.08;
+    case Music::Instrument::Pad:
+        return 0.6;
+    case Music::Instrument::Drums:
+        return 0.4;
     }
     return 0;
 }
 
 // One sample of a note, i_sample samples after its start.
 double NoteSample(const Music::Track& i_track, const Music::Note& i_note, std::uint32_t i_noteIndex,
-                  std::uint32_t i_sample, double i_rate, double i_noteSeconds, double* io_phase)
+    std::uint32_t i_sample, double i_rate, double i_noteSeconds, double* io_phase)
 {
     const double t = i_sample / i_rate;
     const double f = i_note.frequency;
@@ -92,9 +97,9 @@ double NoteSample(const Music::Track& i_track, const Music::Note& i_note, std::u
     {
         // A soft bell-like organ: the upper partials fade faster than the fundamental.
         const double brightness = Decay(t, 0.6, 1);
-        const double tone = 0.6 * Music::SineOfCycles(f * t) + (0.22 * brightness + 0.05) * Music::SineOfCycles(2 * f * t) +
-                            0.08 * brightness * Music::SineOfCycles(3 * f * t) +
-                            0.03 * Music::SineOfCycles(4 * f * t + 0.25);
+        const double tone =
+            0.6 * Music::SineOfCycles(f * t) + (0.22 * brightness + 0.05) * Music::SineOfCycles(2 * f * t)
+            + 0.08 * brightness * Music::SineOfCycles(3 * f * t) + 0.03 * Music::SineOfCycles(4 * f * t + 0.25);
         return tone * Envelope(t, i_noteSeconds, 0.012, 0.2, 0.55, 0.2);
     }
     case Music::Instrument::Bass:
@@ -105,8 +110,8 @@ double NoteSample(const Music::Track& i_track, const Music::Note& i_note, std::u
     case Music::Instrument::Pad:
     {
         // Three slightly detuned voices and a quiet octave: a slow chorus.
-        const double tone = Music::SineOfCycles(f * 0.9965 * t) + Music::SineOfCycles(f * t) +
-                            Music::SineOfCycles(f * 1.0035 * t) + 0.3 * Music::SineOfCycles(2 * f * t);
+        const double tone = Music::SineOfCycles(f * 0.9965 * t) + Music::SineOfCycles(f * t)
+                            + Music::SineOfCycles(f * 1.0035 * t) + 0.3 * Music::SineOfCycles(2 * f * t);
         return tone / 3.3 * Envelope(t, i_noteSeconds, 0.3, 0.5, 0.8, 0.55);
     }
     case Music::Instrument::Drums:
@@ -121,13 +126,14 @@ double NoteSample(const Music::Track& i_track, const Music::Note& i_note, std::u
             return Music::SineOfCycles(*io_phase) * Decay(t, 0.38, 2);
         }
         case Music::Drum::Snare:
-            return 0.55 * Noise(i_sample, i_noteIndex + 17) * Decay(t, 0.18, 3) +
-                   0.4 * Music::SineOfCycles(185.0 * t) * Decay(t, 0.08, 2);
+            return 0.55 * Noise(i_sample, i_noteIndex + 17) * Decay(t, 0.18, 3)
+                   + 0.4 * Music::SineOfCycles(185.0 * t) * Decay(t, 0.08, 2);
         case Music::Drum::HiHat:
             // Differences of white noise: only the hiss.
-            return 0.35 * (Noise(i_sample, i_noteIndex + 29) - Noise(i_sample + 1, i_noteIndex + 29)) *
-                   Decay(t, 0.05, 2);
-        case Music::Drum::None: return 0;
+            return 0.35 * (Noise(i_sample, i_noteIndex + 29) - Noise(i_sample + 1, i_noteIndex + 29))
+                   * Decay(t, 0.05, 2);
+        case Music::Drum::None:
+            return 0;
         }
     }
     return 0;

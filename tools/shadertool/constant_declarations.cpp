@@ -81,11 +81,20 @@ bool ParseRegister(const std::string& i_text, ShaderBuild::ConstantDescription* 
     }
     switch (i_text[0])
     {
-    case 'c': io_constant->registerSet = ShaderBuild::RegisterSet::Float4; break;
-    case 'i': io_constant->registerSet = ShaderBuild::RegisterSet::Int4; break;
-    case 'b': io_constant->registerSet = ShaderBuild::RegisterSet::Bool; break;
-    case 's': io_constant->registerSet = ShaderBuild::RegisterSet::Sampler; break;
-    default: return false;
+    case 'c':
+        io_constant->registerSet = ShaderBuild::RegisterSet::Float4;
+        break;
+    case 'i':
+        io_constant->registerSet = ShaderBuild::RegisterSet::Int4;
+        break;
+    case 'b':
+        io_constant->registerSet = ShaderBuild::RegisterSet::Bool;
+        break;
+    case 's':
+        io_constant->registerSet = ShaderBuild::RegisterSet::Sampler;
+        break;
+    default:
+        return false;
     }
     unsigned long index;
     if (!ParseUnsigned(i_text.substr(1), 0xFFFF, &index))
@@ -100,8 +109,8 @@ bool ParseSize(const std::string& i_text, ShaderBuild::ConstantDescription* io_c
 {
     const std::size_t x = i_text.find('x');
     unsigned long rows, columns;
-    if (x == std::string::npos || !ParseUnsigned(i_text.substr(0, x), 0xFFFF, &rows) ||
-        !ParseUnsigned(i_text.substr(x + 1), 0xFFFF, &columns))
+    if (x == std::string::npos || !ParseUnsigned(i_text.substr(0, x), 0xFFFF, &rows)
+        || !ParseUnsigned(i_text.substr(x + 1), 0xFFFF, &columns))
     {
         return false;
     }
@@ -111,8 +120,8 @@ bool ParseSize(const std::string& i_text, ShaderBuild::ConstantDescription* io_c
 }
 
 // One declaration: the words after "constant".
-bool ParseDeclaration(const std::vector<std::string>& i_words, ShaderBuild::ConstantDescription* o_constant,
-                      std::string* o_problem)
+bool ParseDeclaration(
+    const std::vector<std::string>& i_words, ShaderBuild::ConstantDescription* o_constant, std::string* o_problem)
 {
     if (i_words.size() < 7)
     {
@@ -174,7 +183,7 @@ bool ParseDeclaration(const std::vector<std::string>& i_words, ShaderBuild::Cons
 }
 
 bool ShaderBuild::ParseConstantDeclarations(const std::string& i_fileName, const std::string& i_source,
-                                            std::vector<ConstantDescription>* o_constants, std::string* o_error)
+    std::vector<ConstantDescription>* o_constants, std::string* o_error)
 {
     o_constants->clear();
     std::istringstream lines(i_source);

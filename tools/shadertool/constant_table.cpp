@@ -23,10 +23,14 @@ std::uint16_t RegisterLimit(ShaderBuild::RegisterSet i_set)
 {
     switch (i_set)
     {
-    case ShaderBuild::RegisterSet::Float4: return 256;
-    case ShaderBuild::RegisterSet::Int4: return 16;
-    case ShaderBuild::RegisterSet::Bool: return 16;
-    case ShaderBuild::RegisterSet::Sampler: return 16;
+    case ShaderBuild::RegisterSet::Float4:
+        return 256;
+    case ShaderBuild::RegisterSet::Int4:
+        return 16;
+    case ShaderBuild::RegisterSet::Bool:
+        return 16;
+    case ShaderBuild::RegisterSet::Sampler:
+        return 16;
     }
     return 0;
 }
@@ -42,8 +46,8 @@ bool IsIdentifier(const std::string& i_name)
     {
         return false;
     }
-    return std::all_of(i_name.begin(), i_name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    return std::all_of(
+        i_name.begin(), i_name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // Registers a constant of this shape needs.
@@ -51,9 +55,12 @@ unsigned RegistersNeeded(const ShaderBuild::ConstantDescription& i_constant)
 {
     switch (i_constant.parameterClass)
     {
-    case ShaderBuild::ParameterClass::MatrixRows: return i_constant.rows;
-    case ShaderBuild::ParameterClass::MatrixColumns: return i_constant.columns;
-    default: return 1;
+    case ShaderBuild::ParameterClass::MatrixRows:
+        return i_constant.rows;
+    case ShaderBuild::ParameterClass::MatrixColumns:
+        return i_constant.columns;
+    default:
+        return 1;
     }
 }
 
@@ -77,7 +84,8 @@ bool ValidateOne(const ShaderBuild::ConstantDescription& i_constant, std::string
     const bool isObject = i_constant.parameterClass == ParameterClass::Object;
     if (isSamplerSet != isObject || isObject != IsSamplerType(i_constant.parameterType))
     {
-        *o_error = prefix + "samplers (and only samplers) use the sampler registers, the object class and a sampler type";
+        *o_error =
+            prefix + "samplers (and only samplers) use the sampler registers, the object class and a sampler type";
         return false;
     }
     switch (i_constant.parameterClass)
@@ -98,16 +106,19 @@ bool ValidateOne(const ShaderBuild::ConstantDescription& i_constant, std::string
         }
         break;
     case ParameterClass::MatrixRows:
-    case ParameterClass::MatrixColumns: break;
-    default: *o_error = prefix + "unknown class"; return false;
+    case ParameterClass::MatrixColumns:
+        break;
+    default:
+        *o_error = prefix + "unknown class";
+        return false;
     }
     const bool typeFitsSet =
-        (i_constant.registerSet == RegisterSet::Float4 &&
-         (i_constant.parameterType == ParameterType::Float || i_constant.parameterType == ParameterType::Int ||
-          i_constant.parameterType == ParameterType::Bool)) ||
-        (i_constant.registerSet == RegisterSet::Int4 && i_constant.parameterType == ParameterType::Int) ||
-        (i_constant.registerSet == RegisterSet::Bool && i_constant.parameterType == ParameterType::Bool) ||
-        isSamplerSet;
+        (i_constant.registerSet == RegisterSet::Float4
+            && (i_constant.parameterType == ParameterType::Float || i_constant.parameterType == ParameterType::Int
+                || i_constant.parameterType == ParameterType::Bool))
+        || (i_constant.registerSet == RegisterSet::Int4 && i_constant.parameterType == ParameterType::Int)
+        || (i_constant.registerSet == RegisterSet::Bool && i_constant.parameterType == ParameterType::Bool)
+        || isSamplerSet;
     if (!typeFitsSet)
     {
         *o_error = prefix + "its type does not fit its register set";
@@ -132,8 +143,8 @@ bool ValidateOne(const ShaderBuild::ConstantDescription& i_constant, std::string
         }
         if (i_constant.defaultValue.size() != std::size_t(i_constant.rows) * i_constant.columns)
         {
-            *o_error = prefix + "the default needs " + std::to_string(i_constant.rows * i_constant.columns) +
-                       " values (rows x columns)";
+            *o_error = prefix + "the default needs " + std::to_string(i_constant.rows * i_constant.columns)
+                       + " values (rows x columns)";
             return false;
         }
     }
@@ -211,8 +222,8 @@ bool ShaderBuild::IsSupportedVersionToken(std::uint32_t i_versionToken)
 std::string ShaderBuild::TargetName(std::uint32_t i_versionToken)
 {
     const bool isPixel = (i_versionToken & 0xFFFF0000) == 0xFFFF0000;
-    return std::string(isPixel ? "ps_" : "vs_") + std::to_string((i_versionToken >> 8) & 0xFF) + "_" +
-           std::to_string(i_versionToken & 0xFF);
+    return std::string(isPixel ? "ps_" : "vs_") + std::to_string((i_versionToken >> 8) & 0xFF) + "_"
+           + std::to_string(i_versionToken & 0xFF);
 }
 
 bool ShaderBuild::ValidateConstants(const std::vector<ConstantDescription>& i_constants, std::string* o_error)
@@ -232,9 +243,8 @@ bool ShaderBuild::ValidateConstants(const std::vector<ConstantDescription>& i_co
                 *o_error = "constant \"" + a.name + "\" is declared twice";
                 return false;
             }
-            const bool overlap = a.registerSet == b.registerSet &&
-                                 a.registerIndex < b.registerIndex + b.registerCount &&
-                                 b.registerIndex < a.registerIndex + a.registerCount;
+            const bool overlap = a.registerSet == b.registerSet && a.registerIndex < b.registerIndex + b.registerCount
+                                 && b.registerIndex < a.registerIndex + a.registerCount;
             if (overlap)
             {
                 *o_error = "constants \"" + b.name + "\" and \"" + a.name + "\" share registers";
@@ -246,8 +256,7 @@ bool ShaderBuild::ValidateConstants(const std::vector<ConstantDescription>& i_co
 }
 
 bool ShaderBuild::BuildConstantTableComment(std::uint32_t i_versionToken,
-                                            const std::vector<ConstantDescription>& i_constants,
-                                            std::vector<std::uint32_t>* o_tokens, std::string* o_error)
+    const std::vector<ConstantDescription>& i_constants, std::vector<std::uint32_t>* o_tokens, std::string* o_error)
 {
     if (!IsSupportedVersionToken(i_versionToken))
     {
@@ -266,8 +275,8 @@ bool ShaderBuild::BuildConstantTableComment(std::uint32_t i_versionToken,
     table.U32(i_versionToken);
     table.U32(static_cast<std::uint32_t>(i_constants.size()));
     table.U32(i_constants.empty() ? 0 : s_headerSize);  // ConstantInfo
-    table.U32(0);  // Flags
-    table.U32(0);  // Target
+    table.U32(0);                                       // Flags
+    table.U32(0);                                       // Target
 
     const std::uint32_t infoStart = table.Offset();
     for (std::size_t i = 0; i < i_constants.size(); ++i)
@@ -326,8 +335,7 @@ bool ShaderBuild::BuildConstantTableComment(std::uint32_t i_versionToken,
 }
 
 bool ShaderBuild::InsertConstantTable(const std::vector<std::uint32_t>& i_tokens,
-                                      const std::vector<ConstantDescription>& i_constants,
-                                      std::vector<std::uint32_t>* o_tokens, std::string* o_error)
+    const std::vector<ConstantDescription>& i_constants, std::vector<std::uint32_t>* o_tokens, std::string* o_error)
 {
     if (i_tokens.empty())
     {

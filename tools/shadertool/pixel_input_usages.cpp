@@ -9,9 +9,8 @@
 
 namespace
 {
-const char* const s_usageNames[] = {"position", "blendweight", "blendindices", "normal", "psize",
-                                    "texcoord", "tangent",     "binormal",     "tessfactor", "positiont",
-                                    "color",    "fog",         "depth",        "sample"};
+const char* const s_usageNames[] = {"position", "blendweight", "blendindices", "normal", "psize", "texcoord", "tangent",
+    "binormal", "tessfactor", "positiont", "color", "fog", "depth", "sample"};
 
 struct InputUsage
 {
@@ -45,8 +44,8 @@ bool ParseUsage(const std::string& i_suffix, InputUsage* o_usage)
 }
 
 // The input (v#) declarations of the source, in order.
-bool ReadInputDeclarations(const std::string& i_fileName, const std::string& i_source,
-                           std::vector<InputUsage>* o_inputs, std::string* o_error)
+bool ReadInputDeclarations(
+    const std::string& i_fileName, const std::string& i_source, std::vector<InputUsage>* o_inputs, std::string* o_error)
 {
     std::istringstream lines(i_source);
     std::string line;
@@ -60,8 +59,8 @@ bool ReadInputDeclarations(const std::string& i_fileName, const std::string& i_s
         }
         std::istringstream words(code);
         std::string instruction, destination;
-        if (!(words >> instruction >> destination) || instruction.compare(0, 4, "dcl_") != 0 ||
-            destination.size() < 2 || destination[0] != 'v' || !std::isdigit(static_cast<unsigned char>(destination[1])))
+        if (!(words >> instruction >> destination) || instruction.compare(0, 4, "dcl_") != 0 || destination.size() < 2
+            || destination[0] != 'v' || !std::isdigit(static_cast<unsigned char>(destination[1])))
         {
             continue;
         }
@@ -78,7 +77,7 @@ bool ReadInputDeclarations(const std::string& i_fileName, const std::string& i_s
 }
 
 bool ShaderBuild::FixPixelInputUsages(const std::string& i_fileName, const std::string& i_source,
-                                      std::vector<std::uint32_t>* io_tokens, std::string* o_error)
+    std::vector<std::uint32_t>* io_tokens, std::string* o_error)
 {
     if (io_tokens->empty() || (*io_tokens)[0] != 0xFFFF0300)
     {

@@ -22,12 +22,11 @@ std::string DescribeAssemblerError(const std::string& i_fileName, const MOJOSHAD
 }
 
 bool ShaderBuild::BuildShader(const std::string& i_fileName, const std::string& i_source,
-                              const std::vector<ConstantDescription>& i_constants, std::vector<std::uint8_t>* o_bytes,
-                              std::string* o_error)
+    const std::vector<ConstantDescription>& i_constants, std::vector<std::uint8_t>* o_bytes, std::string* o_error)
 {
-    const MOJOSHADER_parseData* assembled = MOJOSHADER_assemble(
-        i_fileName.c_str(), i_source.data(), static_cast<unsigned>(i_source.size()), nullptr, 0, nullptr, 0, nullptr,
-        0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const MOJOSHADER_parseData* assembled =
+        MOJOSHADER_assemble(i_fileName.c_str(), i_source.data(), static_cast<unsigned>(i_source.size()), nullptr, 0,
+            nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (assembled->error_count > 0)
     {
         *o_error = DescribeAssemblerError(i_fileName, assembled->errors[0]);
@@ -61,19 +60,19 @@ bool ShaderBuild::BuildShader(const std::string& i_fileName, const std::string& 
 }
 
 bool ShaderBuild::BuildShaderFromSource(const std::string& i_fileName, const std::string& i_source,
-                                        std::vector<std::uint8_t>* o_bytes, std::string* o_error)
+    std::vector<std::uint8_t>* o_bytes, std::string* o_error)
 {
     std::vector<ConstantDescription> constants;
-    return ParseConstantDeclarations(i_fileName, i_source, &constants, o_error) &&
-           BuildShader(i_fileName, i_source, constants, o_bytes, o_error);
+    return ParseConstantDeclarations(i_fileName, i_source, &constants, o_error)
+           && BuildShader(i_fileName, i_source, constants, o_bytes, o_error);
 }
 
-bool ShaderBuild::BuildShaderFile(const std::string& i_sourcePath, const std::string& i_outputPath,
-                                  std::string* o_error)
+bool ShaderBuild::BuildShaderFile(
+    const std::string& i_sourcePath, const std::string& i_outputPath, std::string* o_error)
 {
     std::string source;
     std::vector<std::uint8_t> bytes;
-    return ToolFiles::ReadFile(i_sourcePath, &source, o_error) &&
-           BuildShaderFromSource(i_sourcePath, source, &bytes, o_error) &&
-           ToolFiles::WriteFileAtomically(i_outputPath, bytes, o_error);
+    return ToolFiles::ReadFile(i_sourcePath, &source, o_error)
+           && BuildShaderFromSource(i_sourcePath, source, &bytes, o_error)
+           && ToolFiles::WriteFileAtomically(i_outputPath, bytes, o_error);
 }

@@ -77,33 +77,31 @@ bool ValidateConstants(const std::vector<ConstantDescription>& i_constants, std:
 
 // The whole CTAB comment: the comment token, 'CTAB' and the table.
 bool BuildConstantTableComment(std::uint32_t i_versionToken, const std::vector<ConstantDescription>& i_constants,
-                               std::vector<std::uint32_t>* o_tokens, std::string* o_error);
+    std::vector<std::uint32_t>* o_tokens, std::string* o_error);
 
 // Copies a token stream without its comments and with the constant table
 // right after the version token.
 bool InsertConstantTable(const std::vector<std::uint32_t>& i_tokens,
-                         const std::vector<ConstantDescription>& i_constants, std::vector<std::uint32_t>* o_tokens,
-                         std::string* o_error);
+    const std::vector<ConstantDescription>& i_constants, std::vector<std::uint32_t>* o_tokens, std::string* o_error);
 
 // Puts the usages of the source's ps_3_0 input declarations (dcl_texcoord1 v2...)
 // into the assembled declarations, which MojoShader's assembler leaves at
 // POSITION 0. Other shader versions are left alone.
 bool FixPixelInputUsages(const std::string& i_fileName, const std::string& i_source,
-                         std::vector<std::uint32_t>* io_tokens, std::string* o_error);
+    std::vector<std::uint32_t>* io_tokens, std::string* o_error);
 
 // Reads the "// constant" lines of a source. Errors name i_fileName and the line.
 bool ParseConstantDeclarations(const std::string& i_fileName, const std::string& i_source,
-                               std::vector<ConstantDescription>* o_constants, std::string* o_error);
+    std::vector<ConstantDescription>* o_constants, std::string* o_error);
 
 // Assembles the source and adds the constant table. i_fileName is only used in
 // messages.
 bool BuildShader(const std::string& i_fileName, const std::string& i_source,
-                 const std::vector<ConstantDescription>& i_constants, std::vector<std::uint8_t>* o_bytes,
-                 std::string* o_error);
+    const std::vector<ConstantDescription>& i_constants, std::vector<std::uint8_t>* o_bytes, std::string* o_error);
 
 // Both of the above from a source text.
 bool BuildShaderFromSource(const std::string& i_fileName, const std::string& i_source,
-                           std::vector<std::uint8_t>* o_bytes, std::string* o_error);
+    std::vector<std::uint8_t>* o_bytes, std::string* o_error);
 
 // Source file -> .shd file; on any failure no output file is written.
 bool BuildShaderFile(const std::string& i_sourcePath, const std::string& i_outputPath, std::string* o_error);

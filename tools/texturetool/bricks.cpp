@@ -68,8 +68,8 @@ Texture::Image Texture::MakeBricks(const BrickParameters& i_parameters)
             if (i_parameters.active)
             {
                 color = Mix(Scale(color, 1.3f), i_parameters.glow, 0.15f);
-                const float border = float(std::min(std::min(x, y), std::min(i_parameters.size - 1 - x,
-                                                                             i_parameters.size - 1 - y)));
+                const float border =
+                    float(std::min(std::min(x, y), std::min(i_parameters.size - 1 - x, i_parameters.size - 1 - y)));
                 const float glow = 1.0f - SmoothStep(0.0f, 28.0f, border);
                 color = Mix(color, i_parameters.glow, 0.9f * glow * glow);
                 if (border >= 3 && border <= 5)
@@ -97,9 +97,9 @@ Texture::Image Texture::MakeBrickHeights(const BrickParameters& i_parameters)
         {
             const BrickTexel texel = LocateBrick(i_parameters, x, y);
             const float grain = FractalNoise(x / 8.0f, y / 8.0f, period, 3, i_parameters.seed + 11);
-            const float height = texel.isMortar ? 0.15f + 0.1f * grain
-                                                : 0.6f + 0.3f * SmoothStep(0.0f, 4.0f, texel.edgeDistance) +
-                                                      0.1f * grain;
+            const float height = texel.isMortar
+                                     ? 0.15f + 0.1f * grain
+                                     : 0.6f + 0.3f * SmoothStep(0.0f, 4.0f, texel.edgeDistance) + 0.1f * grain;
             image.At(x, y) = {height, height, height, 1};
         }
     }

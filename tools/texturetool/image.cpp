@@ -8,7 +8,7 @@
 Texture::Color Texture::Mix(const Color& i_from, const Color& i_to, float i_amount)
 {
     return {i_from.r + (i_to.r - i_from.r) * i_amount, i_from.g + (i_to.g - i_from.g) * i_amount,
-            i_from.b + (i_to.b - i_from.b) * i_amount, i_from.a + (i_to.a - i_from.a) * i_amount};
+        i_from.b + (i_to.b - i_from.b) * i_amount, i_from.a + (i_to.a - i_from.a) * i_amount};
 }
 
 Texture::Color Texture::Scale(const Color& i_color, float i_factor)
@@ -28,7 +28,9 @@ float Texture::SmoothStep(float i_edge0, float i_edge1, float i_value)
 }
 
 Texture::Image::Image(unsigned i_width, unsigned i_height)
-    : m_width(i_width), m_height(i_height), m_pixels(std::size_t(i_width) * i_height, Color{0, 0, 0, 1})
+    : m_width(i_width),
+      m_height(i_height),
+      m_pixels(std::size_t(i_width) * i_height, Color{0, 0, 0, 1})
 {
 }
 

@@ -33,7 +33,7 @@ float RoundedCoverage(unsigned i_x, unsigned i_y, float i_width, float i_height,
 
 // Marks the texels covered by the letters of one line.
 bool RasteriseLine(const Texture::LogoParameters& i_parameters, const Texture::LogoLine& i_line,
-                   std::vector<unsigned char>* io_mask, unsigned* o_bottom, std::string* o_problem)
+    std::vector<unsigned char>* io_mask, unsigned* o_bottom, std::string* o_problem)
 {
     unsigned columns = 0;
     unsigned rows = 0;
@@ -84,16 +84,15 @@ bool RasteriseLine(const Texture::LogoParameters& i_parameters, const Texture::L
     return true;
 }
 
-bool Near(const std::vector<unsigned char>& i_mask, unsigned i_width, unsigned i_height, int i_x, int i_y,
-          int i_radius)
+bool Near(const std::vector<unsigned char>& i_mask, unsigned i_width, unsigned i_height, int i_x, int i_y, int i_radius)
 {
     for (int dy = -i_radius; dy <= i_radius; ++dy)
     {
         for (int dx = -i_radius; dx <= i_radius; ++dx)
         {
             const int x = i_x + dx, y = i_y + dy;
-            if (x >= 0 && y >= 0 && x < int(i_width) && y < int(i_height) && dx * dx + dy * dy <= i_radius * i_radius &&
-                i_mask[std::size_t(y) * i_width + std::size_t(x)])
+            if (x >= 0 && y >= 0 && x < int(i_width) && y < int(i_height) && dx * dx + dy * dy <= i_radius * i_radius
+                && i_mask[std::size_t(y) * i_width + std::size_t(x)])
             {
                 return true;
             }
@@ -153,7 +152,7 @@ bool Texture::MakeLogo(const LogoParameters& i_parameters, Image* o_image, std::
             const float radius = float(i_parameters.cornerRadius);
             const float outer = RoundedCoverage(x, y, float(width), float(height), 0.0f, radius);
             const float inner = RoundedCoverage(x, y, float(width), float(height), float(i_parameters.borderWidth),
-                                                std::max(1.0f, radius - float(i_parameters.borderWidth)));
+                std::max(1.0f, radius - float(i_parameters.borderWidth)));
             const float along = (float(y) + 0.5f) / float(height);
             Color color = Mix(i_parameters.panelTop, i_parameters.panelBottom, along);
             // Border where the outer shape covers and the inner one does not.
@@ -176,8 +175,8 @@ bool Texture::MakeLogo(const LogoParameters& i_parameters, Image* o_image, std::
             {
                 // Drop shadow down and to the right, then an outline around the letters.
                 const int shadow = 3;
-                const bool inShadow = int(x) >= shadow && int(y) >= shadow &&
-                                      letters[std::size_t(y - shadow) * width + (x - shadow)];
+                const bool inShadow =
+                    int(x) >= shadow && int(y) >= shadow && letters[std::size_t(y - shadow) * width + (x - shadow)];
                 if (Near(letters, width, height, int(x), int(y), 2))
                 {
                     color = Mix(color, i_parameters.outline, 1.0f);

@@ -31,8 +31,8 @@ public:
         }
         if (value != std::floor(value) || value < i_minimum || value > i_maximum)
         {
-            m_problem = std::string("\"") + i_field + "\" must be a whole number from " + std::to_string(i_minimum) +
-                        " to " + std::to_string(i_maximum);
+            m_problem = std::string("\"") + i_field + "\" must be a whole number from " + std::to_string(i_minimum)
+                        + " to " + std::to_string(i_maximum);
             return;
         }
         *io_value = unsigned(value);
@@ -47,8 +47,8 @@ public:
         }
         if (value < i_minimum || value > i_maximum)
         {
-            m_problem = std::string("\"") + i_field + "\" must be from " + std::to_string(i_minimum) + " to " +
-                        std::to_string(i_maximum);
+            m_problem = std::string("\"") + i_field + "\" must be from " + std::to_string(i_minimum) + " to "
+                        + std::to_string(i_maximum);
             return;
         }
         *io_value = float(value);
@@ -235,11 +235,13 @@ void ReadBrickParameters(FieldReader* io_reader, Texture::BrickParameters* o_par
     io_reader->Whole("seed", 0, 1000000, &o_parameters->seed);
     io_reader->Boolean("active", &o_parameters->active);
     io_reader->Colour("glow", &o_parameters->glow);
-    if (io_reader->Ok() && (o_parameters->size % 16 != 0 || o_parameters->size % o_parameters->rows != 0 ||
-                            o_parameters->size % (2 * o_parameters->bricksPerRow) != 0 ||
-                            2 * o_parameters->mortarWidth >= o_parameters->size / o_parameters->rows))
+    if (io_reader->Ok()
+        && (o_parameters->size % 16 != 0 || o_parameters->size % o_parameters->rows != 0
+            || o_parameters->size % (2 * o_parameters->bricksPerRow) != 0
+            || 2 * o_parameters->mortarWidth >= o_parameters->size / o_parameters->rows))
     {
-        io_reader->Fail("the size must be a multiple of 16 that splits into whole rows and half bricks, wider than the mortar");
+        io_reader->Fail(
+            "the size must be a multiple of 16 that splits into whole rows and half bricks, wider than the mortar");
     }
 }
 
@@ -266,20 +268,22 @@ void ReadLogoParameters(FieldReader* io_reader, lua_State* i_state, Texture::Log
     io_reader->Colour("border", &o_parameters->border);
     io_reader->Colour("outline", &o_parameters->outline);
     io_reader->Glyphs("glyphs", &o_parameters->glyphs);
-    io_reader->List("lines", [&](std::size_t) {
-        if (!lua_istable(i_state, -1))
+    io_reader->List("lines",
+        [&](std::size_t)
         {
-            io_reader->Fail("must be a table");
-            return;
-        }
-        Texture::LogoLine line;
-        io_reader->Text("text", &line.text);
-        io_reader->Whole("scale", 1, 64, &line.scale);
-        io_reader->Whole("top", 0, s_largestSize, &line.top);
-        io_reader->Colour("colorTop", &line.colorTop);
-        io_reader->Colour("colorBottom", &line.colorBottom);
-        o_parameters->lines.push_back(line);
-    });
+            if (!lua_istable(i_state, -1))
+            {
+                io_reader->Fail("must be a table");
+                return;
+            }
+            Texture::LogoLine line;
+            io_reader->Text("text", &line.text);
+            io_reader->Whole("scale", 1, 64, &line.scale);
+            io_reader->Whole("top", 0, s_largestSize, &line.top);
+            io_reader->Colour("colorTop", &line.colorTop);
+            io_reader->Colour("colorBottom", &line.colorBottom);
+            o_parameters->lines.push_back(line);
+        });
 }
 
 bool Generate(lua_State* i_state, Texture::Image* o_image, Texture::MipKind* o_mipKind, std::string* o_problem)
@@ -339,8 +343,7 @@ bool Generate(lua_State* i_state, Texture::Image* o_image, Texture::MipKind* o_m
 }
 }
 
-bool TextureBuild::BuildTexture(const std::string& i_sourcePath, std::vector<std::uint8_t>* o_dds,
-                                std::string* o_error)
+bool TextureBuild::BuildTexture(const std::string& i_sourcePath, std::vector<std::uint8_t>* o_dds, std::string* o_error)
 {
     LuaDescription::State lua;
     if (!LuaDescription::RunFile(lua.Get(), i_sourcePath, o_error))
@@ -359,8 +362,8 @@ bool TextureBuild::BuildTexture(const std::string& i_sourcePath, std::vector<std
     return true;
 }
 
-bool TextureBuild::BuildTextureFile(const std::string& i_sourcePath, const std::string& i_outputPath,
-                                    std::string* o_error)
+bool TextureBuild::BuildTextureFile(
+    const std::string& i_sourcePath, const std::string& i_outputPath, std::string* o_error)
 {
     std::vector<std::uint8_t> dds;
     return BuildTexture(i_sourcePath, &dds, o_error) && ToolFiles::WriteFileAtomically(i_outputPath, dds, o_error);

@@ -116,10 +116,8 @@ struct D3DXMATRIX : public D3DMATRIX
     D3DXMATRIX() = default;
     explicit D3DXMATRIX(const FLOAT* i_values);
     D3DXMATRIX(const D3DMATRIX& i_matrix);
-    D3DXMATRIX(FLOAT i_11, FLOAT i_12, FLOAT i_13, FLOAT i_14,
-               FLOAT i_21, FLOAT i_22, FLOAT i_23, FLOAT i_24,
-               FLOAT i_31, FLOAT i_32, FLOAT i_33, FLOAT i_34,
-               FLOAT i_41, FLOAT i_42, FLOAT i_43, FLOAT i_44);
+    D3DXMATRIX(FLOAT i_11, FLOAT i_12, FLOAT i_13, FLOAT i_14, FLOAT i_21, FLOAT i_22, FLOAT i_23, FLOAT i_24,
+        FLOAT i_31, FLOAT i_32, FLOAT i_33, FLOAT i_34, FLOAT i_41, FLOAT i_42, FLOAT i_43, FLOAT i_44);
 
     FLOAT& operator()(UINT i_row, UINT i_column);
     FLOAT operator()(UINT i_row, UINT i_column) const;
@@ -202,8 +200,7 @@ D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, c
 D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* pOut);
 D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ);
 // Rotation pQ1 followed by rotation pQ2.
-D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
-                                       const D3DXQUATERNION* pQ2);
+D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1, const D3DXQUATERNION* pQ2);
 // Angle in radians about the axis pV (normalised first).
 D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* pOut, const D3DXVECTOR3* pV, FLOAT Angle);
 
@@ -223,16 +220,15 @@ D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle);
 D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle);
 D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* pOut, const D3DXQUATERNION* pQ);
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT Aspect, FLOAT zn, FLOAT zf);
-D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
-                               const D3DXVECTOR3* pUp);
+D3DXMATRIX* D3DXMatrixLookAtLH(
+    D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt, const D3DXVECTOR3* pUp);
 // Msc^-1 * Msr^-1 * Ms * Msr * Msc * Mrc^-1 * Mr * Mrc * Mt; a null argument
 // stands for the identity, and without a scaling the scaling part is left
 // out. Msr^-1 is the rotation of the scaling rotation's conjugate, taken as
 // given: the inverse of Msr only when the quaternion is a unit one.
 D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* pOut, const D3DXVECTOR3* pScalingCenter,
-                                     const D3DXQUATERNION* pScalingRotation, const D3DXVECTOR3* pScaling,
-                                     const D3DXVECTOR3* pRotationCenter, const D3DXQUATERNION* pRotation,
-                                     const D3DXVECTOR3* pTranslation);
+    const D3DXQUATERNION* pScalingRotation, const D3DXVECTOR3* pScaling, const D3DXVECTOR3* pRotationCenter,
+    const D3DXQUATERNION* pRotation, const D3DXVECTOR3* pTranslation);
 
 // ---------------------------------------------------------------------------
 // Shader constant tables
@@ -378,31 +374,29 @@ struct ID3DXConstantTable : public IUnknown
     virtual HRESULT SetInt(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, INT n) = 0;
     virtual HRESULT SetIntArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const INT* pn, UINT Count) = 0;
     virtual HRESULT SetFloat(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, FLOAT f) = 0;
-    virtual HRESULT SetFloatArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const FLOAT* pf,
-                                  UINT Count) = 0;
+    virtual HRESULT SetFloatArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const FLOAT* pf, UINT Count) = 0;
     // A vector sets a vector's first element, spreads its four components
     // over the elements of an array of scalars, or pours them over a struct;
     // a matrix or an array of structs is left as it is (D3D_OK).
     // SetVectorArray sets one element per vector.
     virtual HRESULT SetVector(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector) = 0;
-    virtual HRESULT SetVectorArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector,
-                                   UINT Count) = 0;
+    virtual HRESULT SetVectorArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXVECTOR4* pVector, UINT Count) = 0;
     // A matrix sets the rows x columns corner of a matrix constant (by rows or
     // transposed by columns, as its class says), one row per element of an
     // array of vectors, or its 16 values over an array of scalars; of a
     // struct, see above. The array forms set one element per matrix; the
     // Transpose forms transpose first.
     virtual HRESULT SetMatrix(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix) = 0;
-    virtual HRESULT SetMatrixArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix,
-                                   UINT Count) = 0;
-    virtual HRESULT SetMatrixPointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
-                                          const D3DXMATRIX** ppMatrix, UINT Count) = 0;
-    virtual HRESULT SetMatrixTranspose(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
-                                       const D3DXMATRIX* pMatrix) = 0;
-    virtual HRESULT SetMatrixTransposeArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
-                                            const D3DXMATRIX* pMatrix, UINT Count) = 0;
-    virtual HRESULT SetMatrixTransposePointerArray(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant,
-                                                   const D3DXMATRIX** ppMatrix, UINT Count) = 0;
+    virtual HRESULT SetMatrixArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix, UINT Count) = 0;
+    virtual HRESULT SetMatrixPointerArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX** ppMatrix, UINT Count) = 0;
+    virtual HRESULT SetMatrixTranspose(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix) = 0;
+    virtual HRESULT SetMatrixTransposeArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX* pMatrix, UINT Count) = 0;
+    virtual HRESULT SetMatrixTransposePointerArray(
+        IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, const D3DXMATRIX** ppMatrix, UINT Count) = 0;
 };
 typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
 
@@ -427,7 +421,7 @@ HRESULT D3DXGetShaderConstantTable(const DWORD* pFunction, ID3DXConstantTable** 
 // that cannot be read fail with D3DXERR_INVALIDDATA.
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, IDirect3DTexture9** ppTexture);
 // The same from a file's bytes already in memory.
-HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
-                                          IDirect3DTexture9** ppTexture);
+HRESULT D3DXCreateTextureFromFileInMemory(
+    IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize, IDirect3DTexture9** ppTexture);
 
 #endif

@@ -33,9 +33,9 @@ class Actor
 public:
     // The three strings are borrowed and must outlive the actor. Nothing is
     // loaded here.
-    Actor(const char* i_typeName, D3DXVECTOR3 i_position, D3DXVECTOR3 i_spareVector1,
-        D3DXVECTOR3 i_spareVector2, D3DXVECTOR3 i_rotationAxis, D3DXVECTOR3 i_direction,
-        float i_rotationAngle, const char* i_materialPath, const char* i_meshPath, float i_speed);
+    Actor(const char* i_typeName, D3DXVECTOR3 i_position, D3DXVECTOR3 i_spareVector1, D3DXVECTOR3 i_spareVector2,
+        D3DXVECTOR3 i_rotationAxis, D3DXVECTOR3 i_direction, float i_rotationAngle, const char* i_materialPath,
+        const char* i_meshPath, float i_speed);
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
 

@@ -10,8 +10,7 @@ const float s_radiansPerDegree = 0.017453292f;
 const D3DXVECTOR3 s_followOffset(0.0f, -2.5f, 10.0f);
 }
 
-Graphics::Camera::Camera()
-    : m_nearPlane(0.0f), m_farPlane(0.0f), m_fieldOfView(0.0f), m_pController(nullptr)
+Graphics::Camera::Camera() : m_nearPlane(0.0f), m_farPlane(0.0f), m_fieldOfView(0.0f), m_pController(nullptr)
 {
 }
 
@@ -83,9 +82,6 @@ D3DXMATRIX Graphics::Camera::GetWorldToView() const
     const D3DXVECTOR3 r2(m._21, m._22, m._23);
     const D3DXVECTOR3 r3(m._31, m._32, m._33);
     const D3DXVECTOR3 t(m._41, m._42, m._43);
-    return D3DXMATRIX(
-        r1.x, r2.x, r3.x, 0.0f,
-        r1.y, r2.y, r3.y, 0.0f,
-        r1.z, r2.z, r3.z, 0.0f,
-        -D3DXVec3Dot(&t, &r1), -D3DXVec3Dot(&t, &r2), -D3DXVec3Dot(&t, &r3), 1.0f);
+    return D3DXMATRIX(r1.x, r2.x, r3.x, 0.0f, r1.y, r2.y, r3.y, 0.0f, r1.z, r2.z, r3.z, 0.0f, -D3DXVec3Dot(&t, &r1),
+        -D3DXVec3Dot(&t, &r2), -D3DXVec3Dot(&t, &r3), 1.0f);
 }

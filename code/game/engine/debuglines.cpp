@@ -156,8 +156,8 @@ bool Graphics::DebugLines::CreateVertexShader()
 
 bool Graphics::DebugLines::CreateFragmentShader()
 {
-    const HRESULT result = Graphics::CreateFragmentShaderFromFile(
-        m_pDevice, m_fragmentShaderPath.c_str(), &m_pFragmentShader, nullptr);
+    const HRESULT result =
+        Graphics::CreateFragmentShaderFromFile(m_pDevice, m_fragmentShaderPath.c_str(), &m_pFragmentShader, nullptr);
     return Graphics::ReportFragmentShaderCreation(result, m_window);
 }
 

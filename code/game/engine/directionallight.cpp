@@ -4,8 +4,7 @@ const D3DXVECTOR3 defaultAmbientLight(0.2f, 0.2f, 0.2f);
 const D3DXVECTOR3 defaultLightColor(1.0f, 1.0f, 1.0f);
 const D3DXVECTOR3 defaultLightDirection(0.0f, -1.0f, 0.0f);
 
-Graphics::DirectionalLight::DirectionalLight()
-    : m_pController(nullptr)
+Graphics::DirectionalLight::DirectionalLight() : m_pController(nullptr)
 {
 }
 

@@ -9,8 +9,7 @@ const std::uint32_t fnvOffsetBasis = 0x811C9DC5u;
 const std::uint32_t fnvPrime = 0x01000193u;
 }
 
-HashedString::HashedString(const char* i_string)
-    : m_hash(Hash(i_string))
+HashedString::HashedString(const char* i_string) : m_hash(Hash(i_string))
 {
 }
 

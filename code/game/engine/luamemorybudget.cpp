@@ -1,7 +1,6 @@
 #include "luamemorybudget.h"
 
-LuaMemoryBudget::LuaMemoryBudget(lua_State* i_luaState)
-    : m_pLuaState(i_luaState), m_bytesAdded(0), m_isInstalled(true)
+LuaMemoryBudget::LuaMemoryBudget(lua_State* i_luaState) : m_pLuaState(i_luaState), m_bytesAdded(0), m_isInstalled(true)
 {
     m_allocate = lua_getallocf(m_pLuaState, &m_pAllocatorData);
     lua_setallocf(m_pLuaState, Allocate, this);

@@ -64,8 +64,9 @@ LRESULT CALLBACK MainWindow::Procedure(HWND i_window, UINT i_message, WPARAM i_w
         {
             // In full screen there is nowhere to show the question: quit at once.
             const bool quit = UserSettings::IsFullScreen()
-                || MessageBoxA(mainWindowHandle, "Are you sure you want to quit?", "Exit Program?",
-                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+                              || MessageBoxA(mainWindowHandle, "Are you sure you want to quit?", "Exit Program?",
+                                     MB_YESNO | MB_ICONQUESTION)
+                                     == IDYES;
             if (quit)
             {
                 // The shutdown destroys the window; the loop ends with code 1.
@@ -174,7 +175,8 @@ bool MainWindow::UnregisterWindowClass(HINSTANCE i_instance)
 {
     if (UnregisterClassA(mainWindowClassName, i_instance) == FALSE)
     {
-        ShowWindowsFailure("Couldn't Unregister Main Window Class", "Windows failed to unregister the main window's class: ");
+        ShowWindowsFailure(
+            "Couldn't Unregister Main Window Class", "Windows failed to unregister the main window's class: ");
         return false;
     }
     return true;
@@ -183,9 +185,9 @@ bool MainWindow::UnregisterWindowClass(HINSTANCE i_instance)
 std::string DescribeWindowsError(DWORD i_errorCode)
 {
     char* buffer = NULL;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, i_errorCode,
-        0, reinterpret_cast<LPSTR>(&buffer), 1, NULL);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            NULL, i_errorCode, 0, reinterpret_cast<LPSTR>(&buffer), 1, NULL);
     std::string description;
     if (length != 0 && buffer != NULL)
     {

@@ -18,8 +18,8 @@ namespace
 bool RunMaterialFile(lua_State* luaState, const char* i_path)
 {
     int status = LUA_OK;
-    const LuaSandbox::Failure failure = LuaSandbox::RunFile(luaState, i_path, LuaSandbox::kNoEnvironment,
-        LUA_MULTRET, "the material file takes too long to run", &status);
+    const LuaSandbox::Failure failure = LuaSandbox::RunFile(
+        luaState, i_path, LuaSandbox::kNoEnvironment, LUA_MULTRET, "the material file takes too long to run", &status);
     if (failure != LuaSandbox::Failure::None)
     {
         const char* const errorText = lua_tolstring(luaState, -1, nullptr);
@@ -311,8 +311,8 @@ bool Material::ReadColorModifier(lua_State* io_luaState)
 
     if (!wasRead)
     {
-        MessageBoxA(m_window, "g_colorModifier does not exist. Using default values.", "No ColorModifier",
-            MB_ICONWARNING);
+        MessageBoxA(
+            m_window, "g_colorModifier does not exist. Using default values.", "No ColorModifier", MB_ICONWARNING);
         m_colorModifier.x = absentComponent;
     }
     return wasRead;
@@ -383,8 +383,8 @@ void Material::SetLightColors(D3DXVECTOR3 i_ambient, D3DXVECTOR3 i_directional)
     {
         return;
     }
-    SetFloat3(m_device, m_fragmentConstantTable,
-        m_fragmentConstantTable->GetConstantByName(nullptr, "g_light_ambient"), i_ambient);
+    SetFloat3(m_device, m_fragmentConstantTable, m_fragmentConstantTable->GetConstantByName(nullptr, "g_light_ambient"),
+        i_ambient);
     SetFloat3(m_device, m_fragmentConstantTable,
         m_fragmentConstantTable->GetConstantByName(nullptr, "g_light_directional_color"), i_directional);
 }

@@ -77,8 +77,8 @@ private:
     D3DXHANDLE m_colorModifierHandle;
     D3DXVECTOR3 m_colorModifier;
     D3DXHANDLE m_lightDirectionHandle;
-    IDirect3DTexture9* m_colorTexture;          // one of m_textures, not a reference of its own
-    std::vector<IDirect3DTexture9*> m_textures; // a texture that failed to load is kept as null
+    IDirect3DTexture9* m_colorTexture;           // one of m_textures, not a reference of its own
+    std::vector<IDirect3DTexture9*> m_textures;  // a texture that failed to load is kept as null
     DWORD m_colorSamplerIndex;
     IDirect3DTexture9* m_normalTexture;
     DWORD m_normalSamplerIndex;

@@ -22,10 +22,21 @@ const DWORD s_vertexProcessingMask = 0xE0;
 }
 
 Mesh::Mesh()
-    : m_vertexBuffer(nullptr), m_indexBuffer(nullptr), m_vertexDeclaration(nullptr), m_device(nullptr),
-      m_window(NULL), m_streamIndex(0), m_streamOffset(0), m_vertexStride(s_vertexStride),
-      m_primitiveType(D3DPT_TRIANGLELIST), m_baseVertexIndex(0), m_startIndex(0), m_vertexCount(0),
-      m_indexCount(0), m_primitiveCount(0), m_usage(0)
+    : m_vertexBuffer(nullptr),
+      m_indexBuffer(nullptr),
+      m_vertexDeclaration(nullptr),
+      m_device(nullptr),
+      m_window(NULL),
+      m_streamIndex(0),
+      m_streamOffset(0),
+      m_vertexStride(s_vertexStride),
+      m_primitiveType(D3DPT_TRIANGLELIST),
+      m_baseVertexIndex(0),
+      m_startIndex(0),
+      m_vertexCount(0),
+      m_indexCount(0),
+      m_primitiveCount(0),
+      m_usage(0)
 {
 }
 
@@ -305,7 +316,7 @@ bool Mesh::Draw()
 bool Mesh::IsDrawable() const
 {
     return m_vertexBuffer != nullptr && m_indexBuffer != nullptr && m_vertexDeclaration != nullptr
-        && m_primitiveCount != 0;
+           && m_primitiveCount != 0;
 }
 
 void Mesh::ShowError(const char* i_caption, const std::string& i_text) const

@@ -14,10 +14,7 @@ namespace
 class LoadFailure
 {
 public:
-    explicit LoadFailure(std::string* o_errorMessage)
-        : m_pErrorMessage(o_errorMessage)
-    {
-    }
+    explicit LoadFailure(std::string* o_errorMessage) : m_pErrorMessage(o_errorMessage) {}
 
     void Record(const std::string& i_message)
     {
@@ -98,8 +95,8 @@ bool ReadCompiledShader(const char* i_path, void*& o_compiledShader, DWORD& o_by
     o_byteCount = 0;
     LoadFailure failure(o_errorMessage);
 
-    HANDLE file = CreateFileA(i_path, FILE_GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE file =
+        CreateFileA(i_path, FILE_GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
     {
         failure.RecordWindowsError("Windows failed to open the shader file: ");
@@ -122,7 +119,7 @@ bool ReadCompiledShader(const char* i_path, void*& o_compiledShader, DWORD& o_by
             if (!o_compiledShader)
             {
                 failure.Record("Failed to allocate " + std::to_string(byteCount)
-                    + " bytes to read in the shader program " + i_path);
+                               + " bytes to read in the shader program " + i_path);
             }
             else
             {

@@ -22,10 +22,10 @@ bool LoadCompiledShader(const char* i_path, void*& o_compiledShader, std::string
 // when o_constantTable is given, the shader's constant table (none when the
 // program could not be read). Returns the result of the creation; the
 // compiled bytes are released before returning.
-HRESULT CreateVertexShaderFromFile(IDirect3DDevice9* i_device, const char* i_path,
-    IDirect3DVertexShader9** o_shader, ID3DXConstantTable** o_constantTable);
-HRESULT CreateFragmentShaderFromFile(IDirect3DDevice9* i_device, const char* i_path,
-    IDirect3DPixelShader9** o_shader, ID3DXConstantTable** o_constantTable);
+HRESULT CreateVertexShaderFromFile(IDirect3DDevice9* i_device, const char* i_path, IDirect3DVertexShader9** o_shader,
+    ID3DXConstantTable** o_constantTable);
+HRESULT CreateFragmentShaderFromFile(IDirect3DDevice9* i_device, const char* i_path, IDirect3DPixelShader9** o_shader,
+    ID3DXConstantTable** o_constantTable);
 
 // Shows the stage's message box, owned by i_window, when i_result is a
 // failure. Returns whether the shader was created.

@@ -42,14 +42,14 @@ private:
 };
 
 template <class T>
-SharedPointer<T>::SharedPointer()
-    : m_pObject(nullptr), m_pReferenceCount(nullptr)
+SharedPointer<T>::SharedPointer() : m_pObject(nullptr),
+                                    m_pReferenceCount(nullptr)
 {
 }
 
 template <class T>
-SharedPointer<T>::SharedPointer(T* i_pObject)
-    : m_pObject(i_pObject), m_pReferenceCount(nullptr)
+SharedPointer<T>::SharedPointer(T* i_pObject) : m_pObject(i_pObject),
+                                                m_pReferenceCount(nullptr)
 {
     if (m_pObject == nullptr)
     {
@@ -67,7 +67,8 @@ SharedPointer<T>::SharedPointer(T* i_pObject)
 
 template <class T>
 SharedPointer<T>::SharedPointer(const SharedPointer& i_other)
-    : m_pObject(i_other.m_pObject), m_pReferenceCount(i_other.m_pReferenceCount)
+    : m_pObject(i_other.m_pObject),
+      m_pReferenceCount(i_other.m_pReferenceCount)
 {
     assert(m_pReferenceCount != nullptr);
     if (m_pReferenceCount != nullptr)
@@ -106,7 +107,7 @@ SharedPointer<T>::~SharedPointer()
     {
         return;
     }
-    assert((*m_pReferenceCount)>0);
+    assert((*m_pReferenceCount) > 0);
     Release();
 }
 

@@ -17,7 +17,10 @@ namespace Graphics
 struct sRectangle
 {
     sRectangle(float i_left, float i_right, float i_top, float i_bottom)
-        : left(i_left), right(i_right), top(i_top), bottom(i_bottom)
+        : left(i_left),
+          right(i_right),
+          top(i_top),
+          bottom(i_bottom)
     {
     }
 
@@ -32,7 +35,7 @@ class Sprite
 public:
     struct sVertex
     {
-        float x, y; // normalised device coordinates
+        float x, y;  // normalised device coordinates
         float u, v;
     };
 

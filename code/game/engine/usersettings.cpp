@@ -64,8 +64,8 @@ bool LoadFile(lua_State* luaState, bool* o_fileExists)
                 // No settings file is no error: the defaults stay.
                 return true;
             }
-            message << "User settings file " << kSettingsFileName << " exists but couldn't be opened or read: "
-                    << errorText;
+            message << "User settings file " << kSettingsFileName
+                    << " exists but couldn't be opened or read: " << errorText;
             break;
         case LUA_ERRSYNTAX:
             message << "Syntax error in " << kSettingsFileName << ": " << errorText;

@@ -40,8 +40,8 @@ private:
 class VertexBuffer final : public DeviceChild<IDirect3DVertexBuffer9>
 {
 public:
-    static HRESULT Create(Device* i_pDevice, UINT i_length, DWORD i_usage, DWORD i_fvf, D3DPOOL i_pool,
-                          VertexBuffer** o_ppBuffer);
+    static HRESULT Create(
+        Device* i_pDevice, UINT i_length, DWORD i_usage, DWORD i_fvf, D3DPOOL i_pool, VertexBuffer** o_ppBuffer);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
@@ -64,8 +64,8 @@ private:
 class IndexBuffer final : public DeviceChild<IDirect3DIndexBuffer9>
 {
 public:
-    static HRESULT Create(Device* i_pDevice, UINT i_length, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool,
-                          IndexBuffer** o_ppBuffer);
+    static HRESULT Create(
+        Device* i_pDevice, UINT i_length, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i_pool, IndexBuffer** o_ppBuffer);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;

@@ -18,17 +18,23 @@ public:
     HRESULT QueryInterface(REFIID, void** o_object) override
     {
         if (o_object != nullptr)
+        {
             *o_object = nullptr;
+        }
         return E_NOINTERFACE;
     }
     ULONG AddRef() override { return ++m_referenceCount; }
     ULONG Release() override
     {
         if (m_referenceCount == 0)
+        {
             return 0;  // released once too often: ignore rather than free twice
+        }
         const ULONG remaining = --m_referenceCount;
         if (remaining == 0)
+        {
             delete this;
+        }
         return remaining;
     }
 

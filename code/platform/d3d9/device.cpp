@@ -24,7 +24,9 @@ constexpr UINT kMaxOwnWindowSize = 1024;
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
     if (i_handle == nullptr)
+    {
         return nullptr;
+    }
     return PortWin32::GetSdlWindow(i_handle);
 }
 
@@ -46,33 +48,53 @@ bool IsSupportedDepthFormat(D3DFORMAT i_format)
 
 HRESULT CheckPresentationParameters(DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters)
 {
-    const DWORD vertexProcessing = i_behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
-                                                      D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                                      D3DCREATE_MIXED_VERTEXPROCESSING);
-    if (vertexProcessing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
-        vertexProcessing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        vertexProcessing != D3DCREATE_MIXED_VERTEXPROCESSING)
+    const DWORD vertexProcessing = i_behaviorFlags
+                                   & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                       | D3DCREATE_MIXED_VERTEXPROCESSING);
+    if (vertexProcessing != D3DCREATE_SOFTWARE_VERTEXPROCESSING
+        && vertexProcessing != D3DCREATE_HARDWARE_VERTEXPROCESSING
+        && vertexProcessing != D3DCREATE_MIXED_VERTEXPROCESSING)
+    {
         return D3DERR_INVALIDCALL;
+    }
 
     D3DPRESENT_PARAMETERS& parameters = *io_parameters;
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (parameters.BackBufferWidth > kMaxBackBufferSize || parameters.BackBufferHeight > kMaxBackBufferSize)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     if (parameters.BackBufferFormat == D3DFMT_UNKNOWN && parameters.Windowed)
+    {
         parameters.BackBufferFormat = D3DFMT_X8R8G8B8;  // the desktop's format
+    }
     if (!IsSupportedBackBufferFormat(parameters.BackBufferFormat))
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     if (parameters.BackBufferCount > 3)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (parameters.BackBufferCount == 0)
+    {
         parameters.BackBufferCount = 1;
+    }
     if (parameters.MultiSampleType != D3DMULTISAMPLE_NONE)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     if (parameters.SwapEffect < D3DSWAPEFFECT_DISCARD || parameters.SwapEffect > D3DSWAPEFFECT_COPY)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (parameters.EnableAutoDepthStencil && !IsSupportedDepthFormat(parameters.AutoDepthStencilFormat))
+    {
         return D3DERR_INVALIDCALL;
+    }
     return D3D_OK;
 }
 
@@ -84,7 +106,9 @@ void GetDepthStencilBits(const D3DPRESENT_PARAMETERS& i_parameters, GLint* o_dep
     *o_depth = 0;
     *o_stencil = 0;
     if (!i_parameters.EnableAutoDepthStencil)
+    {
         return;
+    }
     *o_depth = i_parameters.AutoDepthStencilFormat == D3DFMT_D16 ? 16 : 24;
     *o_stencil = i_parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? 8 : 0;
 }
@@ -113,8 +137,8 @@ bool WindowFramebufferFits(const D3DPRESENT_PARAMETERS& i_parameters)
     GLint neededDepth = 0;
     GLint neededStencil = 0;
     GetDepthStencilBits(i_parameters, &neededDepth, &neededStencil);
-    const bool colorFits = red == 8 && green == 8 && blue == 8 &&
-                           (i_parameters.BackBufferFormat != D3DFMT_A8R8G8B8 || alpha == 8);
+    const bool colorFits =
+        red == 8 && green == 8 && blue == 8 && (i_parameters.BackBufferFormat != D3DFMT_A8R8G8B8 || alpha == 8);
     const bool depthFits = neededDepth == 0 ? depth == 0 : depth >= neededDepth;
     const bool stencilFits = neededStencil == 0 ? stencil == 0 : stencil >= neededStencil;
     return colorFits && depthFits && stencilFits && sampleBuffers == 0;
@@ -133,13 +157,15 @@ Device::Device(Direct3D9* i_pDirect3D) : m_pDirect3D(i_pDirect3D)
 }
 
 HRESULT Device::Create(Direct3D9* i_pDirect3D, HWND i_focusWindow, DWORD i_behaviorFlags,
-                       D3DPRESENT_PARAMETERS* io_parameters, Device** o_ppDevice)
+    D3DPRESENT_PARAMETERS* io_parameters, Device** o_ppDevice)
 {
     *o_ppDevice = nullptr;
     D3DPRESENT_PARAMETERS parameters = *io_parameters;
     const HRESULT check = CheckPresentationParameters(i_behaviorFlags, &parameters);
     if (FAILED(check))
+    {
         return check;
+    }
 
     Device* device = new Device(i_pDirect3D);
     const HRESULT result = device->Initialize(i_focusWindow, i_behaviorFlags, &parameters);
@@ -163,13 +189,19 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
 
     const HRESULT window = OpenWindow(i_focusWindow);
     if (FAILED(window))
+    {
         return window;
+    }
     const HRESULT context = CreateContext();
     if (FAILED(context))
+    {
         return context;
+    }
     const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
+    {
         return backBuffer;
+    }
     ApplyWindowMode();
     if (!m_ownsWindow)
     {
@@ -186,7 +218,9 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
 HRESULT Device::OpenWindow(HWND i_focusWindow)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     m_videoInitialized = true;
 
     // A compatibility context: MojoShader's glsl120 profile runs there.
@@ -198,7 +232,9 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
     m_windowHandle = m_presentParameters.hDeviceWindow != nullptr ? m_presentParameters.hDeviceWindow : i_focusWindow;
     m_pWindow = FindSdlWindow(m_windowHandle);
     if (m_pWindow != nullptr)
+    {
         return D3D_OK;
+    }
     // The window of its own gets the depth buffer the device asks for, so
     // that the frames can go straight into it.
     GLint depthBits = 0;
@@ -207,11 +243,13 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencilBits);
     m_pWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 static_cast<int>(std::min(m_presentParameters.BackBufferWidth, kMaxOwnWindowSize)),
-                                 static_cast<int>(std::min(m_presentParameters.BackBufferHeight, kMaxOwnWindowSize)),
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        static_cast<int>(std::min(m_presentParameters.BackBufferWidth, kMaxOwnWindowSize)),
+        static_cast<int>(std::min(m_presentParameters.BackBufferHeight, kMaxOwnWindowSize)),
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_pWindow == nullptr)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     m_ownsWindow = true;
     return D3D_OK;
 }
@@ -222,27 +260,39 @@ HRESULT Device::CreateContext()
 {
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (m_context == nullptr)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     if (!m_ownsWindow)
+    {
         m_pHiddenWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
     if (SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     s_pCurrentDevice = this;
     m_glState.Forget();
     if (!LoadGlApi())
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     Diagnostics::ReportMissingGlFeatures();
     Diagnostics::WatchGlErrors();
-    if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize ||
-        static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
+    if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
+        || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
 
-    m_pMojoContext = MOJOSHADER_glCreateContext(MOJOSHADER_PROFILE_GLSL120, LookUpGlFunction, nullptr, nullptr,
-                                                nullptr, nullptr);
+    m_pMojoContext =
+        MOJOSHADER_glCreateContext(MOJOSHADER_PROFILE_GLSL120, LookUpGlFunction, nullptr, nullptr, nullptr, nullptr);
     if (m_pMojoContext == nullptr)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
     return D3D_OK;
 }
@@ -252,9 +302,11 @@ void Device::ApplyWindowMode()
     if (!m_isWindowLost && IsWindowAlive() && !m_ownsWindow)
     {
         const bool fullScreen = !m_presentParameters.Windowed;
-        if (fullScreen != m_madeFullScreen &&
-            SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        if (fullScreen != m_madeFullScreen
+            && SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        {
             m_madeFullScreen = fullScreen;
+        }
     }
     SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 }
@@ -292,12 +344,14 @@ HRESULT Device::CreateBackBuffer()
         const bool packed = m_presentParameters.AutoDepthStencilFormat != D3DFMT_D16;
         gl.RenderbufferStorage(GL_RENDERBUFFER, packed ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width, height);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, packed ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                   GL_RENDERBUFFER, m_depthRenderbuffer);
+            GL_RENDERBUFFER, m_depthRenderbuffer);
     }
     m_glState.BindRenderbuffer(0);
 
     if (gl.GetError() != GL_NO_ERROR || gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     return D3D_OK;
 }
 
@@ -316,9 +370,9 @@ HRESULT Device::MakeBackBuffer()
 
 bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
 {
-    return m_windowFormatFits && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray &&
-           static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth &&
-           static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
+    return m_windowFormatFits && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray
+           && static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth
+           && static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
 }
 
 HRESULT Device::SelectBackBuffer(bool i_intoWindow)
@@ -342,7 +396,9 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
     // same way for both, and so do the winding and the viewport (ApplyViewport
     // moves it to GL's rows): the two give the same pixels.
     if (gl.hasClipControl)
+    {
         m_glState.SetClipOrigin(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+    }
     m_drawsIntoWindow = i_intoWindow;
     return D3D_OK;
 }
@@ -350,7 +406,9 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
 GLint Device::TargetRowToGl(LONG i_top, LONG i_height) const
 {
     if (!m_drawsIntoWindow)
+    {
         return i_top;
+    }
     return static_cast<GLint>(m_presentParameters.BackBufferHeight) - i_top - i_height;
 }
 
@@ -391,7 +449,9 @@ void Device::SetUpContext()
     // Samplers are separate objects, one per unit.
     gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
     for (UINT unit = 0; unit < kMaxSamplers; ++unit)
+    {
         m_glState.BindSampler(unit, m_samplerObjects[unit]);
+    }
 }
 
 void Device::SetDefaultStates()
@@ -441,8 +501,7 @@ void Device::SetDefaultSamplerStates()
         states[D3DSAMP_MAXANISOTROPY] = 1;
         // The sampler object's parameters are taken as unknown until the
         // next draw applies them all.
-        std::fill(std::begin(m_appliedSamplerStates[sampler]), std::end(m_appliedSamplerStates[sampler]),
-                  0xFFFFFFFFu);
+        std::fill(std::begin(m_appliedSamplerStates[sampler]), std::end(m_appliedSamplerStates[sampler]), 0xFFFFFFFFu);
         m_samplerDirty[sampler] = true;
     }
 }
@@ -464,41 +523,65 @@ void Device::ClearFirstFrame()
 Device::~Device()
 {
     if (m_watchesWindow)
+    {
         SDL_DelEventWatch(WatchWindowEvents, this);
+    }
     // Textures the stages still hold go first, while the context is alive.
     for (Texture*& texture : m_textures)
+    {
         Texture::PutInStage(&texture, nullptr);
+    }
     const bool isCurrent = m_context != nullptr && MakeCurrent();
     if (isCurrent)
     {
         if (m_pMojoContext != nullptr)
+        {
             m_glState.BindProgram(nullptr);
+        }
         for (const LinkedProgram& linked : m_programs)
         {
             if (linked.pProgram != nullptr)
+            {
                 MOJOSHADER_glDeleteProgram(linked.pProgram);
+            }
         }
         if (m_samplerObjects[0] != 0)
+        {
             gl.DeleteSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
+        }
         DeleteBackBuffer();
     }
     // MojoShader frees its GL objects here: without our context current it
     // would call GL with none, so its memory is left behind instead.
     if (m_pMojoContext != nullptr && isCurrent)
+    {
         MOJOSHADER_glDestroyContext(m_pMojoContext);
+    }
     ForgetDebugGroups();
     if (m_context != nullptr)
+    {
         SDL_GL_DeleteContext(m_context);
+    }
     if (s_pCurrentDevice == this)
+    {
         s_pCurrentDevice = nullptr;
+    }
     if (m_madeFullScreen && IsWindowAlive())
+    {
         SDL_SetWindowFullscreen(m_pWindow, 0);
+    }
     if (m_ownsWindow && m_pWindow != nullptr)
+    {
         SDL_DestroyWindow(m_pWindow);
+    }
     if (m_pHiddenWindow != nullptr)
+    {
         SDL_DestroyWindow(m_pHiddenWindow);
+    }
     if (m_videoInitialized)
+    {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     m_pDirect3D->Release();
 }
 
@@ -511,13 +594,21 @@ bool Device::MakeCurrent()
 {
     // SDL releases the context when its window is destroyed: check both.
     if (s_pCurrentDevice == this && SDL_GL_GetCurrentContext() == m_context)
+    {
         return true;
+    }
     if (!IsWindowAlive())
+    {
         MoveToHiddenWindow();
+    }
     if (m_pWindow == nullptr || m_context == nullptr || SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
+    {
         return false;
+    }
     if (m_pMojoContext != nullptr)
+    {
         MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+    }
     s_pCurrentDevice = this;
     return true;
 }
@@ -527,7 +618,9 @@ void Device::KeepFramesOfLostWindow()
     // Made here rather than when the loss is seen: resources the program
     // releases at its exit make the context current too, and need no frame.
     if (m_isWindowLost && m_drawsIntoWindow)
+    {
         SelectBackBuffer(false);
+    }
 }
 
 void Device::MoveToHiddenWindow()
@@ -545,7 +638,9 @@ void Device::MoveToHiddenWindow()
 HRESULT Device::GetDirect3D(IDirect3D9** ppD3D9)
 {
     if (ppD3D9 == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     m_pDirect3D->AddRef();
     *ppD3D9 = m_pDirect3D;
     return D3D_OK;
@@ -554,7 +649,9 @@ HRESULT Device::GetDirect3D(IDirect3D9** ppD3D9)
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters)
 {
     if (pParameters == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *pParameters = m_creationParameters;
     return D3D_OK;
 }

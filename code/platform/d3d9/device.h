@@ -52,7 +52,7 @@ class Device final : public ComObject<IDirect3DDevice9>
 {
 public:
     static HRESULT Create(Direct3D9* i_pDirect3D, HWND i_focusWindow, DWORD i_behaviorFlags,
-                          D3DPRESENT_PARAMETERS* io_parameters, Device** o_ppDevice);
+        D3DPRESENT_PARAMETERS* io_parameters, Device** o_ppDevice);
 
     // IUnknown and IDirect3DDevice9 give the device, IID_IPortDeviceInternals
     // its private interface.
@@ -61,15 +61,15 @@ public:
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
     HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
-    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                    const RGNDATA* pDirtyRegion) override;
+    HRESULT Present(
+        const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride, const RGNDATA* pDirtyRegion) override;
 
     HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                          IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+        IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
     HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+        IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
     HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                              IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+        IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
 
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
@@ -86,10 +86,10 @@ public:
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
-                                 UINT NumVertices, UINT startIndex, UINT primCount) override;
+        UINT NumVertices, UINT startIndex, UINT primCount) override;
 
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
-                                    IDirect3DVertexDeclaration9** ppDecl) override;
+    HRESULT CreateVertexDeclaration(
+        const D3DVERTEXELEMENT9* pVertexElements, IDirect3DVertexDeclaration9** ppDecl) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) override;
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) override;
 
@@ -103,10 +103,10 @@ public:
     HRESULT SetVertexShaderConstantB(UINT StartRegister, const BOOL* pConstantData, UINT BoolCount) override;
     HRESULT GetVertexShaderConstantB(UINT StartRegister, BOOL* pConstantData, UINT BoolCount) override;
 
-    HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                            UINT Stride) override;
-    HRESULT GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
-                            UINT* pStride) override;
+    HRESULT SetStreamSource(
+        UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes, UINT Stride) override;
+    HRESULT GetStreamSource(
+        UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes, UINT* pStride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) override;
 
@@ -138,8 +138,8 @@ public:
     // stage with the y flip added), shared by every shader object made from
     // them; null when MojoShader cannot translate them.
     MOJOSHADER_glShader* AcquireGlShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens);
-    void ReportUntranslatedShader(ShaderStage i_stage, const std::vector<BYTE>& i_tokens,
-                                  const std::vector<DWORD>& i_compiled);
+    void ReportUntranslatedShader(
+        ShaderStage i_stage, const std::vector<BYTE>& i_tokens, const std::vector<DWORD>& i_compiled);
     void ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader);
     void OnDestroyed(VertexShader* i_pShader);
     void OnDestroyed(PixelShader* i_pShader);
@@ -377,7 +377,9 @@ template <class Interface>
 HRESULT DeviceChild<Interface>::GetDevice(IDirect3DDevice9** o_device)
 {
     if (o_device == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     m_pDevice->AddRef();
     *o_device = m_pDevice;
     return D3D_OK;

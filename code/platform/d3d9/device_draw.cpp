@@ -15,13 +15,32 @@ bool DescribePrimitives(D3DPRIMITIVETYPE i_type, UINT i_count, GLenum* o_mode, U
     const ULONGLONG count = i_count;
     switch (i_type)
     {
-    case D3DPT_POINTLIST: *o_mode = GL_POINTS; *o_vertexCount = count; return true;
-    case D3DPT_LINELIST: *o_mode = GL_LINES; *o_vertexCount = count * 2; return true;
-    case D3DPT_LINESTRIP: *o_mode = GL_LINE_STRIP; *o_vertexCount = count + 1; return true;
-    case D3DPT_TRIANGLELIST: *o_mode = GL_TRIANGLES; *o_vertexCount = count * 3; return true;
-    case D3DPT_TRIANGLESTRIP: *o_mode = GL_TRIANGLE_STRIP; *o_vertexCount = count + 2; return true;
-    case D3DPT_TRIANGLEFAN: *o_mode = GL_TRIANGLE_FAN; *o_vertexCount = count + 2; return true;
-    default: return false;
+    case D3DPT_POINTLIST:
+        *o_mode = GL_POINTS;
+        *o_vertexCount = count;
+        return true;
+    case D3DPT_LINELIST:
+        *o_mode = GL_LINES;
+        *o_vertexCount = count * 2;
+        return true;
+    case D3DPT_LINESTRIP:
+        *o_mode = GL_LINE_STRIP;
+        *o_vertexCount = count + 1;
+        return true;
+    case D3DPT_TRIANGLELIST:
+        *o_mode = GL_TRIANGLES;
+        *o_vertexCount = count * 3;
+        return true;
+    case D3DPT_TRIANGLESTRIP:
+        *o_mode = GL_TRIANGLE_STRIP;
+        *o_vertexCount = count + 2;
+        return true;
+    case D3DPT_TRIANGLEFAN:
+        *o_mode = GL_TRIANGLE_FAN;
+        *o_vertexCount = count + 2;
+        return true;
+    default:
+        return false;
     }
 }
 }
@@ -29,19 +48,27 @@ bool DescribePrimitives(D3DPRIMITIVETYPE i_type, UINT i_count, GLenum* o_mode, U
 bool Device::StreamsHoldVertices(LONGLONG i_first, LONGLONG i_last) const
 {
     if (i_first < 0 || i_last < i_first)
+    {
         return false;
+    }
     for (UINT streamNumber = 0; streamNumber < kMaxStreams; ++streamNumber)
     {
         const UINT extent = m_pDeclaration->GetStreamExtent(streamNumber);
         if (extent == 0)
+        {
             continue;
+        }
         const StreamSource& stream = m_streams[streamNumber];
         // A stride of 0 (every vertex reads the same data) has no GL equivalent.
         if (stream.pBuffer == nullptr || stream.stride == 0)
+        {
             return false;
+        }
         const LONGLONG end = static_cast<LONGLONG>(stream.offset) + i_last * stream.stride + extent;
         if (end > static_cast<LONGLONG>(stream.pBuffer->GetSize()))
+        {
             return false;
+        }
     }
     return true;
 }
@@ -56,11 +83,15 @@ template <class DrawVertex>
 void Device::ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const
 {
     if (m_renderStates[D3DRS_LASTPIXEL] == FALSE)
+    {
         return;
+    }
     if (i_type == D3DPT_LINELIST)
     {
         for (UINT line = 0; line < i_count; ++line)
+        {
             i_drawVertex(line * 2 + 1);
+        }
     }
     else if (i_type == D3DPT_LINESTRIP)
     {
@@ -73,78 +104,106 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     GLenum mode = 0;
     ULONGLONG vertexCount = 0;
     if (!DescribePrimitives(PrimitiveType, PrimitiveCount, &mode, &vertexCount))
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (PrimitiveCount == 0)
+    {
         return D3D_OK;
-    if (m_pDeclaration == nullptr || vertexCount > INT_MAX ||
-        !StreamsHoldVertices(StartVertex, static_cast<LONGLONG>(StartVertex) + static_cast<LONGLONG>(vertexCount) - 1))
+    }
+    if (m_pDeclaration == nullptr || vertexCount > INT_MAX
+        || !StreamsHoldVertices(
+            StartVertex, static_cast<LONGLONG>(StartVertex) + static_cast<LONGLONG>(vertexCount) - 1))
+    {
         return D3DERR_INVALIDCALL;
+    }
     // A lost device draws nothing, and says so only at Present.
     if (!IsOperational())
+    {
         return D3D_OK;
+    }
 
     const HRESULT prepared = PrepareDraw("DrawPrimitive", mode);
     if (FAILED(prepared))
+    {
         return prepared;
+    }
     gl.DrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertexCount));
-    ForEachLastPixel(PrimitiveType, PrimitiveCount, [StartVertex](UINT i_vertex) {
-        gl.DrawArrays(GL_POINTS, static_cast<GLint>(StartVertex + i_vertex), 1);
-    });
+    ForEachLastPixel(PrimitiveType, PrimitiveCount,
+        [StartVertex](UINT i_vertex) { gl.DrawArrays(GL_POINTS, static_cast<GLint>(StartVertex + i_vertex), 1); });
     return D3D_OK;
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT,
-                                     UINT startIndex, UINT primCount)
+HRESULT Device::DrawIndexedPrimitive(
+    D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT, UINT startIndex, UINT primCount)
 {
     GLenum mode = 0;
     ULONGLONG indexCount = 0;
     if (!DescribePrimitives(PrimitiveType, primCount, &mode, &indexCount))
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (primCount == 0)
+    {
         return D3D_OK;
-    if (m_pDeclaration == nullptr || m_pIndices == nullptr ||
-        static_cast<ULONGLONG>(startIndex) + indexCount > m_pIndices->GetIndexCount())
+    }
+    if (m_pDeclaration == nullptr || m_pIndices == nullptr
+        || static_cast<ULONGLONG>(startIndex) + indexCount > m_pIndices->GetIndexCount())
+    {
         return D3DERR_INVALIDCALL;
+    }
 
     // Every index must name a vertex the streams hold. The whole buffer's
     // range is known; only when that is too wide is the drawn part scanned.
     if (!StreamsHoldVertices(static_cast<LONGLONG>(BaseVertexIndex) + m_pIndices->GetMinIndex(),
-                             static_cast<LONGLONG>(BaseVertexIndex) + m_pIndices->GetMaxIndex()))
+            static_cast<LONGLONG>(BaseVertexIndex) + m_pIndices->GetMaxIndex()))
     {
         DWORD minIndex = 0;
         DWORD maxIndex = 0;
         m_pIndices->FindIndexRange(startIndex, static_cast<UINT>(indexCount), &minIndex, &maxIndex);
-        if (!StreamsHoldVertices(static_cast<LONGLONG>(BaseVertexIndex) + minIndex,
-                                 static_cast<LONGLONG>(BaseVertexIndex) + maxIndex))
+        if (!StreamsHoldVertices(
+                static_cast<LONGLONG>(BaseVertexIndex) + minIndex, static_cast<LONGLONG>(BaseVertexIndex) + maxIndex))
+        {
             return D3DERR_INVALIDCALL;
+        }
     }
     if (!IsOperational())
+    {
         return D3D_OK;
+    }
 
     const HRESULT prepared = PrepareDraw("DrawIndexedPrimitive", mode);
     if (FAILED(prepared))
+    {
         return prepared;
+    }
     m_glState.BindElementBuffer(m_pIndices->GetName());
     const std::uintptr_t offset = static_cast<std::uintptr_t>(startIndex) * m_pIndices->GetIndexSize();
     gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), m_pIndices->GetGlType(),
-                              reinterpret_cast<const void*>(offset), BaseVertexIndex);
+        reinterpret_cast<const void*>(offset), BaseVertexIndex);
     const IndexBuffer* indices = m_pIndices;
-    ForEachLastPixel(PrimitiveType, primCount, [&](UINT i_vertex) {
-        const std::uintptr_t at = offset + static_cast<std::uintptr_t>(i_vertex) * indices->GetIndexSize();
-        gl.DrawElementsBaseVertex(GL_POINTS, 1, indices->GetGlType(), reinterpret_cast<const void*>(at),
-                                  BaseVertexIndex);
-    });
+    ForEachLastPixel(PrimitiveType, primCount,
+        [&](UINT i_vertex)
+        {
+            const std::uintptr_t at = offset + static_cast<std::uintptr_t>(i_vertex) * indices->GetIndexSize();
+            gl.DrawElementsBaseVertex(
+                GL_POINTS, 1, indices->GetGlType(), reinterpret_cast<const void*>(at), BaseVertexIndex);
+        });
     return D3D_OK;
 }
 
 HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
 {
     if (!MakeCurrent())
+    {
         return D3DERR_DEVICELOST;
+    }
     KeepFramesOfLostWindow();
     const HRESULT program = ApplyProgram(i_call);
     if (FAILED(program))
+    {
         return program;
+    }
     ApplyVertexLayout();
     ApplyRenderStates();
     ApplyTextures();
@@ -158,7 +217,9 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
 void Device::ApplyVertexLayout()
 {
     if (!m_layoutDirty)
+    {
         return;
+    }
     if (m_pAppliedDeclaration != nullptr && m_pAppliedDeclaration != m_pDeclaration)
     {
         // Same program, other declaration: rebinding clears the arrays the
@@ -170,9 +231,8 @@ void Device::ApplyVertexLayout()
         const StreamSource& stream = m_streams[attribute.stream];
         m_glState.BindArrayBuffer(stream.pBuffer->GetName());
         const std::uintptr_t offset = static_cast<std::uintptr_t>(stream.offset) + attribute.offset;
-        MOJOSHADER_glSetVertexAttribute(attribute.usage, attribute.usageIndex, attribute.componentCount,
-                                        attribute.type, attribute.normalized ? 1 : 0, stream.stride,
-                                        reinterpret_cast<const void*>(offset));
+        MOJOSHADER_glSetVertexAttribute(attribute.usage, attribute.usageIndex, attribute.componentCount, attribute.type,
+            attribute.normalized ? 1 : 0, stream.stride, reinterpret_cast<const void*>(offset));
     }
     m_pAppliedDeclaration = m_pDeclaration;
     m_layoutDirty = false;

@@ -30,19 +30,25 @@ struct WindowArea
 // the largest factor that fits, so that it keeps its shape, and centred. A
 // windowed back buffer fills the window, as Direct3D stretches it over the
 // client area.
-WindowArea FitBackBuffer(GLint i_backWidth, GLint i_backHeight, GLint i_windowWidth, GLint i_windowHeight,
-                         bool i_keepShape)
+WindowArea FitBackBuffer(
+    GLint i_backWidth, GLint i_backHeight, GLint i_windowWidth, GLint i_windowHeight, bool i_keepShape)
 {
     if (!i_keepShape)
+    {
         return {0, 0, i_windowWidth, i_windowHeight};
+    }
     GLint width = i_windowWidth;
     GLint height = i_windowHeight;
     const long long back = static_cast<long long>(i_backWidth) * i_windowHeight;
     const long long window = static_cast<long long>(i_windowWidth) * i_backHeight;
     if (window > back)
+    {
         width = static_cast<GLint>((back + i_backHeight / 2) / i_backHeight);  // bars left and right
+    }
     else if (window < back)
+    {
         height = static_cast<GLint>((window + i_backWidth / 2) / i_backWidth);  // bars above and below
+    }
     return {(i_windowWidth - width) / 2, (i_windowHeight - height) / 2, width, height};
 }
 }
@@ -50,7 +56,9 @@ WindowArea FitBackBuffer(GLint i_backWidth, GLint i_backHeight, GLint i_windowWi
 HRESULT Device::BeginScene()
 {
     if (m_isInScene)
+    {
         return D3DERR_INVALIDCALL;
+    }
     m_isInScene = true;
     return D3D_OK;
 }
@@ -58,25 +66,37 @@ HRESULT Device::BeginScene()
 HRESULT Device::EndScene()
 {
     if (!m_isInScene)
+    {
         return D3DERR_INVALIDCALL;
+    }
     m_isInScene = false;
     return D3D_OK;
 }
 
 HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
 {
-    if ((Count != 0 && pRects == nullptr) || Flags == 0 ||
-        (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
+    if ((Count != 0 && pRects == nullptr) || Flags == 0
+        || (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (((Flags & D3DCLEAR_ZBUFFER) != 0 && !m_hasDepth) || ((Flags & D3DCLEAR_STENCIL) != 0 && !m_hasStencil))
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (!(Z >= 0.0f && Z <= 1.0f))
+    {
         return D3DERR_INVALIDCALL;
+    }
     // A lost device draws nothing, and says so only at Present.
     if (!IsOperational())
+    {
         return D3D_OK;
+    }
     if (!MakeCurrent())
+    {
         return D3DERR_DEVICELOST;
+    }
     KeepFramesOfLostWindow();
 
     // Direct3D clears whatever the write masks are; the next draw sets them
@@ -105,7 +125,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     const LONG viewportLeft = static_cast<LONG>(m_viewport.X);
     const LONG viewportTop = static_cast<LONG>(m_viewport.Y);
     const D3DRECT viewportRect = {viewportLeft, viewportTop, viewportLeft + static_cast<LONG>(m_viewport.Width),
-                                  viewportTop + static_cast<LONG>(m_viewport.Height)};
+        viewportTop + static_cast<LONG>(m_viewport.Height)};
     const D3DRECT* rects = Count == 0 ? &viewportRect : pRects;
     const DWORD rectCount = Count == 0 ? 1 : Count;
     m_glState.Enable(GlState::Capability::ScissorTest, true);
@@ -116,7 +136,9 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         const LONG right = std::min(rects[i].x2, viewportRect.x2);
         const LONG bottom = std::min(rects[i].y2, viewportRect.y2);
         if (left >= right || top >= bottom)
+        {
             continue;
+        }
         m_glState.SetScissor({left, TargetRowToGl(top, bottom - top), right - left, bottom - top});
         gl.Clear(mask);
     }
@@ -126,13 +148,19 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport)
 {
     if (pViewport == nullptr || pViewport->Width == 0 || pViewport->Height == 0)
+    {
         return D3DERR_INVALIDCALL;
+    }
     const ULONGLONG right = static_cast<ULONGLONG>(pViewport->X) + pViewport->Width;
     const ULONGLONG bottom = static_cast<ULONGLONG>(pViewport->Y) + pViewport->Height;
     if (right > m_presentParameters.BackBufferWidth || bottom > m_presentParameters.BackBufferHeight)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (!(pViewport->MinZ >= 0.0f && pViewport->MinZ <= 1.0f && pViewport->MaxZ >= 0.0f && pViewport->MaxZ <= 1.0f))
+    {
         return D3DERR_INVALIDCALL;
+    }
     m_viewport = *pViewport;
     return D3D_OK;
 }
@@ -140,7 +168,9 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport)
 HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport)
 {
     if (pViewport == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *pViewport = m_viewport;
     return D3D_OK;
 }
@@ -158,13 +188,15 @@ void Device::ApplyViewport(bool i_forLines)
     // on a centre and a tie between two rows or columns goes to the upper
     // or left one, as Direct3D's top-left rule does.
     if (i_forLines)
+    {
         offset -= kLineTieStep;
+    }
     if (gl.hasViewportArray)
     {
         const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
         const float y = m_drawsIntoWindow ? static_cast<float>(row) - offset : static_cast<float>(row) + offset;
         m_glState.SetViewport({static_cast<float>(m_viewport.X) + offset, y, static_cast<float>(m_viewport.Width),
-                               static_cast<float>(m_viewport.Height)});
+            static_cast<float>(m_viewport.Height)});
     }
     m_glState.SetDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
 }
@@ -173,13 +205,19 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
     UpdateCooperation();
     if (!IsOperational())
+    {
         return D3DERR_DEVICELOST;
+    }
     if (!MakeCurrent())
+    {
         return D3DERR_DEVICELOST;
+    }
     // The game renders the frames of its loop's last turns after the user
     // closed the window: they go nowhere, and the back buffer keeps them.
     if (m_isWindowLost || !IsWindowAlive())
+    {
         return D3D_OK;
+    }
 
     int drawableWidth = 0;
     int drawableHeight = 0;
@@ -203,7 +241,9 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     // have changed its size or gone full screen.
     const bool intoWindow = CanDrawIntoWindow(drawableWidth, drawableHeight);
     if (intoWindow != m_drawsIntoWindow)
+    {
         SelectBackBuffer(intoWindow);
+    }
     return D3D_OK;
 }
 
@@ -225,8 +265,8 @@ void Device::CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight)
     }
     // The window's rows go bottom up: the copy flips the back buffer.
     const GLint top = i_drawableHeight - area.top;
-    gl.BlitFramebuffer(0, 0, width, height, area.left, top, area.left + area.width, top - area.height,
-                       GL_COLOR_BUFFER_BIT, filter);
+    gl.BlitFramebuffer(
+        0, 0, width, height, area.left, top, area.left + area.width, top - area.height, GL_COLOR_BUFFER_BIT, filter);
     m_glState.BindFramebuffer(m_framebuffer);
 }
 }

@@ -8,11 +8,17 @@ namespace PortD3D9
 HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
 {
     if (ppvObject == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (IsSameId(riid, IID_IUnknown) || IsSameId(riid, IID_IDirect3DDevice9))
+    {
         *ppvObject = static_cast<IDirect3DDevice9*>(this);
+    }
     else if (IsSameId(riid, IID_IPortDeviceInternals))
+    {
         *ppvObject = static_cast<IPortDeviceInternals*>(&m_internals);
+    }
     else
     {
         *ppvObject = nullptr;
@@ -41,7 +47,9 @@ ULONG Device::Internals::Release()
 bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels)
 {
     if (o_width == nullptr || o_height == nullptr || o_pixels == nullptr || !m_device.MakeCurrent())
+    {
         return false;
+    }
     const UINT width = m_device.m_presentParameters.BackBufferWidth;
     const UINT height = m_device.m_presentParameters.BackBufferHeight;
     o_pixels->resize(static_cast<size_t>(width) * height);
@@ -52,14 +60,16 @@ bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vecto
     // buffer's GL rows are top first, as Direct3D numbers them; the window's
     // come bottom first and are turned round. After Present the window's
     // back buffer still holds the frame presented: nothing draws between.
-    gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
-                  GL_UNSIGNED_INT_8_8_8_8_REV, o_pixels->data());
+    gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+        o_pixels->data());
     if (isWindow)
     {
         for (UINT top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        {
             std::swap_ranges(o_pixels->begin() + static_cast<std::ptrdiff_t>(top) * width,
-                             o_pixels->begin() + static_cast<std::ptrdiff_t>(top + 1) * width,
-                             o_pixels->begin() + static_cast<std::ptrdiff_t>(bottom) * width);
+                o_pixels->begin() + static_cast<std::ptrdiff_t>(top + 1) * width,
+                o_pixels->begin() + static_cast<std::ptrdiff_t>(bottom) * width);
+        }
     }
     *o_width = width;
     *o_height = height;
@@ -69,7 +79,9 @@ bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vecto
 void Device::Internals::GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters)
 {
     if (o_parameters != nullptr)
+    {
         *o_parameters = m_device.m_presentParameters;
+    }
 }
 
 std::size_t Device::Internals::CountSharedTextures()

@@ -11,34 +11,51 @@ namespace PortD3D9
 int Device::WatchWindowEvents(void* i_pDevice, SDL_Event* i_pEvent)
 {
     if (i_pEvent->type == SDL_WINDOWEVENT)
+    {
         static_cast<Device*>(i_pDevice)->OnWindowEvent(i_pEvent->window);
+    }
     return 0;
 }
 
 void Device::OnWindowEvent(const SDL_WindowEvent& i_event)
 {
     if (m_pWindow == nullptr || m_ownsWindow || i_event.windowID != SDL_GetWindowID(m_pWindow))
+    {
         return;
+    }
     switch (i_event.event)
     {
-    case SDL_WINDOWEVENT_FOCUS_LOST: m_windowHasFocus = false; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: m_windowHasFocus = true; break;
-    case SDL_WINDOWEVENT_MINIMIZED: m_windowIsMinimized = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_windowHasFocus = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_windowHasFocus = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_windowIsMinimized = true;
+        break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: m_windowIsMinimized = false; break;
-    default: return;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        m_windowIsMinimized = false;
+        break;
+    default:
+        return;
     }
     // Seen as the event arrives, so that a loss is kept even when the focus
     // is back before the next frame.
     const bool isActive = m_windowHasFocus && !m_windowIsMinimized;
     if (!isActive && !m_presentParameters.Windowed)
+    {
         m_cooperation = Cooperation::Lost;
+    }
 }
 
 void Device::UpdateCooperation()
 {
     if (m_cooperation == Cooperation::Lost && m_windowHasFocus && !m_windowIsMinimized)
+    {
         m_cooperation = Cooperation::NotReset;
+    }
 }
 
 HRESULT Device::TestCooperativeLevel()
@@ -46,30 +63,41 @@ HRESULT Device::TestCooperativeLevel()
     UpdateCooperation();
     switch (m_cooperation)
     {
-    case Cooperation::Lost: return D3DERR_DEVICELOST;
-    case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
-    default: return D3D_OK;
+    case Cooperation::Lost:
+        return D3DERR_DEVICELOST;
+    case Cooperation::NotReset:
+        return D3DERR_DEVICENOTRESET;
+    default:
+        return D3D_OK;
     }
 }
 
 void Device::OnResourceMade(D3DPOOL i_pool)
 {
     if (i_pool == D3DPOOL_DEFAULT)
+    {
         ++m_defaultPoolResources;
+    }
 }
 
 void Device::OnResourceGone(D3DPOOL i_pool)
 {
     if (i_pool == D3DPOOL_DEFAULT && m_defaultPoolResources > 0)
+    {
         --m_defaultPoolResources;
+    }
 }
 
 void Device::UnbindEverything()
 {
     for (UINT stage = 0; stage < kMaxSamplers; ++stage)
+    {
         SetTexture(stage, nullptr);
+    }
     for (UINT stream = 0; stream < kMaxStreams; ++stream)
+    {
         SetStreamSource(stream, nullptr, 0, 0);
+    }
     SetIndices(nullptr);
     SetVertexDeclaration(nullptr);
     SetVertexShader(nullptr);
@@ -79,21 +107,33 @@ void Device::UnbindEverything()
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
 {
     if (pPresentationParameters == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     UpdateCooperation();
     if (m_cooperation == Cooperation::Lost)
+    {
         return D3DERR_DEVICELOST;
+    }
     if (m_defaultPoolResources > 0)
+    {
         return D3DERR_INVALIDCALL;
+    }
     D3DPRESENT_PARAMETERS parameters = *pPresentationParameters;
     const HRESULT check = CheckPresentationParameters(m_creationParameters.BehaviorFlags, &parameters);
     if (FAILED(check))
+    {
         return check;
-    if (static_cast<LONGLONG>(parameters.BackBufferWidth) > gl.maxRenderbufferSize ||
-        static_cast<LONGLONG>(parameters.BackBufferHeight) > gl.maxRenderbufferSize)
+    }
+    if (static_cast<LONGLONG>(parameters.BackBufferWidth) > gl.maxRenderbufferSize
+        || static_cast<LONGLONG>(parameters.BackBufferHeight) > gl.maxRenderbufferSize)
+    {
         return D3DERR_NOTAVAILABLE;
+    }
     if (!MakeCurrent())
+    {
         return D3DERR_DEVICELOST;
+    }
 
     // The state goes back to the defaults, and the bindings let go of what
     // they hold, before the buffers of the old size go.

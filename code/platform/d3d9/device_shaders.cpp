@@ -8,7 +8,9 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
     VertexShader* shader = static_cast<VertexShader*>(pShader);
     if (shader != nullptr && shader->GetOwner() != this)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (shader != m_pVertexShader)
     {
         m_pVertexShader = shader;
@@ -20,10 +22,14 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* pShader)
 HRESULT Device::GetVertexShader(IDirect3DVertexShader9** ppShader)
 {
     if (ppShader == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *ppShader = m_pVertexShader;
     if (m_pVertexShader != nullptr)
+    {
         m_pVertexShader->AddRef();
+    }
     return D3D_OK;
 }
 
@@ -31,7 +37,9 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
     PixelShader* shader = static_cast<PixelShader*>(pShader);
     if (shader != nullptr && shader->GetOwner() != this)
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (shader != m_pPixelShader)
     {
         m_pPixelShader = shader;
@@ -43,18 +51,22 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* pShader)
 HRESULT Device::GetPixelShader(IDirect3DPixelShader9** ppShader)
 {
     if (ppShader == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *ppShader = m_pPixelShader;
     if (m_pPixelShader != nullptr)
+    {
         m_pPixelShader->AddRef();
+    }
     return D3D_OK;
 }
 
 // The device keeps its own copy of every register (for the getters) and
 // hands writes to MojoShader, which uploads them at the next draw.
 template <class Registers>
-HRESULT Device::SetConstants(Registers& io_registers, UINT i_start, const typename Registers::Value* i_data,
-                             UINT i_count)
+HRESULT Device::SetConstants(
+    Registers& io_registers, UINT i_start, const typename Registers::Value* i_data, UINT i_count)
 {
     if (!Registers::IsRangeValid(i_start, i_count, i_data))
     {

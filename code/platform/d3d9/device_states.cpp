@@ -12,18 +12,30 @@ GLenum TranslateBlend(DWORD i_blend)
 {
     switch (i_blend)
     {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+        return GL_ZERO;
+    case D3DBLEND_ONE:
+        return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+        return GL_SRC_ALPHA_SATURATE;
+    default:
+        return GL_ONE;
     }
 }
 
@@ -31,11 +43,16 @@ GLenum TranslateBlendOp(DWORD i_operation)
 {
     switch (i_operation)
     {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case D3DBLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+        return GL_MIN;
+    case D3DBLENDOP_MAX:
+        return GL_MAX;
+    default:
+        return GL_FUNC_ADD;
     }
 }
 
@@ -43,14 +60,22 @@ GLenum TranslateCompare(DWORD i_function)
 {
     switch (i_function)
     {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+        return GL_NEVER;
+    case D3DCMP_LESS:
+        return GL_LESS;
+    case D3DCMP_EQUAL:
+        return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case D3DCMP_GREATER:
+        return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
     }
 }
 
@@ -58,9 +83,12 @@ GLenum TranslateFillMode(DWORD i_mode)
 {
     switch (i_mode)
     {
-    case D3DFILL_POINT: return GL_POINT;
-    case D3DFILL_WIREFRAME: return GL_LINE;
-    default: return GL_FILL;
+    case D3DFILL_POINT:
+        return GL_POINT;
+    case D3DFILL_WIREFRAME:
+        return GL_LINE;
+    default:
+        return GL_FILL;
     }
 }
 
@@ -68,11 +96,16 @@ GLint TranslateAddress(DWORD i_address)
 {
     switch (i_address)
     {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+    case D3DTADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+        return GL_MIRROR_CLAMP_TO_EDGE;
+    default:
+        return GL_REPEAT;
     }
 }
 
@@ -81,10 +114,13 @@ GLint TranslateMinFilter(DWORD i_minFilter, DWORD i_mipFilter)
     const bool linear = i_minFilter == D3DTEXF_LINEAR || i_minFilter == D3DTEXF_ANISOTROPIC;
     switch (i_mipFilter)
     {
-    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case D3DTEXF_POINT:
+        return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     case D3DTEXF_LINEAR:
-    case D3DTEXF_ANISOTROPIC: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    default: return linear ? GL_LINEAR : GL_NEAREST;  // D3DTEXF_NONE: the top level only
+    case D3DTEXF_ANISOTROPIC:
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default:
+        return linear ? GL_LINEAR : GL_NEAREST;  // D3DTEXF_NONE: the top level only
     }
 }
 
@@ -97,7 +133,9 @@ bool IsKnownSamplerState(DWORD i_type)
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
     if (static_cast<DWORD>(State) >= kRenderStateCount)
+    {
         return D3DERR_INVALIDCALL;
+    }
     m_renderStates[State] = Value;
     return D3D_OK;
 }
@@ -105,7 +143,9 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
 {
     if (pValue == nullptr || static_cast<DWORD>(State) >= kRenderStateCount)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *pValue = m_renderStates[State];
     return D3D_OK;
 }
@@ -113,7 +153,9 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
 HRESULT Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
 {
     if (Sampler >= kMaxSamplers || !IsKnownSamplerState(Type))
+    {
         return D3DERR_INVALIDCALL;
+    }
     if (m_samplerStates[Sampler][Type] != Value)
     {
         m_samplerStates[Sampler][Type] = Value;
@@ -125,7 +167,9 @@ HRESULT Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD V
 HRESULT Device::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue)
 {
     if (pValue == nullptr || Sampler >= kMaxSamplers || !IsKnownSamplerState(Type))
+    {
         return D3DERR_INVALIDCALL;
+    }
     *pValue = m_samplerStates[Sampler][Type];
     return D3D_OK;
 }
@@ -133,11 +177,15 @@ HRESULT Device::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* 
 HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 {
     if (Stage >= kMaxSamplers)
+    {
         return D3DERR_INVALIDCALL;
+    }
     // Every IDirect3DBaseTexture9 of the port is one of our 2-D textures.
     Texture* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(pTexture));
     if (texture != nullptr && texture->GetOwner() != this)
+    {
         return D3DERR_INVALIDCALL;
+    }
     Texture::PutInStage(&m_textures[Stage], texture);
     return D3D_OK;
 }
@@ -145,10 +193,14 @@ HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 HRESULT Device::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture)
 {
     if (ppTexture == nullptr || Stage >= kMaxSamplers)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *ppTexture = m_textures[Stage];
     if (m_textures[Stage] != nullptr)
+    {
         m_textures[Stage]->AddRef();
+    }
     return D3D_OK;
 }
 
@@ -172,8 +224,8 @@ void Device::ApplyDepthStates()
 void Device::ApplyBlendStates()
 {
     m_glState.Enable(GlState::Capability::Blend, m_renderStates[D3DRS_ALPHABLENDENABLE] != FALSE);
-    m_glState.SetBlendFunc(TranslateBlend(m_renderStates[D3DRS_SRCBLEND]),
-                           TranslateBlend(m_renderStates[D3DRS_DESTBLEND]));
+    m_glState.SetBlendFunc(
+        TranslateBlend(m_renderStates[D3DRS_SRCBLEND]), TranslateBlend(m_renderStates[D3DRS_DESTBLEND]));
     m_glState.SetBlendEquation(TranslateBlendOp(m_renderStates[D3DRS_BLENDOP]));
     SetColorWriteMask(m_renderStates[D3DRS_COLORWRITEENABLE]);
 }
@@ -186,7 +238,9 @@ void Device::ApplyRasterizerStates()
     const bool culls = cullMode == D3DCULL_CW || cullMode == D3DCULL_CCW;
     m_glState.Enable(GlState::Capability::CullFace, culls);
     if (culls)
+    {
         m_glState.SetCullFace(cullMode == D3DCULL_CW ? GL_BACK : GL_FRONT);
+    }
     m_glState.SetPolygonMode(TranslateFillMode(m_renderStates[D3DRS_FILLMODE]));
 }
 
@@ -194,17 +248,18 @@ void Device::ApplyRasterizerStates()
 void Device::ApplyAlphaTest()
 {
     if (gl.AlphaFunc == nullptr)
+    {
         return;
+    }
     m_glState.Enable(GlState::Capability::AlphaTest, m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE);
     m_glState.SetAlphaFunc(TranslateCompare(m_renderStates[D3DRS_ALPHAFUNC]),
-                           static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+        static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 }
 
 void Device::SetColorWriteMask(DWORD i_mask)
 {
     m_glState.SetColorMask({(i_mask & D3DCOLORWRITEENABLE_RED) != 0, (i_mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                            (i_mask & D3DCOLORWRITEENABLE_BLUE) != 0,
-                            (i_mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && m_backBufferHasAlpha});
+        (i_mask & D3DCOLORWRITEENABLE_BLUE) != 0, (i_mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && m_backBufferHasAlpha});
 }
 
 void Device::ApplyTextures()
@@ -213,13 +268,17 @@ void Device::ApplyTextures()
     for (Texture* texture : m_textures)
     {
         if (texture != nullptr)
+        {
             texture->PrepareForDraw();
+        }
     }
     for (UINT unit = 0; unit < kMaxSamplers; ++unit)
     {
         m_glState.BindTexture(unit, m_textures[unit] != nullptr ? m_textures[unit]->GetName() : 0);
         if (m_samplerDirty[unit])
+        {
             ApplySamplerStates(unit);
+        }
     }
 }
 
@@ -250,9 +309,8 @@ void Device::ApplySamplerStates(UINT i_sampler)
     {
         const D3DCOLOR color = wanted[D3DSAMP_BORDERCOLOR];
         const GLfloat border[4] = {static_cast<float>((color >> 16) & 0xFF) / 255.0f,
-                                   static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-                                   static_cast<float>(color & 0xFF) / 255.0f,
-                                   static_cast<float>((color >> 24) & 0xFF) / 255.0f};
+            static_cast<float>((color >> 8) & 0xFF) / 255.0f, static_cast<float>(color & 0xFF) / 255.0f,
+            static_cast<float>((color >> 24) & 0xFF) / 255.0f};
         gl.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
         accept(D3DSAMP_BORDERCOLOR);
     }
@@ -265,8 +323,8 @@ void Device::ApplySamplerStates(UINT i_sampler)
     }
     if (changed(D3DSAMP_MINFILTER) || changed(D3DSAMP_MIPFILTER))
     {
-        gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                             TranslateMinFilter(wanted[D3DSAMP_MINFILTER], wanted[D3DSAMP_MIPFILTER]));
+        gl.SamplerParameteri(
+            sampler, GL_TEXTURE_MIN_FILTER, TranslateMinFilter(wanted[D3DSAMP_MINFILTER], wanted[D3DSAMP_MIPFILTER]));
         accept(D3DSAMP_MINFILTER);
         accept(D3DSAMP_MIPFILTER);
     }

@@ -17,9 +17,13 @@ void Diagnostics::Report(const char* i_call, const std::string& i_object, const 
     // A GL log may hold several lines and end with a line end: the report
     // stays one line.
     for (char c : i_reason)
+    {
         line += (c == '\n' || c == '\r') ? ' ' : c;
+    }
     while (!line.empty() && line.back() == ' ')
+    {
         line.pop_back();
+    }
     line += '\n';
     OutputDebugStringA(line.c_str());
 }
@@ -27,7 +31,9 @@ void Diagnostics::Report(const char* i_call, const std::string& i_object, const 
 std::string Diagnostics::DescribeShader(const void* i_tokens, std::size_t i_byteCount)
 {
     if (i_tokens == nullptr)
+    {
         return "no shader (a null token pointer)";
+    }
     DWORD version = 0;
     std::memcpy(&version, i_tokens, sizeof(version));
     char text[64];
@@ -38,9 +44,13 @@ std::string Diagnostics::DescribeShader(const void* i_tokens, std::size_t i_byte
         const unsigned minor = version & 0xFF;
         const char* stage = tag == 0xFFFE0000u ? "vs" : "ps";
         if (major == 2 && minor == 1)
+        {
             std::snprintf(text, sizeof(text), "%s_%u_x shader", stage, major);
+        }
         else
+        {
             std::snprintf(text, sizeof(text), "%s_%u_%u shader", stage, major, minor);
+        }
     }
     else
     {
@@ -48,7 +58,9 @@ std::string Diagnostics::DescribeShader(const void* i_tokens, std::size_t i_byte
     }
     std::string description = text;
     if (i_byteCount != 0)
+    {
         description += " of " + std::to_string(i_byteCount) + " bytes";
+    }
     return description;
 }
 
@@ -56,7 +68,9 @@ void Diagnostics::ReportMissingGlFeatures()
 {
     static bool s_reported = false;
     if (s_reported)
+    {
         return;
+    }
     s_reported = true;
     const struct
     {
@@ -65,9 +79,9 @@ void Diagnostics::ReportMissingGlFeatures()
         const char* consequence;
     } features[] = {
         {gl.hasClipControl, "glClipControl (GL 4.5 or GL_ARB_clip_control)",
-         "depth is clipped to GL's -1..1 range, not Direct3D's 0..1"},
+            "depth is clipped to GL's -1..1 range, not Direct3D's 0..1"},
         {gl.hasViewportArray, "glViewportIndexedf (GL 4.1 or GL_ARB_viewport_array)",
-         "SetViewport's viewports and their half-pixel offset are not applied"},
+            "SetViewport's viewports and their half-pixel offset are not applied"},
         {gl.hasS3tc, "GL_EXT_texture_compression_s3tc", "DXT textures are decoded to 32 bits as they are uploaded"},
         {gl.hasDebugGroups, "glPushDebugGroup (GL 4.3 or GL_KHR_debug)", "D3DPERF_BeginEvent marks nothing"},
         {gl.AlphaFunc != nullptr, "glAlphaFunc", "the alpha test (D3DRS_ALPHATESTENABLE) is left out"},
@@ -75,7 +89,9 @@ void Diagnostics::ReportMissingGlFeatures()
     for (const auto& feature : features)
     {
         if (!feature.present)
+        {
             Report("CreateDevice", feature.feature, std::string("the driver lacks it: ") + feature.consequence);
+        }
     }
 }
 
@@ -84,11 +100,13 @@ namespace
 constexpr int kMostGlErrorsReported = 50;
 int s_glErrorsReported = 0;
 
-void APIENTRY OnGlDebugMessage(GLenum, GLenum i_type, GLuint i_id, GLenum, GLsizei, const GLchar* i_message,
-                               const void*)
+void APIENTRY OnGlDebugMessage(
+    GLenum, GLenum i_type, GLuint i_id, GLenum, GLsizei, const GLchar* i_message, const void*)
 {
     if (i_type != GL_DEBUG_TYPE_ERROR || s_glErrorsReported > kMostGlErrorsReported)
+    {
         return;
+    }
     ++s_glErrorsReported;
     if (s_glErrorsReported > kMostGlErrorsReported)
     {
@@ -103,7 +121,9 @@ void Diagnostics::WatchGlErrors()
 {
 #ifndef NDEBUG
     if (!gl.hasDebugOutput)
+    {
         return;
+    }
     gl.DebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
     gl.DebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
     gl.DebugMessageCallback(OnGlDebugMessage, nullptr);

@@ -25,7 +25,9 @@ bool HasGlExtension(const char* i_name)
     {
         const GLubyte* extension = gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
         if (extension != nullptr && std::strcmp(reinterpret_cast<const char*>(extension), i_name) == 0)
+        {
             return true;
+        }
     }
     return false;
 }
@@ -33,15 +35,17 @@ bool HasGlExtension(const char* i_name)
 bool LoadGlApi()
 {
     bool complete = true;
-#define PORT_GL_FUNCTION(returnType, name, parameters) \
-    Load(gl.name, "gl" #name);                         \
+#define PORT_GL_FUNCTION(returnType, name, parameters)                                                                 \
+    Load(gl.name, "gl" #name);                                                                                         \
     complete = complete && gl.name != nullptr;
 #define PORT_GL_OPTIONAL_FUNCTION(returnType, name, parameters) Load(gl.name, "gl" #name);
     PORT_GL_FUNCTIONS
 #undef PORT_GL_OPTIONAL_FUNCTION
 #undef PORT_GL_FUNCTION
     if (!complete)
+    {
         return false;
+    }
 
     // Some drivers hand out entry points for functions the context lacks:
     // trust the version and the extension list instead.
@@ -51,17 +55,18 @@ bool LoadGlApi()
     gl.GetIntegerv(GL_MINOR_VERSION, &minor);
     const int version = major * 10 + minor;
     gl.hasClipControl = gl.ClipControl != nullptr && (version >= 45 || HasGlExtension("GL_ARB_clip_control"));
-    gl.hasViewportArray =
-        gl.ViewportIndexedf != nullptr && (version >= 41 || HasGlExtension("GL_ARB_viewport_array"));
-    gl.hasDebugGroups = gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr &&
-                        (version >= 43 || HasGlExtension("GL_KHR_debug"));
-    gl.hasDebugOutput = gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr &&
-                        (version >= 43 || HasGlExtension("GL_KHR_debug"));
+    gl.hasViewportArray = gl.ViewportIndexedf != nullptr && (version >= 41 || HasGlExtension("GL_ARB_viewport_array"));
+    gl.hasDebugGroups = gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr
+                        && (version >= 43 || HasGlExtension("GL_KHR_debug"));
+    gl.hasDebugOutput = gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr
+                        && (version >= 43 || HasGlExtension("GL_KHR_debug"));
     gl.hasS3tc = HasGlExtension("GL_EXT_texture_compression_s3tc");
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &gl.maxRenderbufferSize);
     gl.maxDebugGroupDepth = 0;
     if (gl.hasDebugGroups)
+    {
         gl.GetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &gl.maxDebugGroupDepth);
+    }
     return version >= 32;
 }
 }

@@ -11,87 +11,85 @@
 
 #include <SDL2/SDL_opengl.h>
 
-#define PORT_GL_FUNCTIONS                                                                                         \
-    PORT_GL_FUNCTION(void, ActiveTexture, (GLenum texture))                                                        \
-    PORT_GL_OPTIONAL_FUNCTION(void, AlphaFunc, (GLenum func, GLfloat ref))                                         \
-    PORT_GL_FUNCTION(void, BindBuffer, (GLenum target, GLuint buffer))                                             \
-    PORT_GL_FUNCTION(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                   \
-    PORT_GL_FUNCTION(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer))                                 \
-    PORT_GL_FUNCTION(void, BindSampler, (GLuint unit, GLuint sampler))                                             \
-    PORT_GL_FUNCTION(void, BindTexture, (GLenum target, GLuint texture))                                           \
-    PORT_GL_FUNCTION(void, BlendEquation, (GLenum mode))                                                           \
-    PORT_GL_FUNCTION(void, BlendFunc, (GLenum sfactor, GLenum dfactor))                                            \
-    PORT_GL_FUNCTION(void, BlitFramebuffer,                                                                        \
-                     (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,   \
-                      GLint dstY1, GLbitfield mask, GLenum filter))                                                \
-    PORT_GL_FUNCTION(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))           \
-    PORT_GL_FUNCTION(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data))     \
-    PORT_GL_FUNCTION(GLenum, CheckFramebufferStatus, (GLenum target))                                              \
-    PORT_GL_FUNCTION(void, Clear, (GLbitfield mask))                                                               \
-    PORT_GL_FUNCTION(void, ClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                  \
-    PORT_GL_FUNCTION(void, ClearDepth, (GLdouble depth))                                                           \
-    PORT_GL_FUNCTION(void, ClearStencil, (GLint s))                                                                \
-    PORT_GL_OPTIONAL_FUNCTION(void, ClipControl, (GLenum origin, GLenum depth))                                    \
-    PORT_GL_FUNCTION(void, ColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha))           \
-    PORT_GL_FUNCTION(void, CompressedTexImage2D,                                                                   \
-                     (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,            \
-                      GLint border, GLsizei imageSize, const void* data))                                          \
-    PORT_GL_FUNCTION(void, CullFace, (GLenum mode))                                                                \
-    PORT_GL_OPTIONAL_FUNCTION(void, DebugMessageCallback, (GLDEBUGPROC callback, const void* userParam))           \
-    PORT_GL_OPTIONAL_FUNCTION(void, DebugMessageControl,                                                           \
-                     (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids,               \
-                      GLboolean enabled))                                                                          \
-    PORT_GL_FUNCTION(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                      \
-    PORT_GL_FUNCTION(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers))                            \
-    PORT_GL_FUNCTION(void, DeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers))                          \
-    PORT_GL_FUNCTION(void, DeleteSamplers, (GLsizei count, const GLuint* samplers))                                \
-    PORT_GL_FUNCTION(void, DeleteTextures, (GLsizei n, const GLuint* textures))                                    \
-    PORT_GL_FUNCTION(void, DepthFunc, (GLenum func))                                                               \
-    PORT_GL_FUNCTION(void, DepthMask, (GLboolean flag))                                                            \
-    PORT_GL_FUNCTION(void, DepthRange, (GLdouble n, GLdouble f))                                                   \
-    PORT_GL_FUNCTION(void, Disable, (GLenum cap))                                                                  \
-    PORT_GL_FUNCTION(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                  \
-    PORT_GL_FUNCTION(void, DrawElementsBaseVertex,                                                                 \
-                     (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex))             \
-    PORT_GL_FUNCTION(void, Enable, (GLenum cap))                                                                   \
-    PORT_GL_FUNCTION(void, Finish, (void))                                                                         \
-    PORT_GL_FUNCTION(void, Flush, (void))                                                                          \
-    PORT_GL_FUNCTION(void, FramebufferRenderbuffer,                                                                \
-                     (GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer))           \
-    PORT_GL_FUNCTION(void, FramebufferTexture2D,                                                                   \
-                     (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))            \
-    PORT_GL_FUNCTION(void, FrontFace, (GLenum mode))                                                               \
-    PORT_GL_FUNCTION(void, GenBuffers, (GLsizei n, GLuint * buffers))                                              \
-    PORT_GL_FUNCTION(void, GenFramebuffers, (GLsizei n, GLuint * framebuffers))                                    \
-    PORT_GL_FUNCTION(void, GenRenderbuffers, (GLsizei n, GLuint * renderbuffers))                                  \
-    PORT_GL_FUNCTION(void, GenSamplers, (GLsizei count, GLuint * samplers))                                        \
-    PORT_GL_FUNCTION(void, GenTextures, (GLsizei n, GLuint * textures))                                            \
-    PORT_GL_FUNCTION(GLenum, GetError, (void))                                                                     \
-    PORT_GL_FUNCTION(void, GetIntegerv, (GLenum pname, GLint * data))                                              \
-    PORT_GL_FUNCTION(const GLubyte*, GetString, (GLenum name))                                                     \
-    PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                      \
-    PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                               \
-    PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                \
-    PORT_GL_OPTIONAL_FUNCTION(void, PopDebugGroup, (void))                                                         \
+#define PORT_GL_FUNCTIONS                                                                                              \
+    PORT_GL_FUNCTION(void, ActiveTexture, (GLenum texture))                                                            \
+    PORT_GL_OPTIONAL_FUNCTION(void, AlphaFunc, (GLenum func, GLfloat ref))                                             \
+    PORT_GL_FUNCTION(void, BindBuffer, (GLenum target, GLuint buffer))                                                 \
+    PORT_GL_FUNCTION(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                       \
+    PORT_GL_FUNCTION(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer))                                     \
+    PORT_GL_FUNCTION(void, BindSampler, (GLuint unit, GLuint sampler))                                                 \
+    PORT_GL_FUNCTION(void, BindTexture, (GLenum target, GLuint texture))                                               \
+    PORT_GL_FUNCTION(void, BlendEquation, (GLenum mode))                                                               \
+    PORT_GL_FUNCTION(void, BlendFunc, (GLenum sfactor, GLenum dfactor))                                                \
+    PORT_GL_FUNCTION(void, BlitFramebuffer,                                                                            \
+        (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,       \
+            GLbitfield mask, GLenum filter))                                                                           \
+    PORT_GL_FUNCTION(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))               \
+    PORT_GL_FUNCTION(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data))         \
+    PORT_GL_FUNCTION(GLenum, CheckFramebufferStatus, (GLenum target))                                                  \
+    PORT_GL_FUNCTION(void, Clear, (GLbitfield mask))                                                                   \
+    PORT_GL_FUNCTION(void, ClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                      \
+    PORT_GL_FUNCTION(void, ClearDepth, (GLdouble depth))                                                               \
+    PORT_GL_FUNCTION(void, ClearStencil, (GLint s))                                                                    \
+    PORT_GL_OPTIONAL_FUNCTION(void, ClipControl, (GLenum origin, GLenum depth))                                        \
+    PORT_GL_FUNCTION(void, ColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha))               \
+    PORT_GL_FUNCTION(void, CompressedTexImage2D,                                                                       \
+        (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border,               \
+            GLsizei imageSize, const void* data))                                                                      \
+    PORT_GL_FUNCTION(void, CullFace, (GLenum mode))                                                                    \
+    PORT_GL_OPTIONAL_FUNCTION(void, DebugMessageCallback, (GLDEBUGPROC callback, const void* userParam))               \
+    PORT_GL_OPTIONAL_FUNCTION(void, DebugMessageControl,                                                               \
+        (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint* ids, GLboolean enabled))            \
+    PORT_GL_FUNCTION(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                          \
+    PORT_GL_FUNCTION(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers))                                \
+    PORT_GL_FUNCTION(void, DeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers))                              \
+    PORT_GL_FUNCTION(void, DeleteSamplers, (GLsizei count, const GLuint* samplers))                                    \
+    PORT_GL_FUNCTION(void, DeleteTextures, (GLsizei n, const GLuint* textures))                                        \
+    PORT_GL_FUNCTION(void, DepthFunc, (GLenum func))                                                                   \
+    PORT_GL_FUNCTION(void, DepthMask, (GLboolean flag))                                                                \
+    PORT_GL_FUNCTION(void, DepthRange, (GLdouble n, GLdouble f))                                                       \
+    PORT_GL_FUNCTION(void, Disable, (GLenum cap))                                                                      \
+    PORT_GL_FUNCTION(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                      \
+    PORT_GL_FUNCTION(void, DrawElementsBaseVertex,                                                                     \
+        (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex))                              \
+    PORT_GL_FUNCTION(void, Enable, (GLenum cap))                                                                       \
+    PORT_GL_FUNCTION(void, Finish, (void))                                                                             \
+    PORT_GL_FUNCTION(void, Flush, (void))                                                                              \
+    PORT_GL_FUNCTION(void, FramebufferRenderbuffer,                                                                    \
+        (GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer))                            \
+    PORT_GL_FUNCTION(                                                                                                  \
+        void, FramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)) \
+    PORT_GL_FUNCTION(void, FrontFace, (GLenum mode))                                                                   \
+    PORT_GL_FUNCTION(void, GenBuffers, (GLsizei n, GLuint * buffers))                                                  \
+    PORT_GL_FUNCTION(void, GenFramebuffers, (GLsizei n, GLuint * framebuffers))                                        \
+    PORT_GL_FUNCTION(void, GenRenderbuffers, (GLsizei n, GLuint * renderbuffers))                                      \
+    PORT_GL_FUNCTION(void, GenSamplers, (GLsizei count, GLuint * samplers))                                            \
+    PORT_GL_FUNCTION(void, GenTextures, (GLsizei n, GLuint * textures))                                                \
+    PORT_GL_FUNCTION(GLenum, GetError, (void))                                                                         \
+    PORT_GL_FUNCTION(void, GetIntegerv, (GLenum pname, GLint * data))                                                  \
+    PORT_GL_FUNCTION(const GLubyte*, GetString, (GLenum name))                                                         \
+    PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                          \
+    PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                                   \
+    PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                    \
+    PORT_GL_OPTIONAL_FUNCTION(void, PopDebugGroup, (void))                                                             \
     PORT_GL_OPTIONAL_FUNCTION(void, PushDebugGroup, (GLenum source, GLuint id, GLsizei length, const GLchar* message)) \
-    PORT_GL_FUNCTION(void, ReadPixels,                                                                             \
-                     (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels))  \
-    PORT_GL_FUNCTION(void, RenderbufferStorage,                                                                    \
-                     (GLenum target, GLenum internalformat, GLsizei width, GLsizei height))                        \
-    PORT_GL_FUNCTION(void, SamplerParameterf, (GLuint sampler, GLenum pname, GLfloat param))                       \
-    PORT_GL_FUNCTION(void, SamplerParameterfv, (GLuint sampler, GLenum pname, const GLfloat* param))               \
-    PORT_GL_FUNCTION(void, SamplerParameteri, (GLuint sampler, GLenum pname, GLint param))                         \
-    PORT_GL_FUNCTION(void, Scissor, (GLint x, GLint y, GLsizei width, GLsizei height))                             \
-    PORT_GL_FUNCTION(void, TexImage2D,                                                                             \
-                     (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,             \
-                      GLint border, GLenum format, GLenum type, const void* pixels))                               \
-    PORT_GL_FUNCTION(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                              \
-    PORT_GL_FUNCTION(void, TexSubImage2D,                                                                          \
-                     (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,     \
-                      GLenum format, GLenum type, const void* pixels))                                             \
-    PORT_GL_FUNCTION(void, CompressedTexSubImage2D,                                                                \
-                     (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,     \
-                      GLenum format, GLsizei imageSize, const void* data))                                         \
+    PORT_GL_FUNCTION(                                                                                                  \
+        void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)) \
+    PORT_GL_FUNCTION(void, RenderbufferStorage, (GLenum target, GLenum internalformat, GLsizei width, GLsizei height)) \
+    PORT_GL_FUNCTION(void, SamplerParameterf, (GLuint sampler, GLenum pname, GLfloat param))                           \
+    PORT_GL_FUNCTION(void, SamplerParameterfv, (GLuint sampler, GLenum pname, const GLfloat* param))                   \
+    PORT_GL_FUNCTION(void, SamplerParameteri, (GLuint sampler, GLenum pname, GLint param))                             \
+    PORT_GL_FUNCTION(void, Scissor, (GLint x, GLint y, GLsizei width, GLsizei height))                                 \
+    PORT_GL_FUNCTION(void, TexImage2D,                                                                                 \
+        (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, \
+            GLenum type, const void* pixels))                                                                          \
+    PORT_GL_FUNCTION(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                                  \
+    PORT_GL_FUNCTION(void, TexSubImage2D,                                                                              \
+        (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
+            GLenum type, const void* pixels))                                                                          \
+    PORT_GL_FUNCTION(void, CompressedTexSubImage2D,                                                                    \
+        (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
+            GLsizei imageSize, const void* data))                                                                      \
     PORT_GL_OPTIONAL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
 
 namespace PortD3D9

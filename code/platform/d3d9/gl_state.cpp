@@ -20,11 +20,16 @@ GLenum CapabilityName(GlState::Capability i_capability)
 {
     switch (i_capability)
     {
-    case GlState::Capability::DepthTest: return GL_DEPTH_TEST;
-    case GlState::Capability::Blend: return GL_BLEND;
-    case GlState::Capability::CullFace: return GL_CULL_FACE;
-    case GlState::Capability::ScissorTest: return GL_SCISSOR_TEST;
-    default: return GL_ALPHA_TEST;
+    case GlState::Capability::DepthTest:
+        return GL_DEPTH_TEST;
+    case GlState::Capability::Blend:
+        return GL_BLEND;
+    case GlState::Capability::CullFace:
+        return GL_CULL_FACE;
+    case GlState::Capability::ScissorTest:
+        return GL_SCISSOR_TEST;
+    default:
+        return GL_ALPHA_TEST;
     }
 }
 

@@ -2,13 +2,12 @@
 
 #include "d3d9/device.h"
 
-
 namespace PortD3D9
 {
 namespace
 {
-int s_depth = 0;        // events open
-int s_groupsPushed = 0; // of which pushed to GL (the GL stack is bounded)
+int s_depth = 0;         // events open
+int s_groupsPushed = 0;  // of which pushed to GL (the GL stack is bounded)
 bool s_isPushed[256] = {};
 
 // Debug group names are 8-bit; wide characters outside ASCII become '?'.
@@ -17,7 +16,9 @@ GLsizei Narrow(LPCWSTR i_name, char (&o_name)[256])
 {
     GLsizei length = 0;
     for (const WCHAR* c = i_name; c != nullptr && *c != 0 && length < 255; ++c)
+    {
         o_name[length++] = *c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?';
+    }
     o_name[length] = 0;
     return length;
 }
@@ -26,7 +27,9 @@ GLsizei Narrow(LPCWSTR i_name, char (&o_name)[256])
 void ForgetDebugGroups()
 {
     for (int i = 0; i < s_depth && i < static_cast<int>(sizeof(s_isPushed)); ++i)
+    {
         s_isPushed[i] = false;
+    }
     s_groupsPushed = 0;
 }
 }
@@ -37,8 +40,8 @@ int WINAPI D3DPERF_BeginEvent(D3DCOLOR, LPCWSTR wszName)
     const int level = s_depth;
     bool pushed = false;
     Device* device = GetCurrentDevice();
-    if (device != nullptr && gl.hasDebugGroups && s_groupsPushed < gl.maxDebugGroupDepth - 1 &&
-        level < static_cast<int>(sizeof(s_isPushed)))
+    if (device != nullptr && gl.hasDebugGroups && s_groupsPushed < gl.maxDebugGroupDepth - 1
+        && level < static_cast<int>(sizeof(s_isPushed)))
     {
         char name[256];
         const GLsizei length = Narrow(wszName, name);
@@ -47,7 +50,9 @@ int WINAPI D3DPERF_BeginEvent(D3DCOLOR, LPCWSTR wszName)
         pushed = true;
     }
     if (level < static_cast<int>(sizeof(s_isPushed)))
+    {
         s_isPushed[level] = pushed;
+    }
     ++s_depth;
     return level;
 }
@@ -56,7 +61,9 @@ int WINAPI D3DPERF_EndEvent()
 {
     using namespace PortD3D9;
     if (s_depth == 0)
+    {
         return -1;
+    }
     --s_depth;
     if (s_depth < static_cast<int>(sizeof(s_isPushed)) && s_isPushed[s_depth])
     {

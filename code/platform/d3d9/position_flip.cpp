@@ -70,8 +70,8 @@ std::vector<DWORD> WithPositionYNegated(const DWORD* i_tokens, std::size_t i_tok
             {
                 const DWORD usage = i_tokens[index + 1];
                 const DWORD output = i_tokens[index + 2];
-                if ((usage & 0x1F) == kPositionUsage && ((usage >> 16) & 0xF) == 0 &&
-                    RegisterType(output) == kOutputRegister)
+                if ((usage & 0x1F) == kPositionUsage && ((usage >> 16) & 0xF) == 0
+                    && RegisterType(output) == kOutputRegister)
                 {
                     hasPosition = true;
                     position = EncodeRegister(kOutputRegister, output & 0x7FF);
@@ -82,7 +82,9 @@ std::vector<DWORD> WithPositionYNegated(const DWORD* i_tokens, std::size_t i_tok
         index += 1 + length;
     }
     if (!hasPosition || mainEnd == 0)
+    {
         return tokens;
+    }
 
     // mov position.y, -position: Direct3D's bytecode never reads an output,
     // but the GLSL MojoShader makes of it reads gl_Position back. Then
@@ -90,9 +92,8 @@ std::vector<DWORD> WithPositionYNegated(const DWORD* i_tokens, std::size_t i_tok
     // function of a label that follows with the write mask of the last
     // instruction, and only a full mask leaves the name alone.
     const DWORD epilogue[] = {kMovOpcode | (2u << 24), kParameterBit | position | kMaskY,
-                              kParameterBit | position | kSwizzleXYZW | kNegate,
-                              kMovOpcode | (2u << 24), kParameterBit | position | kMaskXYZW,
-                              kParameterBit | position | kSwizzleXYZW};
+        kParameterBit | position | kSwizzleXYZW | kNegate, kMovOpcode | (2u << 24),
+        kParameterBit | position | kMaskXYZW, kParameterBit | position | kSwizzleXYZW};
     tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(mainEnd), std::begin(epilogue), std::end(epilogue));
     return tokens;
 }

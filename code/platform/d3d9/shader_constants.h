@@ -14,7 +14,7 @@ namespace PortD3D9
 // booleans). Booleans are kept as TRUE or FALSE, which MojoShader takes as
 // they are (1 and 0).
 template <class ValueType, UINT Registers, UINT Components, bool IsBoolean,
-          void (*Upload)(unsigned int, const ValueType*, unsigned int)>
+    void (*Upload)(unsigned int, const ValueType*, unsigned int)>
 class ShaderConstants
 {
 public:

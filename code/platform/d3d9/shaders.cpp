@@ -15,17 +15,26 @@ namespace
 std::string WhyNotValid(const DWORD* i_tokens, std::size_t i_readable, ShaderStage i_stage)
 {
     if (i_readable < sizeof(DWORD))
+    {
         return "not even a version token can be read";
+    }
     const DWORD version = i_tokens[0];
     const DWORD wantedTag = i_stage == ShaderStage::Vertex ? 0xFFFE0000u : 0xFFFF0000u;
     const DWORD otherTag = i_stage == ShaderStage::Vertex ? 0xFFFF0000u : 0xFFFE0000u;
     if ((version & 0xFFFF0000u) == otherTag)
-        return i_stage == ShaderStage::Vertex ? "these are a pixel shader's tokens" : "these are a vertex shader's tokens";
+    {
+        return i_stage == ShaderStage::Vertex ? "these are a pixel shader's tokens"
+                                              : "these are a vertex shader's tokens";
+    }
     if ((version & 0xFFFF0000u) != wantedTag)
+    {
         return "the first token is no shader version";
+    }
     const DWORD model = version & 0xFFFFu;
     if (model != 0x0200u && model != 0x0201u && model != 0x0300u)
+    {
         return "its shader model is not one the device takes (2_0, 2_x or 3_0)";
+    }
     return "an instruction or comment is longer than what is left of the tokens, or there is no END token";
 }
 }
@@ -40,7 +49,9 @@ Shader<Interface, Stage>::~Shader()
 {
     this->m_pDevice->OnDestroyed(this);
     if (m_pGlShader != nullptr)
+    {
         this->m_pDevice->ReleaseGlShader(m_pGlShader);
+    }
 }
 
 template <class Interface, ShaderStage Stage>
@@ -57,13 +68,13 @@ HRESULT Shader<Interface, Stage>::Create(Device* i_pDevice, const DWORD* i_token
     if (!ShaderTokens::Validate(i_tokens, readable, Stage, &streamBytes))
     {
         Diagnostics::Report(call, readable < sizeof(DWORD) ? "shader" : Diagnostics::DescribeShader(i_tokens, 0),
-                            WhyNotValid(i_tokens, readable, Stage));
+            WhyNotValid(i_tokens, readable, Stage));
         return D3DERR_INVALIDCALL;
     }
     if (!ShaderTokens::ConstantTablesAreReadable(i_tokens, streamBytes))
     {
         Diagnostics::Report(call, Diagnostics::DescribeShader(i_tokens, streamBytes),
-                            "its constant table (CTAB comment) is damaged: an offset points outside it");
+            "its constant table (CTAB comment) is damaged: an offset points outside it");
         return D3DERR_INVALIDCALL;
     }
 
@@ -85,7 +96,9 @@ template <class Interface, ShaderStage Stage>
 HRESULT Shader<Interface, Stage>::GetFunction(void* pData, UINT* pSizeOfData)
 {
     if (pSizeOfData == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     const UINT size = static_cast<UINT>(m_tokens.size());
     if (pData == nullptr)
     {
@@ -93,7 +106,9 @@ HRESULT Shader<Interface, Stage>::GetFunction(void* pData, UINT* pSizeOfData)
         return D3D_OK;
     }
     if (*pSizeOfData < size)
+    {
         return D3DERR_INVALIDCALL;
+    }
     std::memcpy(pData, m_tokens.data(), size);
     *pSizeOfData = size;
     return D3D_OK;
@@ -112,10 +127,14 @@ template class Shader<IDirect3DPixelShader9, ShaderStage::Pixel>;
 HRESULT Device::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** ppShader)
 {
     if (ppShader == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *ppShader = nullptr;
     if (!MakeCurrent())
+    {
         return D3DERR_DEVICELOST;
+    }
     VertexShader* shader = nullptr;
     const HRESULT result = VertexShader::Create(this, pFunction, &shader);
     *ppShader = shader;
@@ -125,10 +144,14 @@ HRESULT Device::CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader
 HRESULT Device::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** ppShader)
 {
     if (ppShader == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *ppShader = nullptr;
     if (!MakeCurrent())
+    {
         return D3DERR_DEVICELOST;
+    }
     PixelShader* shader = nullptr;
     const HRESULT result = PixelShader::Create(this, pFunction, &shader);
     *ppShader = shader;

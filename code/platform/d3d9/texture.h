@@ -46,7 +46,7 @@ class Texture final : public IDirect3DTexture9
 {
 public:
     static HRESULT Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
-                          D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture);
+        D3DFORMAT i_format, D3DPOOL i_pool, Texture** o_ppTexture);
 
     HRESULT QueryInterface(REFIID, void** o_object) override;
     ULONG AddRef() override;
@@ -67,7 +67,9 @@ public:
     void PrepareForDraw()
     {
         if (!m_isUploaded)
+        {
             UploadFirstTime();
+        }
     }
     // The GL texture to draw with (0 while a managed texture is not uploaded).
     GLuint GetName() const { return m_pShared ? m_pShared->GetName() : m_name; }
@@ -107,10 +109,10 @@ private:
     UINT m_stageReferences = 0;  // SetTexture's
     std::vector<Level> m_levels;
     TextureFormatInfo m_formatInfo = {};
-    GLuint m_name = 0;                          // the texture's own GL texture, while not shared
+    GLuint m_name = 0;                           // the texture's own GL texture, while not shared
     std::shared_ptr<TextureContents> m_pShared;  // the GL texture and levels it shares
-    bool m_decodeOnUpload = false;  // DXT levels go to GL as decoded pixels
-    bool m_isUploaded = false;      // false: a managed texture GL has not seen yet
+    bool m_decodeOnUpload = false;               // DXT levels go to GL as decoded pixels
+    bool m_isUploaded = false;                   // false: a managed texture GL has not seen yet
     DWORD m_usage;
     D3DFORMAT m_format;
     D3DPOOL m_pool;

@@ -16,10 +16,11 @@ uint64_t HashLevels(const TextureShape& i_shape, const TextureLevels& i_levels)
 {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     constexpr size_t kStride = 512;
-    uint64_t hash = (static_cast<uint64_t>(i_shape.format) << 32) ^ (static_cast<uint64_t>(i_shape.width) << 16) ^
-                    i_shape.height ^ (static_cast<uint64_t>(i_levels.size()) << 48) ^
-                    (i_shape.isDecoded ? 1ull << 63 : 0);
-    const auto mix = [&hash](const BYTE* i_bytes, size_t i_count) {
+    uint64_t hash = (static_cast<uint64_t>(i_shape.format) << 32) ^ (static_cast<uint64_t>(i_shape.width) << 16)
+                    ^ i_shape.height ^ (static_cast<uint64_t>(i_levels.size()) << 48)
+                    ^ (i_shape.isDecoded ? 1ull << 63 : 0);
+    const auto mix = [&hash](const BYTE* i_bytes, size_t i_count)
+    {
         uint64_t word = 0;
         std::memcpy(&word, i_bytes, i_count);
         hash = (hash ^ word) * kMultiplier;
@@ -35,7 +36,9 @@ uint64_t HashLevels(const TextureShape& i_shape, const TextureLevels& i_levels)
             continue;
         }
         for (size_t offset = 0; offset + 8 <= size; offset += kStride)
+        {
             mix(bytes + offset, 8);
+        }
         mix(bytes + size - 8, 8);
     }
     return hash;
@@ -43,13 +46,15 @@ uint64_t HashLevels(const TextureShape& i_shape, const TextureLevels& i_levels)
 
 bool SameShape(const TextureShape& i_a, const TextureShape& i_b)
 {
-    return i_a.format == i_b.format && i_a.width == i_b.width && i_a.height == i_b.height &&
-           i_a.isDecoded == i_b.isDecoded;
+    return i_a.format == i_b.format && i_a.width == i_b.width && i_a.height == i_b.height
+           && i_a.isDecoded == i_b.isDecoded;
 }
 }
 
 TextureContents::TextureContents(Device* i_pDevice, const TextureShape& i_shape, uint64_t i_hash)
-    : m_pDevice(i_pDevice), m_shape(i_shape), m_hash(i_hash)
+    : m_pDevice(i_pDevice),
+      m_shape(i_shape),
+      m_hash(i_hash)
 {
 }
 
@@ -75,18 +80,22 @@ GLuint TextureContents::GiveUp(TextureLevels* o_levels)
 bool TextureContents::Holds(const TextureShape& i_shape, const TextureLevels& i_levels) const
 {
     if (!SameShape(m_shape, i_shape) || m_levels.size() != i_levels.size())
+    {
         return false;
+    }
     for (size_t level = 0; level < m_levels.size(); ++level)
     {
-        if (m_levels[level].size() != i_levels[level].size() ||
-            std::memcmp(m_levels[level].data(), i_levels[level].data(), m_levels[level].size()) != 0)
+        if (m_levels[level].size() != i_levels[level].size()
+            || std::memcmp(m_levels[level].data(), i_levels[level].data(), m_levels[level].size()) != 0)
+        {
             return false;
+        }
     }
     return true;
 }
 
-std::shared_ptr<TextureContents> TextureContentsCache::Share(Device* i_pDevice, const TextureShape& i_shape,
-                                                             TextureLevels* io_levels, bool* o_isNew)
+std::shared_ptr<TextureContents> TextureContentsCache::Share(
+    Device* i_pDevice, const TextureShape& i_shape, TextureLevels* io_levels, bool* o_isNew)
 {
     const uint64_t hash = HashLevels(i_shape, *io_levels);
     const auto candidates = m_contents.equal_range(hash);
@@ -114,6 +123,8 @@ void TextureContentsCache::Forget(uint64_t i_hash)
 {
     const auto candidates = m_contents.equal_range(i_hash);
     for (auto entry = candidates.first; entry != candidates.second;)
+    {
         entry = entry->second.expired() ? m_contents.erase(entry) : std::next(entry);
+    }
 }
 }

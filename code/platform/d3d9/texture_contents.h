@@ -62,8 +62,8 @@ public:
     // When none do yet, the levels move into new contents with a new GL
     // texture, and o_isNew tells the caller to upload them. Throws
     // std::bad_alloc, and then leaves io_levels as they were.
-    std::shared_ptr<TextureContents> Share(Device* i_pDevice, const TextureShape& i_shape, TextureLevels* io_levels,
-                                           bool* o_isNew);
+    std::shared_ptr<TextureContents> Share(
+        Device* i_pDevice, const TextureShape& i_shape, TextureLevels* io_levels, bool* o_isNew);
     // The contents some texture still uses.
     size_t GetCount() const { return m_contents.size(); }
 

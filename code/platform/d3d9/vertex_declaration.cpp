@@ -43,7 +43,9 @@ bool TranslateDeclarationType(BYTE i_type, VertexAttribute* o_attribute)
         {8, 4, MOJOSHADER_ATTRIBUTE_HALF_FLOAT, false},  // FLOAT16_4
     };
     if (i_type >= sizeof(s_formats) / sizeof(s_formats[0]) || s_formats[i_type].byteSize == 0)
+    {
         return false;
+    }
     const Format& format = s_formats[i_type];
     o_attribute->byteSize = format.byteSize;
     o_attribute->componentCount = format.componentCount;
@@ -61,37 +63,47 @@ VertexDeclaration::~VertexDeclaration()
     m_pDevice->OnDestroyed(this);
 }
 
-HRESULT VertexDeclaration::Create(Device* i_pDevice, const D3DVERTEXELEMENT9* i_elements,
-                                  VertexDeclaration** o_ppDeclaration)
+HRESULT VertexDeclaration::Create(
+    Device* i_pDevice, const D3DVERTEXELEMENT9* i_elements, VertexDeclaration** o_ppDeclaration)
 {
     if (i_elements == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     std::vector<D3DVERTEXELEMENT9> elements;
     std::vector<VertexAttribute> attributes;
     // The list ends with D3DDECL_END; never read more than the longest one.
     for (UINT i = 0;; ++i)
     {
         if (i >= MAXD3DDECLLENGTH + 1)
+        {
             return D3DERR_INVALIDCALL;
+        }
         const D3DVERTEXELEMENT9& element = i_elements[i];
         elements.push_back(element);
         if (element.Stream == kEndStream)
+        {
             break;
+        }
 
         VertexAttribute attribute = {};
-        if (element.Stream >= kMaxStreams || element.Method != D3DDECLMETHOD_DEFAULT ||
-            element.Usage >= MOJOSHADER_USAGE_TOTAL || element.UsageIndex >= kMaxUsageIndex ||
-            element.Offset % 4 != 0 || !TranslateDeclarationType(element.Type, &attribute))
+        if (element.Stream >= kMaxStreams || element.Method != D3DDECLMETHOD_DEFAULT
+            || element.Usage >= MOJOSHADER_USAGE_TOTAL || element.UsageIndex >= kMaxUsageIndex
+            || element.Offset % 4 != 0 || !TranslateDeclarationType(element.Type, &attribute))
+        {
             return D3DERR_INVALIDCALL;
+        }
         attribute.stream = element.Stream;
         attribute.offset = element.Offset;
         attribute.usage = static_cast<MOJOSHADER_usage>(element.Usage);
         attribute.usageIndex = element.UsageIndex;
-        const bool isDuplicate = std::any_of(attributes.begin(), attributes.end(), [&](const VertexAttribute& i_other) {
-            return i_other.usage == attribute.usage && i_other.usageIndex == attribute.usageIndex;
-        });
+        const bool isDuplicate = std::any_of(attributes.begin(), attributes.end(),
+            [&](const VertexAttribute& i_other)
+            { return i_other.usage == attribute.usage && i_other.usageIndex == attribute.usageIndex; });
         if (isDuplicate)
+        {
             return D3DERR_INVALIDCALL;
+        }
         attributes.push_back(attribute);
     }
 
@@ -105,10 +117,14 @@ HRESULT VertexDeclaration::Create(Device* i_pDevice, const D3DVERTEXELEMENT9* i_
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* pElement, UINT* pNumElements)
 {
     if (pNumElements == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *pNumElements = static_cast<UINT>(m_elements.size());
     if (pElement != nullptr)
+    {
         std::copy(m_elements.begin(), m_elements.end(), pElement);
+    }
     return D3D_OK;
 }
 
@@ -118,16 +134,19 @@ UINT VertexDeclaration::GetStreamExtent(UINT i_stream) const
     for (const VertexAttribute& attribute : m_attributes)
     {
         if (attribute.stream == i_stream)
+        {
             extent = std::max(extent, attribute.offset + attribute.byteSize);
+        }
     }
     return extent;
 }
 
-HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
-                                        IDirect3DVertexDeclaration9** ppDecl)
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements, IDirect3DVertexDeclaration9** ppDecl)
 {
     if (ppDecl == nullptr)
+    {
         return D3DERR_INVALIDCALL;
+    }
     *ppDecl = nullptr;
     VertexDeclaration* declaration = nullptr;
     const HRESULT result = VertexDeclaration::Create(this, pVertexElements, &declaration);

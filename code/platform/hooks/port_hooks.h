@@ -16,32 +16,32 @@ struct IDirect3D9;
 namespace PortHooks
 {
 // The Win32 and winmm calls a hook may make fail, by their own names.
-#define PORT_HOOKED_CALLS(X) \
-    X(CloseHandle)           \
-    X(CreateFileA)           \
-    X(CreateWindowExA)       \
-    X(DestroyWindow)         \
-    X(FormatMessageA)        \
-    X(GetAsyncKeyState)      \
-    X(GetClientRect)         \
-    X(GetFileAttributesA)    \
-    X(GetFileSize)           \
-    X(GetFileSizeEx)         \
-    X(GetModuleHandleA)      \
-    X(GetWindowRect)         \
-    X(LoadCursorA)           \
-    X(LoadIconA)             \
-    X(MessageBoxA)           \
-    X(MoveWindow)            \
-    X(PeekMessageA)          \
-    X(PlaySoundA)            \
-    X(PostMessageA)          \
-    X(QueryPerformanceCounter) \
-    X(QueryPerformanceFrequency) \
-    X(ReadFile)              \
-    X(RegisterClassExA)      \
-    X(ShowWindow)            \
-    X(UnregisterClassA)      \
+#define PORT_HOOKED_CALLS(X)                                                                                           \
+    X(CloseHandle)                                                                                                     \
+    X(CreateFileA)                                                                                                     \
+    X(CreateWindowExA)                                                                                                 \
+    X(DestroyWindow)                                                                                                   \
+    X(FormatMessageA)                                                                                                  \
+    X(GetAsyncKeyState)                                                                                                \
+    X(GetClientRect)                                                                                                   \
+    X(GetFileAttributesA)                                                                                              \
+    X(GetFileSize)                                                                                                     \
+    X(GetFileSizeEx)                                                                                                   \
+    X(GetModuleHandleA)                                                                                                \
+    X(GetWindowRect)                                                                                                   \
+    X(LoadCursorA)                                                                                                     \
+    X(LoadIconA)                                                                                                       \
+    X(MessageBoxA)                                                                                                     \
+    X(MoveWindow)                                                                                                      \
+    X(PeekMessageA)                                                                                                    \
+    X(PlaySoundA)                                                                                                      \
+    X(PostMessageA)                                                                                                    \
+    X(QueryPerformanceCounter)                                                                                         \
+    X(QueryPerformanceFrequency)                                                                                       \
+    X(ReadFile)                                                                                                        \
+    X(RegisterClassExA)                                                                                                \
+    X(ShowWindow)                                                                                                      \
+    X(UnregisterClassA)                                                                                                \
     X(UpdateWindow)
 
 enum class Call
@@ -58,7 +58,7 @@ struct MessageBoxCall
     const char* caption;  // null when the caller gave none (the box shows "Error")
     const char* text;     // never null
     UINT type;
-    int firstButton;      // the id of the box's first button
+    int firstButton;  // the id of the box's first button
 };
 
 // Every entry of an installed table is set.
@@ -103,10 +103,14 @@ inline bool CallFails(Call i_call)
 {
     const Table* const hooks = g_installed;
     if (__builtin_expect(hooks == nullptr, 1))
+    {
         return false;
+    }
     DWORD error = ERROR_SUCCESS;
     if (!hooks->callFails(i_call, &error))
+    {
         return false;
+    }
     SetLastError(error);
     return true;
 }

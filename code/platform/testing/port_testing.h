@@ -32,38 +32,38 @@ void Install();
 // (which then returns null), the interface's CreateDevice, the device's
 // methods by their own names, and the resources' Lock and Unlock (LockRect
 // and UnlockRect for textures) by their interface's name and the method's.
-#define PORT_TESTING_DIRECT3D_CALLS(X) \
-    X(Direct3DCreate9)                 \
-    X(CreateDevice)                    \
-    X(GetCreationParameters)           \
-    X(Present)                         \
-    X(BeginScene)                      \
-    X(EndScene)                        \
-    X(Clear)                           \
-    X(SetViewport)                     \
-    X(SetRenderState)                  \
-    X(SetSamplerState)                 \
-    X(SetTexture)                      \
-    X(CreateTexture)                   \
-    X(CreateVertexBuffer)              \
-    X(CreateIndexBuffer)               \
-    X(CreateVertexDeclaration)         \
-    X(SetVertexDeclaration)            \
-    X(SetStreamSource)                 \
-    X(SetIndices)                      \
-    X(CreateVertexShader)              \
-    X(CreatePixelShader)               \
-    X(SetVertexShader)                 \
-    X(SetPixelShader)                  \
-    X(DrawPrimitive)                   \
-    X(DrawIndexedPrimitive)            \
-    X(TestCooperativeLevel)            \
-    X(Reset)                           \
-    X(VertexBufferLock)                \
-    X(VertexBufferUnlock)              \
-    X(IndexBufferLock)                 \
-    X(IndexBufferUnlock)               \
-    X(TextureLockRect)                 \
+#define PORT_TESTING_DIRECT3D_CALLS(X)                                                                                 \
+    X(Direct3DCreate9)                                                                                                 \
+    X(CreateDevice)                                                                                                    \
+    X(GetCreationParameters)                                                                                           \
+    X(Present)                                                                                                         \
+    X(BeginScene)                                                                                                      \
+    X(EndScene)                                                                                                        \
+    X(Clear)                                                                                                           \
+    X(SetViewport)                                                                                                     \
+    X(SetRenderState)                                                                                                  \
+    X(SetSamplerState)                                                                                                 \
+    X(SetTexture)                                                                                                      \
+    X(CreateTexture)                                                                                                   \
+    X(CreateVertexBuffer)                                                                                              \
+    X(CreateIndexBuffer)                                                                                               \
+    X(CreateVertexDeclaration)                                                                                         \
+    X(SetVertexDeclaration)                                                                                            \
+    X(SetStreamSource)                                                                                                 \
+    X(SetIndices)                                                                                                      \
+    X(CreateVertexShader)                                                                                              \
+    X(CreatePixelShader)                                                                                               \
+    X(SetVertexShader)                                                                                                 \
+    X(SetPixelShader)                                                                                                  \
+    X(DrawPrimitive)                                                                                                   \
+    X(DrawIndexedPrimitive)                                                                                            \
+    X(TestCooperativeLevel)                                                                                            \
+    X(Reset)                                                                                                           \
+    X(VertexBufferLock)                                                                                                \
+    X(VertexBufferUnlock)                                                                                              \
+    X(IndexBufferLock)                                                                                                 \
+    X(IndexBufferUnlock)                                                                                               \
+    X(TextureLockRect)                                                                                                 \
     X(TextureUnlockRect)
 
 enum class Direct3DCall
@@ -95,7 +95,7 @@ const char* NameOf(Direct3DCall i_call);
 struct MessageBoxRecord
 {
     HWND owner;
-    bool hasCaption;  // false when MessageBoxA got a null caption
+    bool hasCaption;      // false when MessageBoxA got a null caption
     std::string caption;  // as shown: "Error" for a null caption
     std::string text;
     UINT style;
@@ -135,8 +135,7 @@ bool ReadBackBuffer(IDirect3DDevice9* i_device, UINT* o_width, UINT* o_height, s
 // The token check CreateVertexShader/CreatePixelShader make, on exactly
 // i_byteCount bytes (for tests and fuzzers): true and the stream's length in
 // bytes, END token included, for a well-formed shader of that stage.
-bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPixelShader,
-                       std::size_t* o_streamBytes);
+bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPixelShader, std::size_t* o_streamBytes);
 // While set, DXT textures are decoded on upload as on a GL context without
 // S3TC compression, instead of being handed to GL compressed: by the newest
 // device (the textures it makes from then on) and by every device made later.

@@ -7,7 +7,8 @@ namespace TestControls
 {
 
 WrappedDevice::WrappedDevice(WrappedDirect3D* i_pDirect3D, IDirect3DDevice9* i_pPort)
-    : m_pDirect3D(i_pDirect3D), m_pPort(i_pPort)
+    : m_pDirect3D(i_pDirect3D),
+      m_pPort(i_pPort)
 {
     m_pDirect3D->AddRef();
     OnDeviceMade(this);
@@ -22,7 +23,9 @@ WrappedDevice::~WrappedDevice()
     for (WrappedTexture* texture : m_stageTextures)
     {
         if (texture != nullptr)
+        {
             texture->DropWithDevice();
+        }
     }
     m_pDirect3D->Release();
 }
@@ -38,14 +41,18 @@ template <class Wrapper>
 void WrappedDevice::WrapMade(typename Wrapper::PortInterface** io_pObject)
 {
     if (*io_pObject != nullptr)
+    {
         *io_pObject = new Wrapper(this, *io_pObject);
+    }
 }
 
 template <class Wrapper>
 void WrappedDevice::WrapGot(typename Wrapper::PortInterface** io_pObject)
 {
     if (*io_pObject == nullptr)
+    {
         return;
+    }
     const auto found = m_wrappers.find(*io_pObject);
     if (found == m_wrappers.end())
     {
@@ -60,7 +67,9 @@ void WrappedDevice::WrapGot(typename Wrapper::PortInterface** io_pObject)
 void WrappedDevice::Regain()
 {
     if (m_cooperation == Cooperation::Lost)
+    {
         m_cooperation = Cooperation::NotReset;
+    }
 }
 
 HRESULT WrappedDevice::TestCooperativeLevel()
@@ -68,9 +77,12 @@ HRESULT WrappedDevice::TestCooperativeLevel()
     FAIL_IF_QUEUED(TestCooperativeLevel);
     switch (m_cooperation)
     {
-    case Cooperation::Lost: return D3DERR_DEVICELOST;
-    case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
-    default: return m_pPort->TestCooperativeLevel();
+    case Cooperation::Lost:
+        return D3DERR_DEVICELOST;
+    case Cooperation::NotReset:
+        return D3DERR_DEVICENOTRESET;
+    default:
+        return m_pPort->TestCooperativeLevel();
     }
 }
 
@@ -78,10 +90,14 @@ HRESULT WrappedDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
 {
     FAIL_IF_QUEUED(Reset);
     if (m_cooperation == Cooperation::Lost)
+    {
         return D3DERR_DEVICELOST;
+    }
     const HRESULT result = m_pPort->Reset(pPresentationParameters);
     if (FAILED(result))
+    {
         return result;
+    }
     m_cooperation = Cooperation::Operational;
     // The port's stages let go of their textures: so do the wrapper's.
     for (WrappedTexture*& texture : m_stageTextures)
@@ -89,7 +105,9 @@ HRESULT WrappedDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
         WrappedTexture* const previous = texture;
         texture = nullptr;
         if (previous != nullptr)
+        {
             previous->ReleaseStageReference();
+        }
     }
     return result;
 }
@@ -112,49 +130,60 @@ HRESULT WrappedDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pPar
     return m_pPort->GetCreationParameters(pParameters);
 }
 
-HRESULT WrappedDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                               const RGNDATA* pDirtyRegion)
+HRESULT WrappedDevice::Present(
+    const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride, const RGNDATA* pDirtyRegion)
 {
     FAIL_IF_QUEUED(Present);
     // Drawing still reaches the port's back buffer, where a test sees it,
     // but a lost device shows nothing.
     if (m_cooperation != Cooperation::Operational)
+    {
         return D3DERR_DEVICELOST;
+    }
     return m_pPort->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
 }
 
-HRESULT WrappedDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
-                                     D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
+HRESULT WrappedDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+    IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
     FAIL_IF_QUEUED(CreateTexture);
-    const HRESULT result = m_pPort->CreateTexture(Width, Height, Levels, Usage, Format, Pool, ppTexture,
-                                                  pSharedHandle);
+    const HRESULT result = m_pPort->CreateTexture(Width, Height, Levels, Usage, Format, Pool, ppTexture, pSharedHandle);
     if (SUCCEEDED(result))
+    {
         WrapMade<WrappedTexture>(ppTexture);
+    }
     return result;
 }
 
-HRESULT WrappedDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                                          IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
+HRESULT WrappedDevice::CreateVertexBuffer(
+    UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool, IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
 {
     FAIL_IF_QUEUED(CreateVertexBuffer);
     const HRESULT result = m_pPort->CreateVertexBuffer(Length, Usage, FVF, Pool, ppVertexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
+    {
         WrapMade<WrappedVertexBuffer>(ppVertexBuffer);
+    }
     if (SUCCEEDED(result) && Pool == D3DPOOL_DEFAULT)
+    {
         ++m_defaultPoolBuffersMade;
+    }
     return result;
 }
 
 HRESULT WrappedDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                         IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
+    IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
 {
     FAIL_IF_QUEUED(CreateIndexBuffer);
     const HRESULT result = m_pPort->CreateIndexBuffer(Length, Usage, Format, Pool, ppIndexBuffer, pSharedHandle);
     if (SUCCEEDED(result))
+    {
         WrapMade<WrappedIndexBuffer>(ppIndexBuffer);
+    }
     if (SUCCEEDED(result) && Pool == D3DPOOL_DEFAULT)
+    {
         ++m_defaultPoolBuffersMade;
+    }
     return result;
 }
 
@@ -208,16 +237,24 @@ HRESULT WrappedDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
         pTexture != nullptr ? static_cast<WrappedTexture*>(static_cast<IDirect3DTexture9*>(pTexture)) : nullptr;
     const HRESULT result = m_pPort->SetTexture(Stage, texture != nullptr ? texture->GetPort() : nullptr);
     if (FAILED(result) || Stage >= kStages)
+    {
         return result;
+    }
     // The stage holds its wrapper as the port's stage holds the port texture.
     WrappedTexture* const previous = m_stageTextures[Stage];
     if (texture == previous)
+    {
         return result;
+    }
     if (texture != nullptr)
+    {
         texture->AddStageReference();
+    }
     m_stageTextures[Stage] = texture;
     if (previous != nullptr)
+    {
         previous->ReleaseStageReference();
+    }
     return result;
 }
 
@@ -234,20 +271,22 @@ HRESULT WrappedDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartV
 }
 
 HRESULT WrappedDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
-                                            UINT NumVertices, UINT startIndex, UINT primCount)
+    UINT NumVertices, UINT startIndex, UINT primCount)
 {
     FAIL_IF_QUEUED(DrawIndexedPrimitive);
-    return m_pPort->DrawIndexedPrimitive(PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex,
-                                         primCount);
+    return m_pPort->DrawIndexedPrimitive(
+        PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex, primCount);
 }
 
-HRESULT WrappedDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
-                                               IDirect3DVertexDeclaration9** ppDecl)
+HRESULT WrappedDevice::CreateVertexDeclaration(
+    const D3DVERTEXELEMENT9* pVertexElements, IDirect3DVertexDeclaration9** ppDecl)
 {
     FAIL_IF_QUEUED(CreateVertexDeclaration);
     const HRESULT result = m_pPort->CreateVertexDeclaration(pVertexElements, ppDecl);
     if (SUCCEEDED(result))
+    {
         WrapMade<WrappedVertexDeclaration>(ppDecl);
+    }
     return result;
 }
 
@@ -261,7 +300,9 @@ HRESULT WrappedDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl
 {
     const HRESULT result = m_pPort->GetVertexDeclaration(ppDecl);
     if (SUCCEEDED(result))
+    {
         WrapGot<WrappedVertexDeclaration>(ppDecl);
+    }
     return result;
 }
 
@@ -270,7 +311,9 @@ HRESULT WrappedDevice::CreateVertexShader(const DWORD* pFunction, IDirect3DVerte
     FAIL_IF_QUEUED(CreateVertexShader);
     const HRESULT result = m_pPort->CreateVertexShader(pFunction, ppShader);
     if (SUCCEEDED(result))
+    {
         WrapMade<WrappedVertexShader>(ppShader);
+    }
     return result;
 }
 
@@ -284,23 +327,27 @@ HRESULT WrappedDevice::GetVertexShader(IDirect3DVertexShader9** ppShader)
 {
     const HRESULT result = m_pPort->GetVertexShader(ppShader);
     if (SUCCEEDED(result))
+    {
         WrapGot<WrappedVertexShader>(ppShader);
+    }
     return result;
 }
 
-HRESULT WrappedDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                       UINT Stride)
+HRESULT WrappedDevice::SetStreamSource(
+    UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes, UINT Stride)
 {
     FAIL_IF_QUEUED(SetStreamSource);
     return m_pPort->SetStreamSource(StreamNumber, Unwrap<WrappedVertexBuffer>(pStreamData), OffsetInBytes, Stride);
 }
 
-HRESULT WrappedDevice::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData,
-                                       UINT* pOffsetInBytes, UINT* pStride)
+HRESULT WrappedDevice::GetStreamSource(
+    UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes, UINT* pStride)
 {
     const HRESULT result = m_pPort->GetStreamSource(StreamNumber, ppStreamData, pOffsetInBytes, pStride);
     if (SUCCEEDED(result))
+    {
         WrapGot<WrappedVertexBuffer>(ppStreamData);
+    }
     return result;
 }
 
@@ -314,7 +361,9 @@ HRESULT WrappedDevice::GetIndices(IDirect3DIndexBuffer9** ppIndexData)
 {
     const HRESULT result = m_pPort->GetIndices(ppIndexData);
     if (SUCCEEDED(result))
+    {
         WrapGot<WrappedIndexBuffer>(ppIndexData);
+    }
     return result;
 }
 
@@ -323,7 +372,9 @@ HRESULT WrappedDevice::CreatePixelShader(const DWORD* pFunction, IDirect3DPixelS
     FAIL_IF_QUEUED(CreatePixelShader);
     const HRESULT result = m_pPort->CreatePixelShader(pFunction, ppShader);
     if (SUCCEEDED(result))
+    {
         WrapMade<WrappedPixelShader>(ppShader);
+    }
     return result;
 }
 
@@ -337,7 +388,9 @@ HRESULT WrappedDevice::GetPixelShader(IDirect3DPixelShader9** ppShader)
 {
     const HRESULT result = m_pPort->GetPixelShader(ppShader);
     if (SUCCEEDED(result))
+    {
         WrapGot<WrappedPixelShader>(ppShader);
+    }
     return result;
 }
 }

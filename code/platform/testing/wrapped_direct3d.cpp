@@ -26,7 +26,9 @@ void ApplyDecoding(IDirect3DDevice9* i_pPortDevice, bool i_decode)
 {
     IPortDeviceInternals* const internals = InternalsOf(i_pPortDevice);
     if (internals == nullptr)
+    {
         return;
+    }
     internals->DecodeCompressedTextures(i_decode);
     internals->Release();
 }
@@ -36,7 +38,9 @@ bool TakeFailure(PortTest::Direct3DCall i_call, HRESULT* o_result)
 {
     DWORD code = 0;
     if (!PortTest::TakeInjectedFailure(i_call, &code))
+    {
         return false;
+    }
     *o_result = static_cast<HRESULT>(code);
     return true;
 }
@@ -56,14 +60,18 @@ void SetCompressedTextureDecoding(bool i_decode)
 {
     s_decodeCompressedTextures = i_decode;
     if (!Devices().empty())
+    {
         ApplyDecoding(Devices().back()->GetPort(), i_decode);
+    }
 }
 
 IPortDeviceInternals* InternalsOf(IDirect3DDevice9* i_pDevice)
 {
     void* internals = nullptr;
     if (i_pDevice == nullptr || FAILED(i_pDevice->QueryInterface(IID_IPortDeviceInternals, &internals)))
+    {
         return nullptr;
+    }
     return static_cast<IPortDeviceInternals*>(internals);
 }
 
@@ -89,12 +97,11 @@ HRESULT WrappedDirect3D::QueryInterface(REFIID riid, void** ppvObject)
 }
 
 HRESULT WrappedDirect3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
-                                      D3DPRESENT_PARAMETERS* pPresentationParameters,
-                                      IDirect3DDevice9** ppReturnedDeviceInterface)
+    D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppReturnedDeviceInterface)
 {
     FAIL_IF_QUEUED(CreateDevice);
-    const HRESULT result = m_pPort->CreateDevice(Adapter, DeviceType, hFocusWindow, BehaviorFlags,
-                                                 pPresentationParameters, ppReturnedDeviceInterface);
+    const HRESULT result = m_pPort->CreateDevice(
+        Adapter, DeviceType, hFocusWindow, BehaviorFlags, pPresentationParameters, ppReturnedDeviceInterface);
     if (SUCCEEDED(result) && *ppReturnedDeviceInterface != nullptr)
     {
         ApplyDecoding(*ppReturnedDeviceInterface, s_decodeCompressedTextures);
@@ -119,7 +126,9 @@ TestControls::WrappedDevice* FindWrapper(IDirect3DDevice9* i_device)
     for (TestControls::WrappedDevice* device : TestControls::Devices())
     {
         if (device == i_device)
+        {
             return device;
+        }
     }
     return nullptr;
 }
@@ -128,13 +137,17 @@ TestControls::WrappedDevice* FindWrapper(IDirect3DDevice9* i_device)
 void PortTest::LoseDevice(IDirect3DDevice9* i_device)
 {
     if (TestControls::WrappedDevice* device = FindWrapper(i_device))
+    {
         device->Lose();
+    }
 }
 
 void PortTest::RegainDevice(IDirect3DDevice9* i_device)
 {
     if (TestControls::WrappedDevice* device = FindWrapper(i_device))
+    {
         device->Regain();
+    }
 }
 
 unsigned PortTest::CountDefaultPoolBuffersMade(IDirect3DDevice9* i_device)

@@ -27,8 +27,7 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     UINT GetAdapterCount() override { return m_pPort->GetAdapterCount(); }
     HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
-                         D3DPRESENT_PARAMETERS* pPresentationParameters,
-                         IDirect3DDevice9** ppReturnedDeviceInterface) override;
+        D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppReturnedDeviceInterface) override;
 
 private:
     ~WrappedDirect3D() override;
@@ -58,12 +57,12 @@ bool TakeFailure(PortTest::Direct3DCall i_call, HRESULT* o_result);
 // What a port call did first, for the calls it took queued failures for: the
 // wrappers do it in its place. The call is named as in
 // PORT_TESTING_DIRECT3D_CALLS (port_testing.h): FAIL_IF_QUEUED(Present).
-#define FAIL_IF_QUEUED(call)                                                   \
-    do                                                                         \
-    {                                                                          \
-        HRESULT failure;                                                       \
-        if (TestControls::TakeFailure(PortTest::Direct3DCall::call, &failure)) \
-            return failure;                                                    \
+#define FAIL_IF_QUEUED(call)                                                                                           \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        HRESULT failure;                                                                                               \
+        if (TestControls::TakeFailure(PortTest::Direct3DCall::call, &failure))                                         \
+            return failure;                                                                                            \
     } while (false)
 
 // The wrapping devices alive, in the order they were made.

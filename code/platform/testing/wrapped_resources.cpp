@@ -7,7 +7,8 @@ namespace TestControls
 {
 template <class Interface>
 WrappedChild<Interface>::WrappedChild(WrappedDevice* i_pDevice, Interface* i_pPort)
-    : m_pDevice(i_pDevice), m_pPort(i_pPort)
+    : m_pDevice(i_pDevice),
+      m_pPort(i_pPort)
 {
     m_pDevice->AddRef();
     m_pDevice->Remember(m_pPort, this);
@@ -29,10 +30,14 @@ template <class Interface>
 ULONG WrappedChild<Interface>::Release()
 {
     if (m_references == 0)
+    {
         return 0;  // released once too often, as the port ignores it
+    }
     const ULONG remaining = --m_references;
     if (remaining != 0)
+    {
         return remaining;
+    }
     // The device goes last: it may take a stage-held wrapper with it.
     WrappedDevice* const device = m_pDevice;
     m_pPort->Release();
@@ -62,9 +67,13 @@ template <class Interface>
 void WrappedChild<Interface>::TakeGotReference()
 {
     if (m_references++ == 0)
+    {
         m_pDevice->AddRef();
+    }
     else
+    {
         m_pPort->Release();
+    }
 }
 
 template <class Interface>
@@ -83,7 +92,9 @@ template <class Interface>
 void WrappedChild<Interface>::DropWithDevice()
 {
     if (--m_stageReferences == 0 && m_references == 0)
+    {
         delete this;
+    }
 }
 
 template class WrappedChild<IDirect3DVertexBuffer9>;

@@ -57,10 +57,7 @@ private:
 class WrappedVertexBuffer final : public WrappedChild<IDirect3DVertexBuffer9>
 {
 public:
-    WrappedVertexBuffer(WrappedDevice* i_pDevice, IDirect3DVertexBuffer9* i_pPort)
-        : WrappedChild(i_pDevice, i_pPort)
-    {
-    }
+    WrappedVertexBuffer(WrappedDevice* i_pDevice, IDirect3DVertexBuffer9* i_pPort) : WrappedChild(i_pDevice, i_pPort) {}
     D3DRESOURCETYPE GetType() override { return m_pPort->GetType(); }
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;
@@ -104,10 +101,7 @@ public:
 class WrappedVertexShader final : public WrappedChild<IDirect3DVertexShader9>
 {
 public:
-    WrappedVertexShader(WrappedDevice* i_pDevice, IDirect3DVertexShader9* i_pPort)
-        : WrappedChild(i_pDevice, i_pPort)
-    {
-    }
+    WrappedVertexShader(WrappedDevice* i_pDevice, IDirect3DVertexShader9* i_pPort) : WrappedChild(i_pDevice, i_pPort) {}
     HRESULT GetFunction(void* pData, UINT* pSizeOfData) override { return m_pPort->GetFunction(pData, pSizeOfData); }
 };
 

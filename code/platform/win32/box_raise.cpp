@@ -23,8 +23,9 @@ std::vector<Window> ClientWindows(Display* i_display)
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(i_display, DefaultRootWindow(i_display), clientList, 0, 4096, False, XA_WINDOW, &type,
-            &format, &count, &remaining, &data) == Success &&
-        data)
+            &format, &count, &remaining, &data)
+            == Success
+        && data)
     {
         if (type == XA_WINDOW && format == 32)
         {
@@ -48,8 +49,8 @@ void Activate(Display* i_display, Window i_window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(i_display, DefaultRootWindow(i_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-        &event);
+    XSendEvent(
+        i_display, DefaultRootWindow(i_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(i_display);
 }
 }

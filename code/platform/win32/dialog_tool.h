@@ -19,8 +19,8 @@ std::vector<std::string> DialogToolCommand(const std::string& i_tool, const Mess
 
 // What a tool's answer means: the id of the button chosen, -1 for a box
 // closed without one, -2 when the tool failed.
-int ButtonOfDialogToolAnswer(const std::string& i_tool, const MessageBoxContent& i_box, int i_exitStatus,
-    const std::string& i_output);
+int ButtonOfDialogToolAnswer(
+    const std::string& i_tool, const MessageBoxContent& i_box, int i_exitStatus, const std::string& i_output);
 
 // True when a box that ended without an answer did so too soon after
 // i_startTicks (SDL_GetTicks) for a user to have closed it: it was never

@@ -92,8 +92,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
     }
     if (!lpFileName || lpFileName[0] == '\0')
     {
-        return PortWin32::Fail<DWORD>(lpFileName ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_PARAMETER,
-            INVALID_FILE_ATTRIBUTES);
+        return PortWin32::Fail<DWORD>(
+            lpFileName ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_PARAMETER, INVALID_FILE_ATTRIBUTES);
     }
     const std::string path = PosixPath(lpFileName);
     struct stat status;
@@ -197,8 +197,8 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
     return static_cast<DWORD>(size.QuadPart & 0xFFFFFFFF);
 }
 
-BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-    LPOVERLAPPED lpOverlapped)
+BOOL WINAPI ReadFile(
+    HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped)
 {
     if (lpNumberOfBytesRead)
     {

@@ -24,8 +24,8 @@ std::uint16_t ReadWord(const std::uint8_t* i_bytes)
 
 std::uint32_t ReadDword(const std::uint8_t* i_bytes)
 {
-    return static_cast<std::uint32_t>(i_bytes[0]) | (static_cast<std::uint32_t>(i_bytes[1]) << 8) |
-        (static_cast<std::uint32_t>(i_bytes[2]) << 16) | (static_cast<std::uint32_t>(i_bytes[3]) << 24);
+    return static_cast<std::uint32_t>(i_bytes[0]) | (static_cast<std::uint32_t>(i_bytes[1]) << 8)
+           | (static_cast<std::uint32_t>(i_bytes[2]) << 16) | (static_cast<std::uint32_t>(i_bytes[3]) << 24);
 }
 
 std::int32_t ReadLong(const std::uint8_t* i_bytes)
@@ -84,8 +84,8 @@ bool DecodeBitmap(const std::uint8_t* i_data, const sDirectoryEntry& i_entry, Po
     const std::uint16_t planes = ReadWord(bitmap + 12);
     const std::uint16_t bitCount = ReadWord(bitmap + 14);
     const std::uint32_t compression = ReadDword(bitmap + 16);
-    if (headerSize < kBitmapHeaderSize || headerSize > i_entry.size || planes != 1 || bitCount != 32 ||
-        compression != kUncompressed)
+    if (headerSize < kBitmapHeaderSize || headerSize > i_entry.size || planes != 1 || bitCount != 32
+        || compression != kUncompressed)
     {
         return false;
     }

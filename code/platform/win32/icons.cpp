@@ -25,7 +25,7 @@ sIconResource s_systemCursors[140] = {};
 
 const int kLargeIconId = 107;
 const int kSmallIconId = 108;
-const int kFirstSystemIconId = 32512;  // IDI_APPLICATION
+const int kFirstSystemIconId = 32512;    // IDI_APPLICATION
 const int kFirstSystemCursorId = 32512;  // IDC_ARROW
 
 // The instance of the program itself, as main() hands it to WinMain.

@@ -129,8 +129,8 @@ int PortWin32::VirtualKeyOfKey(SDL_Scancode i_scancode, SDL_Keycode i_keycode)
     return GenericVirtualKey(ExactVirtualKey(i_scancode, i_keycode));
 }
 
-bool PortWin32::IsVirtualKeyDown(int i_virtualKey, const Uint8* i_keyboardState, int i_keyCount,
-                                 KeycodeOfScancode i_layout)
+bool PortWin32::IsVirtualKeyDown(
+    int i_virtualKey, const Uint8* i_keyboardState, int i_keyCount, KeycodeOfScancode i_layout)
 {
     if (!i_keyboardState || !i_layout || i_virtualKey <= 0)
     {

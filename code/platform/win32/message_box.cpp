@@ -59,8 +59,8 @@ int ShowBox(const PortWin32::MessageBoxContent& i_box, SDL_Window* i_owner)
         if (canSdlShowIt)
         {
             const Uint32 start = SDL_GetTicks();
-            canSdlShowIt = SDL_ShowMessageBox(&box, &buttonId) == 0 &&
-                !(buttonId < 0 && PortWin32::WasClosedAtOnce(start));
+            canSdlShowIt =
+                SDL_ShowMessageBox(&box, &buttonId) == 0 && !(buttonId < 0 && PortWin32::WasClosedAtOnce(start));
         }
         if (!canSdlShowIt && !PortWin32::ShowWithDialogTool(i_box, &buttonId))
         {

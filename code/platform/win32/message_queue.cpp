@@ -284,8 +284,8 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg)
     case WM_KEYDOWN:
     {
         const SDL_Keymod modifiers = PortWin32::IsSdlVideoStarted() ? SDL_GetModState() : KMOD_NONE;
-        const char character = PortWin32::CharacterOfVirtualKey(static_cast<int>(lpMsg->wParam),
-            (modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CAPS) != 0);
+        const char character = PortWin32::CharacterOfVirtualKey(
+            static_cast<int>(lpMsg->wParam), (modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CAPS) != 0);
         if (character != 0)
         {
             // The character is the next message retrieved, as on Windows.

@@ -68,8 +68,8 @@ void HandleEvent(const SDL_Event& i_event)
         break;
     case SDL_KEYDOWN:
     case SDL_MOUSEBUTTONDOWN:
-        if (SDL_Window* window = SdlWindowOfId(i_event.type == SDL_KEYDOWN ? i_event.key.windowID
-                                                                           : i_event.button.windowID))
+        if (SDL_Window* window =
+                SdlWindowOfId(i_event.type == SDL_KEYDOWN ? i_event.key.windowID : i_event.button.windowID))
         {
             PortWin32::RaiseBoxOf(window);
         }

@@ -10,7 +10,8 @@ RECT PortWin32::OuterRectangle(const ClientArea& i_client, const WindowFrame& i_
     return outer;
 }
 
-PortWin32::ClientArea PortWin32::ClientAreaInside(int i_x, int i_y, int i_width, int i_height, const WindowFrame& i_frame)
+PortWin32::ClientArea PortWin32::ClientAreaInside(
+    int i_x, int i_y, int i_width, int i_height, const WindowFrame& i_frame)
 {
     ClientArea client;
     client.x = i_x + i_frame.left;

@@ -133,8 +133,8 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
     {
         return 0;
     }
-    if (!lpwcx || lpwcx->cbSize != sizeof(WNDCLASSEXA) || !lpwcx->lpfnWndProc || !lpwcx->lpszClassName ||
-        IS_INTRESOURCE(lpwcx->lpszClassName) || lpwcx->lpszClassName[0] == '\0')
+    if (!lpwcx || lpwcx->cbSize != sizeof(WNDCLASSEXA) || !lpwcx->lpfnWndProc || !lpwcx->lpszClassName
+        || IS_INTRESOURCE(lpwcx->lpszClassName) || lpwcx->lpszClassName[0] == '\0')
     {
         return PortWin32::Fail<ATOM>(ERROR_INVALID_PARAMETER, 0);
     }
@@ -175,9 +175,8 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE /*hInstance*/)
     return TRUE;
 }
 
-HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
-    int X, int Y, int nWidth, int nHeight, HWND /*hWndParent*/, HMENU /*hMenu*/, HINSTANCE /*hInstance*/,
-    LPVOID /*lpParam*/)
+HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
+    int nWidth, int nHeight, HWND /*hWndParent*/, HMENU /*hMenu*/, HINSTANCE /*hInstance*/, LPVOID /*lpParam*/)
 {
     if (PortHooks::CallFails(PortHooks::Call::CreateWindowExA))
     {
@@ -212,8 +211,8 @@ HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWi
     // game's is, draws its frames straight into the window.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_Window* sdlWindow = SDL_CreateWindow(
-        lpWindowName ? lpWindowName : "", x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* sdlWindow =
+        SDL_CreateWindow(lpWindowName ? lpWindowName : "", x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!sdlWindow)
     {
         std::fprintf(stderr, "SDL could not create a window: %s\n", SDL_GetError());

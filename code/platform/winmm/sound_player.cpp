@@ -41,8 +41,8 @@ const Uint16 DEVICE_BUFFER_FRAMES = 1024;
 struct PlayingSound
 {
     Uint8* samples = nullptr;  // from SDL_LoadWAV; null when no sound is loaded
-    Uint32 byteCount = 0;  // whole sample frames only
-    Uint32 position = 0;  // the next byte to hand to the device
+    Uint32 byteCount = 0;      // whole sample frames only
+    Uint32 position = 0;       // the next byte to hand to the device
     bool loops = false;
     bool isPlaying = false;
 };
@@ -99,8 +99,7 @@ void SDLCALL FillDeviceBuffer(void* /*i_userData*/, Uint8* o_buffer, int i_byteC
 
 bool HasSameFormat(const SDL_AudioSpec& i_first, const SDL_AudioSpec& i_second)
 {
-    return i_first.freq == i_second.freq && i_first.format == i_second.format &&
-           i_first.channels == i_second.channels;
+    return i_first.freq == i_second.freq && i_first.format == i_second.format && i_first.channels == i_second.channels;
 }
 
 // Hands the sound to the open device. Called holding s_mutex.
