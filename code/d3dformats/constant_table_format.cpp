@@ -6,15 +6,15 @@
 
 namespace
 {
-constexpr DWORD endToken = 0x0000FFFF;
-constexpr DWORD commentOpcode = 0xFFFE;
-constexpr DWORD vertexShaderVersionTag = 0xFFFE0000;
-constexpr DWORD pixelShaderVersionTag = 0xFFFF0000;
+constexpr DWORD kEndToken = 0x0000FFFF;
+constexpr DWORD kCommentOpcode = 0xFFFE;
+constexpr DWORD kVertexShaderVersionTag = 0xFFFE0000;
+constexpr DWORD kPixelShaderVersionTag = 0xFFFF0000;
 
 bool IsShaderVersion(DWORD i_version)
 {
     const DWORD tag = i_version & 0xFFFF0000;
-    return tag == vertexShaderVersionTag || tag == pixelShaderVersionTag;
+    return tag == kVertexShaderVersionTag || tag == kPixelShaderVersionTag;
 }
 
 // A view of the block that answers reads only inside it.
@@ -69,7 +69,7 @@ private:
 // The fields of one type info record, without following its members.
 bool ReadTypeFields(const BlockReader& i_reader, std::size_t i_offset, ConstantTableFormat::sTypeInfo* o_type)
 {
-    if (!i_reader.Contains(i_offset, ConstantTableFormat::typeInfoSize))
+    if (!i_reader.Contains(i_offset, ConstantTableFormat::kTypeInfoSize))
     {
         return false;
     }
@@ -89,13 +89,13 @@ bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth
     ConstantTableFormat::sTypeInfo* o_type)
 {
     using namespace ConstantTableFormat;
-    if (*io_budget == 0 || i_depth > maxTypeDepth || !ReadTypeFields(i_reader, i_offset, o_type))
+    if (*io_budget == 0 || i_depth > kMaxTypeDepth || !ReadTypeFields(i_reader, i_offset, o_type))
     {
         return false;
     }
     --*io_budget;
     const DWORD memberInfoOffset = o_type->memberInfoOffset;
-    if (o_type->parameterClass > lastParameterClass || o_type->parameterType > lastParameterType)
+    if (o_type->parameterClass > kLastParameterClass || o_type->parameterType > kLastParameterType)
     {
         return false;
     }
@@ -105,14 +105,14 @@ bool ReadTypeInfo(const BlockReader& i_reader, std::size_t i_offset, int i_depth
         return true;
     }
     // Each member: a name and a type info, both inside the block.
-    const std::size_t memberBytes = static_cast<std::size_t>(o_type->structMembers) * structMemberInfoSize;
+    const std::size_t memberBytes = static_cast<std::size_t>(o_type->structMembers) * kStructMemberInfoSize;
     if (!i_reader.Contains(memberInfoOffset, memberBytes))
     {
         return false;
     }
     for (WORD member = 0; member < o_type->structMembers; ++member)
     {
-        const std::size_t recordOffset = memberInfoOffset + static_cast<std::size_t>(member) * structMemberInfoSize;
+        const std::size_t recordOffset = memberInfoOffset + static_cast<std::size_t>(member) * kStructMemberInfoSize;
         DWORD nameOffset = 0;
         DWORD typeOffset = 0;
         i_reader.ReadDword(recordOffset, &nameOffset);
@@ -132,11 +132,11 @@ std::size_t ConstantTableFormat::DefaultValueSize(WORD i_registerSet, WORD i_reg
 {
     switch (i_registerSet)
     {
-    case float4Registers:
-    case int4Registers:
+    case kFloat4Registers:
+    case kInt4Registers:
         // Whole registers of four 32-bit values.
         return static_cast<std::size_t>(i_registerCount) * 16;
-    case boolRegisters:
+    case kBoolRegisters:
         return static_cast<std::size_t>(i_registerCount) * 4;
     default:
         return 0;
@@ -161,20 +161,20 @@ bool ConstantTableFormat::FindBlock(
     while (position < tokenCount)
     {
         const DWORD token = i_tokens[position];
-        if (token == endToken)
+        if (token == kEndToken)
         {
             return false;
         }
 
         std::size_t length = 0;
-        if ((token & 0xFFFF) == commentOpcode)
+        if ((token & 0xFFFF) == kCommentOpcode)
         {
             length = (token >> 16) & 0x7FFF;
             if (length > tokenCount - position - 1)
             {
                 return false;
             }
-            if (length >= 1 && i_tokens[position + 1] == ctabFourCC)
+            if (length >= 1 && i_tokens[position + 1] == kCtabFourCC)
             {
                 *o_block = reinterpret_cast<const BYTE*>(i_tokens + position + 2);
                 *o_blockSize = (length - 1) * sizeof(DWORD);
@@ -207,7 +207,7 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
 
     DWORD size = 0, creatorOffset = 0, version = 0, constantCount = 0, constantInfoOffset = 0, flags = 0,
           targetOffset = 0;
-    if (!reader.ReadDword(0, &size) || size != headerSize || !reader.Contains(0, headerSize))
+    if (!reader.ReadDword(0, &size) || size != kHeaderSize || !reader.Contains(0, kHeaderSize))
     {
         return false;
     }
@@ -232,7 +232,7 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
     }
     table.creatorOffset = creatorOffset;
     table.targetOffset = targetOffset;
-    if (!reader.Contains(constantInfoOffset, static_cast<std::size_t>(constantCount) * constantInfoSize))
+    if (!reader.Contains(constantInfoOffset, static_cast<std::size_t>(constantCount) * kConstantInfoSize))
     {
         return false;
     }
@@ -241,7 +241,7 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
     std::size_t typeVisitBudget = std::max<std::size_t>(65536, i_blockSize);
     for (DWORD index = 0; index < constantCount; ++index)
     {
-        const std::size_t recordOffset = constantInfoOffset + static_cast<std::size_t>(index) * constantInfoSize;
+        const std::size_t recordOffset = constantInfoOffset + static_cast<std::size_t>(index) * kConstantInfoSize;
         DWORD typeOffset = 0, defaultOffset = 0;
         WORD reserved = 0;
         sConstant constant{};
@@ -253,7 +253,7 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
         reader.ReadDword(recordOffset + 12, &typeOffset);
         reader.ReadDword(recordOffset + 16, &defaultOffset);
 
-        if (!reader.HoldsString(constant.nameOffset) || constant.registerSet > samplerRegisters
+        if (!reader.HoldsString(constant.nameOffset) || constant.registerSet > kSamplerRegisters
             || !ReadTypeInfo(reader, typeOffset, 0, &typeVisitBudget, &constant.type))
         {
             return false;
@@ -294,7 +294,7 @@ bool ConstantTableFormat::ReadMember(
         return false;
     }
     const BlockReader reader(i_table.block.data(), i_table.block.size());
-    const std::size_t record = i_struct.memberInfoOffset + static_cast<std::size_t>(i_index) * structMemberInfoSize;
+    const std::size_t record = i_struct.memberInfoOffset + static_cast<std::size_t>(i_index) * kStructMemberInfoSize;
     DWORD typeOffset = 0;
     return reader.ReadDword(record, o_nameOffset) && reader.ReadDword(record + 4, &typeOffset)
            && reader.HoldsString(*o_nameOffset) && ReadTypeFields(reader, typeOffset, o_type);

@@ -12,23 +12,23 @@
 namespace ConstantTableFormat
 {
 // 'CTAB' as the little-endian token that follows a comment token.
-constexpr DWORD ctabFourCC = 0x42415443;
+constexpr DWORD kCtabFourCC = 0x42415443;
 // Size of the table's header (D3DXSHADER_CONSTANTTABLE), which must be exact.
-constexpr DWORD headerSize = 28;
+constexpr DWORD kHeaderSize = 28;
 // Sizes of the records the header points to.
-constexpr DWORD constantInfoSize = 20;
-constexpr DWORD typeInfoSize = 16;
-constexpr DWORD structMemberInfoSize = 8;
+constexpr DWORD kConstantInfoSize = 20;
+constexpr DWORD kTypeInfoSize = 16;
+constexpr DWORD kStructMemberInfoSize = 8;
 // The register sets, as the records store them (the values of D3DXREGISTER_SET).
-constexpr WORD boolRegisters = 0;
-constexpr WORD int4Registers = 1;
-constexpr WORD float4Registers = 2;
-constexpr WORD samplerRegisters = 3;
+constexpr WORD kBoolRegisters = 0;
+constexpr WORD kInt4Registers = 1;
+constexpr WORD kFloat4Registers = 2;
+constexpr WORD kSamplerRegisters = 3;
 // The largest D3DXPARAMETER_CLASS (struct) and D3DXPARAMETER_TYPE (unsupported) a type info may hold.
-constexpr WORD lastParameterClass = 5;
-constexpr WORD lastParameterType = 19;
+constexpr WORD kLastParameterClass = 5;
+constexpr WORD kLastParameterType = 19;
 // Struct members nest at most this deep; deeper (or cyclic) type infos are refused.
-constexpr int maxTypeDepth = 8;
+constexpr int kMaxTypeDepth = 8;
 
 struct sTypeInfo
 {

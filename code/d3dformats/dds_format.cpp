@@ -6,18 +6,18 @@
 namespace
 {
 // Header flags.
-constexpr DWORD ddsdMipMapCount = 0x20000;
-constexpr DWORD ddsdDepth = 0x800000;
+constexpr DWORD kDdsdMipMapCount = 0x20000;
+constexpr DWORD kDdsdDepth = 0x800000;
 // Pixel format flags.
-constexpr DWORD ddpfAlphaPixels = 0x1;
-constexpr DWORD ddpfFourCC = 0x4;
-constexpr DWORD ddpfRgb = 0x40;
+constexpr DWORD kDdpfAlphaPixels = 0x1;
+constexpr DWORD kDdpfFourCC = 0x4;
+constexpr DWORD kDdpfRgb = 0x40;
 // Second caps: cube maps with the faces they hold (the faces follow one
 // another, each with its levels, so the first reads as a 2-D image), volumes.
-constexpr DWORD ddsCaps2CubeMap = 0x200;
-constexpr DWORD ddsCaps2PositiveX = 0x400;
-constexpr DWORD ddsCaps2NegativeZ = 0x8000;
-constexpr DWORD ddsCaps2Volume = 0x200000;
+constexpr DWORD kDdsCaps2CubeMap = 0x200;
+constexpr DWORD kDdsCaps2PositiveX = 0x400;
+constexpr DWORD kDdsCaps2NegativeZ = 0x8000;
+constexpr DWORD kDdsCaps2Volume = 0x200000;
 
 constexpr DWORD MakeFourCC(char a, char b, char c, char d)
 {
@@ -55,7 +55,7 @@ enum eField : std::size_t
 bool ReadFormat(const BYTE* i_bytes, D3DFORMAT* o_format)
 {
     const DWORD flags = ReadDword(i_bytes, fieldPixelFormatFlags);
-    if (flags & ddpfFourCC)
+    if (flags & kDdpfFourCC)
     {
         const DWORD fourCC = ReadDword(i_bytes, fieldFourCC);
         if (fourCC == MakeFourCC('D', 'X', 'T', '1'))
@@ -76,7 +76,7 @@ bool ReadFormat(const BYTE* i_bytes, D3DFORMAT* o_format)
         }
         return true;
     }
-    if (!(flags & ddpfRgb))
+    if (!(flags & kDdpfRgb))
     {
         return false;
     }
@@ -95,7 +95,7 @@ bool ReadFormat(const BYTE* i_bytes, D3DFORMAT* o_format)
         {D3DFMT_A1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0x8000},
         {D3DFMT_A4R4G4B4, 16, 0x0F00, 0x00F0, 0x000F, 0xF000},
     };
-    const DWORD alphaMask = (flags & ddpfAlphaPixels) ? ReadDword(i_bytes, fieldAlphaMask) : 0;
+    const DWORD alphaMask = (flags & kDdpfAlphaPixels) ? ReadDword(i_bytes, fieldAlphaMask) : 0;
     for (const auto& format : formats)
     {
         if (ReadDword(i_bytes, fieldRgbBitCount) == format.bitCount && ReadDword(i_bytes, fieldRedMask) == format.red
@@ -172,9 +172,9 @@ struct sExtent
 const char* CheckHeader(const BYTE* i_bytes, std::size_t i_size)
 {
     // An empty file may come with no buffer at all.
-    if (!i_bytes || i_size < DdsFormat::dataOffset || ReadDword(i_bytes, 0) != DdsFormat::magic
-        || ReadDword(i_bytes, fieldSize) != DdsFormat::headerSize
-        || ReadDword(i_bytes, fieldPixelFormatSize) != DdsFormat::pixelFormatSize)
+    if (!i_bytes || i_size < DdsFormat::kDataOffset || ReadDword(i_bytes, 0) != DdsFormat::kMagic
+        || ReadDword(i_bytes, fieldSize) != DdsFormat::kHeaderSize
+        || ReadDword(i_bytes, fieldPixelFormatSize) != DdsFormat::kPixelFormatSize)
     {
         return "not a DDS file: no \"DDS \" magic and header of 124 bytes";
     }
@@ -186,27 +186,27 @@ const char* ReadExtent(const BYTE* i_bytes, sExtent* o_extent)
     const DWORD flags = ReadDword(i_bytes, fieldFlags);
     o_extent->width = ReadDword(i_bytes, fieldWidth);
     o_extent->height = ReadDword(i_bytes, fieldHeight);
-    if (o_extent->width == 0 || o_extent->height == 0 || o_extent->width > DdsFormat::maxDimension
-        || o_extent->height > DdsFormat::maxDimension)
+    if (o_extent->width == 0 || o_extent->height == 0 || o_extent->width > DdsFormat::kMaxDimension
+        || o_extent->height > DdsFormat::kMaxDimension)
     {
         return "too large or empty: a side is 0 or more than 16384 pixels";
     }
     // A volume's levels each hold all their slices; its first slices are the image.
     const DWORD caps2 = ReadDword(i_bytes, fieldCaps2);
     o_extent->depth = 1;
-    if ((caps2 & ddsCaps2Volume) || (flags & ddsdDepth))
+    if ((caps2 & kDdsCaps2Volume) || (flags & kDdsdDepth))
     {
         o_extent->depth = std::max<UINT>(ReadDword(i_bytes, fieldDepth), 1u);
     }
-    if (o_extent->depth > DdsFormat::maxDimension)
+    if (o_extent->depth > DdsFormat::kMaxDimension)
     {
         return "too large: a volume deeper than 16384 slices";
     }
     o_extent->faces = 1;
-    if (caps2 & ddsCaps2CubeMap)
+    if (caps2 & kDdsCaps2CubeMap)
     {
         o_extent->faces = 0;
-        for (DWORD face = ddsCaps2PositiveX; face <= ddsCaps2NegativeZ; face <<= 1)
+        for (DWORD face = kDdsCaps2PositiveX; face <= kDdsCaps2NegativeZ; face <<= 1)
         {
             o_extent->faces += (caps2 & face) ? 1 : 0;
         }
@@ -221,7 +221,7 @@ const char* ReadExtent(const BYTE* i_bytes, sExtent* o_extent)
 const char* CountLevels(const BYTE* i_bytes, const sExtent& i_extent, UINT* o_count)
 {
     *o_count = 1;
-    if ((ReadDword(i_bytes, fieldFlags) & ddsdMipMapCount) && ReadDword(i_bytes, fieldMipMapCount) > 0)
+    if ((ReadDword(i_bytes, fieldFlags) & kDdsdMipMapCount) && ReadDword(i_bytes, fieldMipMapCount) > 0)
     {
         *o_count = ReadDword(i_bytes, fieldMipMapCount);
     }
@@ -236,7 +236,7 @@ const char* CountLevels(const BYTE* i_bytes, const sExtent& i_extent, UINT* o_co
 // before; the other faces of a cube map, each with its levels, after them.
 const char* PlaceLevels(std::size_t i_size, const sExtent& i_extent, UINT i_count, DdsFormat::sImage* io_image)
 {
-    std::size_t offset = DdsFormat::dataOffset;
+    std::size_t offset = DdsFormat::kDataOffset;
     UINT levelWidth = i_extent.width;
     UINT levelHeight = i_extent.height;
     for (UINT index = 0; index < i_count; ++index)
@@ -255,7 +255,7 @@ const char* PlaceLevels(std::size_t i_size, const sExtent& i_extent, UINT i_coun
         levelWidth = std::max(1u, levelWidth / 2);
         levelHeight = std::max(1u, levelHeight / 2);
     }
-    if (i_extent.faces > 1 && (offset - DdsFormat::dataOffset) > (i_size - DdsFormat::dataOffset) / i_extent.faces)
+    if (i_extent.faces > 1 && (offset - DdsFormat::kDataOffset) > (i_size - DdsFormat::kDataOffset) / i_extent.faces)
     {
         return "shorter than the faces of its cube map need";
     }

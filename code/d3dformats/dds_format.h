@@ -11,13 +11,13 @@
 
 namespace DdsFormat
 {
-constexpr DWORD magic = 0x20534444;  // "DDS "
-constexpr DWORD headerSize = 124;
-constexpr DWORD pixelFormatSize = 32;
+constexpr DWORD kMagic = 0x20534444;  // "DDS "
+constexpr DWORD kHeaderSize = 124;
+constexpr DWORD kPixelFormatSize = 32;
 // Magic and header together.
-constexpr std::size_t dataOffset = 4 + headerSize;
+constexpr std::size_t kDataOffset = 4 + kHeaderSize;
 // Larger images than this are refused as absurd: no Direct3D 9 device takes them.
-constexpr UINT maxDimension = 16384;
+constexpr UINT kMaxDimension = 16384;
 
 struct sLevel
 {

@@ -112,7 +112,7 @@ bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes)
         {
             return false;
         }
-        if (isComment && length >= 1 && readToken(index + 1) == ConstantTableFormat::ctabFourCC)
+        if (isComment && length >= 1 && readToken(index + 1) == ConstantTableFormat::kCtabFourCC)
         {
             ConstantTableFormat::sTable table;
             if (!ConstantTableFormat::ParseBlock(bytes + (index + 2) * 4, (length - 1) * 4, &table))

@@ -112,11 +112,11 @@ DWORD ConstantLayout::Encode(DWORD i_value, eValueKind i_kind, WORD i_parameterT
         typed = Read(given.asBool ? 1u : 0u, eValueKind::Bool);
     }
     // ...then to what the registers hold.
-    if (i_registerSet == ConstantTableFormat::int4Registers)
+    if (i_registerSet == ConstantTableFormat::kInt4Registers)
     {
         return static_cast<DWORD>(typed.asInt);
     }
-    if (i_registerSet == ConstantTableFormat::boolRegisters)
+    if (i_registerSet == ConstantTableFormat::kBoolRegisters)
     {
         return typed.asBool ? 1u : 0u;
     }
@@ -125,20 +125,20 @@ DWORD ConstantLayout::Encode(DWORD i_value, eValueKind i_kind, WORD i_parameterT
 
 UINT ConstantLayout::ComponentsPerRegister(WORD i_registerSet)
 {
-    return i_registerSet == ConstantTableFormat::boolRegisters ? 1u : 4u;
+    return i_registerSet == ConstantTableFormat::kBoolRegisters ? 1u : 4u;
 }
 
 bool ConstantLayout::TakesLoopStep(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet)
 {
     const UINT filled = i_type.parameterClass == D3DXPC_MATRIX_COLUMNS ? RowsOf(i_type) : ColumnsOf(i_type);
-    return i_registerSet == ConstantTableFormat::int4Registers && filled <= loopStepComponent;
+    return i_registerSet == ConstantTableFormat::kInt4Registers && filled <= kLoopStepComponent;
 }
 
 void ConstantLayout::Place(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet, UINT i_row, UINT i_column,
     UINT* o_register, UINT* o_component)
 {
     const bool byColumns = i_type.parameterClass == D3DXPC_MATRIX_COLUMNS;
-    if (i_registerSet == ConstantTableFormat::boolRegisters)
+    if (i_registerSet == ConstantTableFormat::kBoolRegisters)
     {
         // One value a register, in the order the class stores them.
         *o_register = byColumns ? i_column * RowsOf(i_type) + i_row : i_row * ColumnsOf(i_type) + i_column;

@@ -38,8 +38,8 @@ UINT ComponentsPerRegister(WORD i_registerSet);
 // or a column by columns) holds a loop counter (count, start, step) as loop
 // and rep read it: its step, the z component, is 1 and its w 0.
 bool TakesLoopStep(const ConstantTableFormat::sTypeInfo& i_type, WORD i_registerSet);
-constexpr UINT loopStepComponent = 2;
-constexpr DWORD loopStep = 1;
+constexpr UINT kLoopStepComponent = 2;
+constexpr DWORD kLoopStep = 1;
 
 // Register (counted from the element's first) and component of the value at
 // (row, column) of one element.

@@ -45,7 +45,7 @@ public:
     {
         const UINT rows = ConstantLayout::RowsOf(i_element.type);
         const UINT columns = ConstantLayout::ColumnsOf(i_element.type);
-        const bool loopStep = ConstantLayout::TakesLoopStep(i_element.type, i_element.registerSet);
+        const bool kLoopStep = ConstantLayout::TakesLoopStep(i_element.type, i_element.registerSet);
         for (UINT row = 0; row < rows; ++row)
         {
             for (UINT column = 0; column < columns; ++column)
@@ -61,9 +61,9 @@ public:
                 DWORD* registerValues = &m_values[static_cast<std::size_t>(reg) * m_components];
                 registerValues[component] = ConstantLayout::Encode(
                     i_values[row * columns + column], i_kind, i_element.type.parameterType, i_element.registerSet);
-                if (loopStep)
+                if (kLoopStep)
                 {
-                    registerValues[ConstantLayout::loopStepComponent] = ConstantLayout::loopStep;
+                    registerValues[ConstantLayout::kLoopStepComponent] = ConstantLayout::kLoopStep;
                 }
                 m_reached = std::max(m_reached, reg + 1);
             }
@@ -225,7 +225,7 @@ public:
         for (std::size_t index = 0; index < m_table.constants.size(); ++index)
         {
             const sNode& node = m_nodes[index];
-            if (!node.defaultValue || node.registerSet == ConstantTableFormat::samplerRegisters)
+            if (!node.defaultValue || node.registerSet == ConstantTableFormat::kSamplerRegisters)
             {
                 continue;
             }
@@ -233,7 +233,7 @@ public:
             std::vector<DWORD> values(
                 static_cast<std::size_t>(node.registerCount) * ConstantLayout::ComponentsPerRegister(node.registerSet));
             std::memcpy(values.data(), node.defaultValue, values.size() * sizeof(DWORD));
-            if (node.registerSet == ConstantTableFormat::boolRegisters)
+            if (node.registerSet == ConstantTableFormat::kBoolRegisters)
             {
                 for (DWORD& value : values)
                 {
@@ -480,7 +480,7 @@ private:
     {
         const sNode* node = Find(i_handle);
         if (!i_device || !node || node->type.parameterClass == D3DXPC_OBJECT
-            || node->registerSet == ConstantTableFormat::samplerRegisters || (!i_values && i_count > 0))
+            || node->registerSet == ConstantTableFormat::kSamplerRegisters || (!i_values && i_count > 0))
         {
             return nullptr;
         }
@@ -711,13 +711,13 @@ private:
             return D3D_OK;
         }
         const UINT start = i_node.registerIndex;
-        if (i_node.registerSet == ConstantTableFormat::int4Registers)
+        if (i_node.registerSet == ConstantTableFormat::kInt4Registers)
         {
             const INT* values = reinterpret_cast<const INT*>(i_values);
             return m_isVertexShader ? i_device->SetVertexShaderConstantI(start, values, i_registerCount)
                                     : i_device->SetPixelShaderConstantI(start, values, i_registerCount);
         }
-        if (i_node.registerSet == ConstantTableFormat::boolRegisters)
+        if (i_node.registerSet == ConstantTableFormat::kBoolRegisters)
         {
             const BOOL* values = reinterpret_cast<const BOOL*>(i_values);
             return m_isVertexShader ? i_device->SetVertexShaderConstantB(start, values, i_registerCount)

@@ -41,7 +41,7 @@ UINT BytesPerElement(const sTable& i_table, const sTypeInfo& i_type)
 
 UINT BytesPerRegister(WORD i_registerSet)
 {
-    return i_registerSet == ConstantTableFormat::boolRegisters ? 4u : 16u;
+    return i_registerSet == ConstantTableFormat::kBoolRegisters ? 4u : 16u;
 }
 
 class Builder
@@ -72,7 +72,7 @@ public:
         node.isArray = node.type.elements > 1;
         node.childCount = node.isArray ? node.type.elements : (IsStruct(node.type) ? node.type.structMembers : 0);
         node.firstChild = m_nodes.size();
-        if (node.childCount > ConstantTree::maxNodes - m_nodes.size())
+        if (node.childCount > ConstantTree::kMaxNodes - m_nodes.size())
         {
             return false;
         }
@@ -147,7 +147,7 @@ UINT ConstantTree::RegistersPerElement(const sTable& i_table, const sTypeInfo& i
     {
         return 1;
     }
-    if (i_registerSet == ConstantTableFormat::boolRegisters)
+    if (i_registerSet == ConstantTableFormat::kBoolRegisters)
     {
         return rows * columns;
     }

@@ -40,7 +40,7 @@ struct sNode
 };
 
 // More nodes than this (huge arrays of structs) and the table is refused.
-constexpr std::size_t maxNodes = 65536;
+constexpr std::size_t kMaxNodes = 65536;
 
 // Builds the nodes of a parsed table: the top-level constants first, in the
 // table's order. False when the table holds too many.

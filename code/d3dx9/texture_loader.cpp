@@ -25,7 +25,7 @@
 namespace
 {
 // Files larger than this are not textures this game would load.
-constexpr LONGLONG maxFileSize = 256LL * 1024 * 1024;
+constexpr LONGLONG kMaxFileSize = 256LL * 1024 * 1024;
 
 // A file's bytes, read whole with the Win32 file calls. Empty when the file
 // was read, or else why not (a folder, a missing file, one too large).
@@ -43,10 +43,10 @@ std::string ReadWholeFile(LPCSTR i_path, std::vector<BYTE>* o_bytes)
     {
         problem = "cannot get the file's size: " + D3DXDebug::SystemErrorText(GetLastError());
     }
-    else if (size.QuadPart < 0 || size.QuadPart > maxFileSize)
+    else if (size.QuadPart < 0 || size.QuadPart > kMaxFileSize)
     {
         problem = "the file is too large: " + std::to_string(size.QuadPart) + " bytes, more than the "
-                  + std::to_string(maxFileSize) + " a texture file may have";
+                  + std::to_string(kMaxFileSize) + " a texture file may have";
     }
     else
     {

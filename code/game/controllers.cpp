@@ -8,9 +8,9 @@
 namespace
 {
 // Degrees added or taken per update while E or Q is held; not scaled by time.
-const float playerRotationStep = 10.0f;
-const float lightTurningRate = 1.0f;
-const float cameraMovementRate = 1.0f;
+const float kPlayerRotationStep = 10.0f;
+const float kLightTurningRate = 1.0f;
+const float kCameraMovementRate = 1.0f;
 
 struct sKeyOffset
 {
@@ -46,12 +46,12 @@ void PlayerController::Update(Engine::Actor& i_actor)
     float angle = i_actor.GetRotationAngle();
     if (Input::IsKeyDown('E'))
     {
-        angle += playerRotationStep;
+        angle += kPlayerRotationStep;
         i_actor.SetRotationAngle(angle);
     }
     if (Input::IsKeyDown('Q'))
     {
-        angle -= playerRotationStep;
+        angle -= kPlayerRotationStep;
         i_actor.SetRotationAngle(angle);
     }
     if (Input::IsMouseButtonDown(VK_LBUTTON))
@@ -81,7 +81,7 @@ void MyLightController::Update(Graphics::DirectionalLight* i_light)
         {'O', D3DXVECTOR3(0.0f, 1.0f, 0.0f)},
         {'U', D3DXVECTOR3(0.0f, -1.0f, 0.0f)},
     };
-    const D3DXVECTOR3 offset = SumHeldKeys(keys) * (Time::GetFrameSeconds() * lightTurningRate);
+    const D3DXVECTOR3 offset = SumHeldKeys(keys) * (Time::GetFrameSeconds() * kLightTurningRate);
     i_light->SetDirection(i_light->GetDirection() + offset);
 }
 
@@ -93,6 +93,6 @@ void MyCameraController::Update(Graphics::Camera* i_camera)
         {'W', D3DXVECTOR3(0.0f, 1.0f, 0.0f)},
         {'S', D3DXVECTOR3(0.0f, -1.0f, 0.0f)},
     };
-    const D3DXVECTOR3 offset = SumHeldKeys(keys) * (Time::GetFrameSeconds() * cameraMovementRate);
+    const D3DXVECTOR3 offset = SumHeldKeys(keys) * (Time::GetFrameSeconds() * kCameraMovementRate);
     i_camera->SetPosition(i_camera->GetPosition() + offset);
 }

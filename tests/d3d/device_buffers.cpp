@@ -225,7 +225,7 @@ TEST_F(DeviceTest, DeclarationsRefuseElementsTheDeviceCannotRead)
 TEST_F(DeviceTest, DeclarationGivesBackItsElements)
 {
     // The mesh's 60-byte vertex.
-    const D3DVERTEXELEMENT9* const elements = Mesh::s_vertexElements;
+    const D3DVERTEXELEMENT9* const elements = Mesh::kVertexElements;
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
     Keep(declaration);
@@ -234,7 +234,7 @@ TEST_F(DeviceTest, DeclarationGivesBackItsElements)
     ASSERT_EQ(count, 7u);
     D3DVERTEXELEMENT9 copy[7] = {};
     ASSERT_EQ(declaration->GetDeclaration(copy, &count), D3D_OK);
-    EXPECT_EQ(std::memcmp(copy, elements, sizeof(Mesh::s_vertexElements)), 0);
+    EXPECT_EQ(std::memcmp(copy, elements, sizeof(Mesh::kVertexElements)), 0);
 
     // Setting it, then a null declaration (as the mesh does before releasing it).
     ASSERT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);

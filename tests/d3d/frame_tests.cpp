@@ -96,7 +96,7 @@ struct sRecord
     float tangent[3];
     float binormal[3];
 };
-static_assert(sizeof(sRecord) == Mesh::s_vertexStride, "mesh vertex records are 60 bytes");
+static_assert(sizeof(sRecord) == Mesh::kVertexStride, "mesh vertex records are 60 bytes");
 
 // A 4 x 4 square in the plane z = 0, facing -z (towards a camera behind it),
 // clockwise as that camera sees it.

@@ -287,7 +287,7 @@ TEST(D3DXConstantTableBytes, RefusesBlocksWhoseFieldsPointOutside)
     const DWORD size = static_cast<DWORD>(valid.size());
     const std::size_t record = layout.constantInfoOffset;  // of the first constant, a matrix
     const std::size_t type = layout.typeInfoOffset;
-    const std::size_t defaultRecord = record + CtabBuilder::constantInfoSize;  // g_colorModifier's record
+    const std::size_t defaultRecord = record + CtabBuilder::kConstantInfoSize;  // g_colorModifier's record
 
     typedef std::vector<BYTE> Block;
     const struct

@@ -49,12 +49,12 @@ std::vector<BYTE> CtabBuilder::BuildBlock(DWORD i_version, const std::vector<sCo
 {
     const DWORD count = static_cast<DWORD>(i_constants.size());
     const DWORD constantInfoOffset = 28;
-    const DWORD typeInfoOffset = constantInfoOffset + count * constantInfoSize;
+    const DWORD typeInfoOffset = constantInfoOffset + count * kConstantInfoSize;
 
     // Header, then the records with their offsets left at zero, then texts
     // and defaults; the offsets are filled in at the end.
     std::vector<BYTE> block;
-    block.resize(typeInfoOffset + count * typeInfoSize, 0);
+    block.resize(typeInfoOffset + count * kTypeInfoSize, 0);
     const DWORD creatorOffset = AppendText(&block, creator);
     const DWORD targetOffset = AppendText(&block, (i_version & 0xFFFF0000) == 0xFFFE0000 ? "vs_3_0" : "ps_3_0");
     PutDword(&block, 0, 28);
@@ -68,8 +68,8 @@ std::vector<BYTE> CtabBuilder::BuildBlock(DWORD i_version, const std::vector<sCo
     for (DWORD index = 0; index < count; ++index)
     {
         const sConstant& constant = i_constants[index];
-        const std::size_t record = constantInfoOffset + index * constantInfoSize;
-        const std::size_t type = typeInfoOffset + index * typeInfoSize;
+        const std::size_t record = constantInfoOffset + index * kConstantInfoSize;
+        const std::size_t type = typeInfoOffset + index * kTypeInfoSize;
         const DWORD nameOffset = AppendText(&block, constant.name);
         DWORD defaultOffset = 0;
         if (!constant.defaultValue.empty())

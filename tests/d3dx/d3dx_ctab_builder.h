@@ -42,8 +42,8 @@ struct sLayout
 };
 
 constexpr const char* creator = "d3dx tests";
-constexpr DWORD constantInfoSize = 20;
-constexpr DWORD typeInfoSize = 16;
+constexpr DWORD kConstantInfoSize = 20;
+constexpr DWORD kTypeInfoSize = 16;
 
 // The table itself: header first, as the offsets inside count.
 std::vector<BYTE> BuildBlock(DWORD i_version, const std::vector<sConstant>& i_constants, sLayout* o_layout = nullptr);

@@ -21,7 +21,7 @@ void CtabStruct::MakeStruct(std::vector<BYTE>* io_block, const CtabBuilder::sLay
         const sMember& member = i_members[index];
         const std::size_t name = Append(io_block, member.name.size() + 1);
         std::copy(member.name.begin(), member.name.end(), io_block->begin() + static_cast<std::ptrdiff_t>(name));
-        const std::size_t type = Append(io_block, CtabBuilder::typeInfoSize);
+        const std::size_t type = Append(io_block, CtabBuilder::kTypeInfoSize);
         PutWord(io_block, type + 0, static_cast<WORD>(member.parameterClass));
         PutWord(io_block, type + 2, static_cast<WORD>(member.parameterType));
         PutWord(io_block, type + 4, member.rows);
@@ -30,7 +30,7 @@ void CtabStruct::MakeStruct(std::vector<BYTE>* io_block, const CtabBuilder::sLay
         PutDword(io_block, records + index * 8, static_cast<DWORD>(name));
         PutDword(io_block, records + index * 8 + 4, static_cast<DWORD>(type));
     }
-    const std::size_t structType = i_layout.typeInfoOffset + i_index * CtabBuilder::typeInfoSize;
+    const std::size_t structType = i_layout.typeInfoOffset + i_index * CtabBuilder::kTypeInfoSize;
     PutWord(io_block, structType + 0, D3DXPC_STRUCT);
     PutWord(io_block, structType + 2, D3DXPT_VOID);
     PutWord(io_block, structType + 10, static_cast<WORD>(i_members.size()));

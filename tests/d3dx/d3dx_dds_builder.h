@@ -16,9 +16,9 @@ namespace DdsBuilder
 typedef std::vector<BYTE> Bytes;
 
 // Header flags, pixel format flags and caps, as documented for DDS files.
-constexpr DWORD ddsdCaps = 0x1, ddsdHeight = 0x2, ddsdWidth = 0x4, ddsdPixelFormat = 0x1000, ddsdMipMapCount = 0x20000,
-                ddsdLinearSize = 0x80000, ddsdPitch = 0x8, ddsdDepth = 0x800000;
-constexpr DWORD ddpfAlphaPixels = 0x1, ddpfFourCC = 0x4, ddpfRgb = 0x40, ddpfLuminance = 0x20000;
+constexpr DWORD ddsdCaps = 0x1, ddsdHeight = 0x2, ddsdWidth = 0x4, ddsdPixelFormat = 0x1000, kDdsdMipMapCount = 0x20000,
+                ddsdLinearSize = 0x80000, ddsdPitch = 0x8, kDdsdDepth = 0x800000;
+constexpr DWORD kDdpfAlphaPixels = 0x1, kDdpfFourCC = 0x4, kDdpfRgb = 0x40, ddpfLuminance = 0x20000;
 constexpr DWORD capsTexture = 0x1000, capsComplex = 0x8, capsMipMap = 0x400000;
 
 // Offsets of the fields in the file (after the 4-byte magic).
@@ -93,7 +93,7 @@ inline Bytes MakeDds(D3DFORMAT i_format, UINT i_width, UINT i_height, UINT i_lev
     flags |= IsCompressed(i_format) ? ddsdLinearSize : ddsdPitch;
     if (i_levels > 0)
     {
-        flags |= ddsdMipMapCount;
+        flags |= kDdsdMipMapCount;
     }
     Put(&file, offsetFlags, flags);
     Put(&file, offsetHeight, i_height);
@@ -105,13 +105,13 @@ inline Bytes MakeDds(D3DFORMAT i_format, UINT i_width, UINT i_height, UINT i_lev
     Put(&file, offsetPixelFormatSize, 32);
     if (IsCompressed(i_format))
     {
-        Put(&file, offsetPixelFormatFlags, ddpfFourCC);
+        Put(&file, offsetPixelFormatFlags, kDdpfFourCC);
         Put(&file, offsetFourCC, static_cast<DWORD>(i_format));
     }
     else
     {
         const bool hasAlpha = i_format == D3DFMT_A8R8G8B8;
-        Put(&file, offsetPixelFormatFlags, ddpfRgb | (hasAlpha ? ddpfAlphaPixels : 0));
+        Put(&file, offsetPixelFormatFlags, kDdpfRgb | (hasAlpha ? kDdpfAlphaPixels : 0));
         Put(&file, offsetBitCount, 32);
         Put(&file, offsetRedMask, 0x00FF0000);
         Put(&file, offsetGreenMask, 0x0000FF00);

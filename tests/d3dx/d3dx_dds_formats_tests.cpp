@@ -27,7 +27,7 @@ Bytes MakeRgbDds(DWORD i_bitCount, DWORD i_red, DWORD i_green, DWORD i_blue, DWO
     Bytes file = MakeDds(D3DFMT_X8R8G8B8, i_width, i_height, 1);
     file.resize(headerEnd);
     Put(&file, offsetPitch, i_width * i_bitCount / 8);
-    Put(&file, offsetPixelFormatFlags, ddpfRgb | (i_alpha ? ddpfAlphaPixels : 0));
+    Put(&file, offsetPixelFormatFlags, kDdpfRgb | (i_alpha ? kDdpfAlphaPixels : 0));
     Put(&file, offsetBitCount, i_bitCount);
     Put(&file, offsetRedMask, i_red);
     Put(&file, offsetGreenMask, i_green);
@@ -137,7 +137,7 @@ TEST_F(D3DXDdsFormats, LoadsTheFirstFaceOfACubeMapAndTheFirstSliceOfAVolume)
     // A 4x4x2 volume with two levels: both slices of level 0, then level 1's one.
     Bytes volume = MakeDds(D3DFMT_A8R8G8B8, 4, 4, 2);
     volume.resize(headerEnd);
-    Put(&volume, offsetFlags, ddsdCaps | ddsdHeight | ddsdWidth | ddsdPixelFormat | ddsdMipMapCount | ddsdDepth);
+    Put(&volume, offsetFlags, ddsdCaps | ddsdHeight | ddsdWidth | ddsdPixelFormat | kDdsdMipMapCount | kDdsdDepth);
     Put(&volume, offsetDepth, 2);
     Put(&volume, offsetCaps2, 0x200000);
     const Bytes slice0 = LevelBytes(D3DFMT_A8R8G8B8, 4, 4, 0);

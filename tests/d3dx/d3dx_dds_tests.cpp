@@ -453,7 +453,7 @@ TEST_F(D3DXDdsTexture, RefusesBrokenAndUnsupportedFiles)
         {"a volume", rgba,
             [](Bytes* f)
             {
-                Put(f, offsetFlags, ddsdCaps | ddsdHeight | ddsdWidth | ddsdPixelFormat | ddsdDepth);
+                Put(f, offsetFlags, ddsdCaps | ddsdHeight | ddsdWidth | ddsdPixelFormat | kDdsdDepth);
                 Put(f, offsetDepth, 4);
             }},
     };

@@ -19,7 +19,7 @@ constexpr int untouchedInt = -99;
 // Registers watched: float4 ones from c0, and every int4 and bool one of vs_3_0.
 constexpr UINT floatRegisters = 40;
 constexpr UINT intRegisters = 16;
-constexpr UINT boolRegisters = 16;
+constexpr UINT kBoolRegisters = 16;
 
 // One register as read back: 'c' float4, 'i' int4, 'b' bool (first value only).
 struct sRegister
@@ -95,10 +95,10 @@ protected:
         using namespace RegisterCases;
         const std::vector<float> floats(floatRegisters * 4, untouched);
         const std::vector<int> ints(intRegisters * 4, untouchedInt);
-        const std::vector<BOOL> bools(boolRegisters, FALSE);
+        const std::vector<BOOL> bools(kBoolRegisters, FALSE);
         ASSERT_EQ(m_pDevice->SetVertexShaderConstantF(0, floats.data(), floatRegisters), D3D_OK);
         ASSERT_EQ(m_pDevice->SetVertexShaderConstantI(0, ints.data(), intRegisters), D3D_OK);
-        ASSERT_EQ(m_pDevice->SetVertexShaderConstantB(0, bools.data(), boolRegisters), D3D_OK);
+        ASSERT_EQ(m_pDevice->SetVertexShaderConstantB(0, bools.data(), kBoolRegisters), D3D_OK);
     }
 
     void ExpectRegister(const RegisterCases::sRegister& i_expected)

@@ -66,7 +66,7 @@ TEST(ShaderConstantTables, TheGameFindsEveryConstantItLooksUp)
         D3DXCONSTANTTABLE_DESC tableDescription = {};
         ASSERT_TRUE(SUCCEEDED(table->GetDesc(&tableDescription)));
         EXPECT_EQ(tableDescription.Version, tokens[0]);
-        std::set<UINT> samplerRegisters;
+        std::set<UINT> kSamplerRegisters;
         for (const Lookup& lookup : owner.lookups)
         {
             SCOPED_TRACE(lookup.name);
@@ -83,7 +83,7 @@ TEST(ShaderConstantTables, TheGameFindsEveryConstantItLooksUp)
                 EXPECT_EQ(description.Type, D3DXPT_SAMPLER2D);
                 const UINT sampler = table->GetSamplerIndex(handle);
                 EXPECT_LT(sampler, 16u);
-                EXPECT_TRUE(samplerRegisters.insert(sampler).second) << "two samplers share a register";
+                EXPECT_TRUE(kSamplerRegisters.insert(sampler).second) << "two samplers share a register";
             }
             else
             {

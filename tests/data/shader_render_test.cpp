@@ -33,7 +33,7 @@ protected:
     {
         CreateDevice(64, 48);
         UseShaders("data/vertexShader.shd", "data/fragmentShader.shd", &m_pVertexTable, &m_pPixelTable);
-        UseDeclaration(Mesh::s_vertexElements);
+        UseDeclaration(Mesh::kVertexElements);
 
         // The floor tile, as the game's mesh loader puts it in its buffers.
         const std::vector<std::uint8_t> mesh = ReadBinaryFile("data/plane.mesh.bin");

@@ -30,7 +30,7 @@ struct sRecord
     float tangent[3];
     float binormal[3];
 };
-static_assert(sizeof(sRecord) == Mesh::s_vertexStride, "mesh vertex records are 60 bytes");
+static_assert(sizeof(sRecord) == Mesh::kVertexStride, "mesh vertex records are 60 bytes");
 
 sRecord Vertex(float i_x, float i_y, float i_z, std::uint32_t i_color = 0xFFFF0000)
 {
@@ -189,7 +189,7 @@ protected:
         UINT elementCount = 8;
         ASSERT_EQ(bound.declaration->GetDeclaration(elements, &elementCount), D3D_OK);
         ASSERT_EQ(elementCount, 7u);
-        EXPECT_EQ(std::memcmp(elements, Mesh::s_vertexElements, sizeof(Mesh::s_vertexElements)), 0);
+        EXPECT_EQ(std::memcmp(elements, Mesh::kVertexElements, sizeof(Mesh::kVertexElements)), 0);
     }
 
     std::string m_folder;

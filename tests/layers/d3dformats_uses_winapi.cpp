@@ -7,5 +7,5 @@
 
 int UsesTheWindowsApi()
 {
-    return static_cast<int>(DdsFormat::headerSize);
+    return static_cast<int>(DdsFormat::kHeaderSize);
 }

@@ -9,5 +9,5 @@
 
 int UsesInterfacesOnly()
 {
-    return static_cast<int>(DdsFormat::headerSize);
+    return static_cast<int>(DdsFormat::kHeaderSize);
 }

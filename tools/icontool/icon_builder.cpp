@@ -168,9 +168,9 @@ std::vector<std::uint8_t> EncodeImage(const Icon::Design& i_design, const IconBu
 
 const std::vector<IconBuild::ImageFormat>& IconBuild::GameIconFormats()
 {
-    static const std::vector<ImageFormat> s_formats = {
+    static const std::vector<ImageFormat> kFormats = {
         {32, 4}, {16, 4}, {48, 8}, {32, 8}, {16, 8}, {48, 32}, {32, 32}, {16, 32}};
-    return s_formats;
+    return kFormats;
 }
 
 std::vector<std::uint8_t> IconBuild::EncodeIcon(const Icon::Design& i_design, const std::vector<ImageFormat>& i_formats)

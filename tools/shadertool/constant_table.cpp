@@ -13,7 +13,7 @@ namespace
 const std::uint32_t s_commentOpcode = 0xFFFE;
 const std::uint32_t s_endToken = 0x0000FFFF;
 const std::uint32_t s_ctabFourCc = 0x42415443;  // 'C' 'T' 'A' 'B' in file order
-const std::uint32_t s_headerSize = 28;
+const std::uint32_t kHeaderSize = 28;
 const std::uint32_t s_constantInfoSize = 20;
 const std::uint32_t s_typeInfoSize = 16;
 const std::uint32_t s_maximumCommentDwords = 0x7FFF;
@@ -270,13 +270,13 @@ bool ShaderBuild::BuildConstantTableComment(std::uint32_t i_versionToken,
 
     TableWriter table;
     // Header; Creator and Target offsets are patched once known.
-    table.U32(s_headerSize);
+    table.U32(kHeaderSize);
     table.U32(0);  // Creator
     table.U32(i_versionToken);
     table.U32(static_cast<std::uint32_t>(i_constants.size()));
-    table.U32(i_constants.empty() ? 0 : s_headerSize);  // ConstantInfo
-    table.U32(0);                                       // Flags
-    table.U32(0);                                       // Target
+    table.U32(i_constants.empty() ? 0 : kHeaderSize);  // ConstantInfo
+    table.U32(0);                                      // Flags
+    table.U32(0);                                      // Target
 
     const std::uint32_t infoStart = table.Offset();
     for (std::size_t i = 0; i < i_constants.size(); ++i)

@@ -6,7 +6,7 @@
 namespace
 {
 // Degrees to radians, taken in single precision.
-const float radiansPerDegree = 0.017453292f;
+const float kRadiansPerDegree = 0.017453292f;
 }
 
 Engine::Actor::Actor(const char* i_typeName, D3DXVECTOR3 i_position, D3DXVECTOR3 i_spareVector1,
@@ -114,5 +114,5 @@ void Engine::Actor::ToggleTexture()
 
 void Engine::Actor::UpdateOrientation()
 {
-    D3DXQuaternionRotationAxis(&m_orientation, &m_rotationAxis, m_rotationAngle * radiansPerDegree);
+    D3DXQuaternionRotationAxis(&m_orientation, &m_rotationAxis, m_rotationAngle * kRadiansPerDegree);
 }

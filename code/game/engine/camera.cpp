@@ -5,9 +5,9 @@
 namespace
 {
 // Degrees to radians, in single precision.
-const float s_radiansPerDegree = 0.017453292f;
+const float kRadiansPerDegree = 0.017453292f;
 // Subtracted from the target: 2.5 units above it and 10 behind it.
-const D3DXVECTOR3 s_followOffset(0.0f, -2.5f, 10.0f);
+const D3DXVECTOR3 kFollowOffset(0.0f, -2.5f, 10.0f);
 }
 
 Graphics::Camera::Camera() : m_nearPlane(0.0f), m_farPlane(0.0f), m_fieldOfView(0.0f), m_pController(nullptr)
@@ -23,7 +23,7 @@ void Graphics::Camera::Initialize(D3DXVECTOR3 i_position, float i_nearPlane, flo
     m_position = i_position;
     m_nearPlane = i_nearPlane;
     m_farPlane = i_farPlane;
-    m_fieldOfView = i_fieldOfView * s_radiansPerDegree;
+    m_fieldOfView = i_fieldOfView * kRadiansPerDegree;
 }
 
 void Graphics::Camera::SetController(CameraController* i_controller)
@@ -58,7 +58,7 @@ void Graphics::Camera::Follow(
     m_followPosition = i_targetPosition;
     m_followDirection = i_targetDirection;
     m_followOrientation = i_targetOrientation;
-    m_position = i_targetPosition - s_followOffset;
+    m_position = i_targetPosition - kFollowOffset;
 }
 
 D3DXMATRIX Graphics::Camera::GetViewToScreen() const

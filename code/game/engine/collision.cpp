@@ -7,7 +7,7 @@ namespace
 std::vector<SharedPointer<Engine::Actor>> s_registeredActors;
 
 // Half the side of every actor's square on the floor, in world units.
-const double halfExtent = 2.5;
+const double kHalfExtent = 2.5;
 }
 
 bool Collision::Initialize()
@@ -25,7 +25,7 @@ bool Collision::AreColliding(SharedPointer<Engine::Actor> i_first, SharedPointer
     const D3DXVECTOR3 a = i_first->GetPosition();
     const D3DXVECTOR3 b = i_second->GetPosition();
     const double ax = a.x, az = a.z, bx = b.x, bz = b.z;
-    return ax < bx + halfExtent && ax > bx - halfExtent && az < bz + halfExtent && az > bz - halfExtent;
+    return ax < bx + kHalfExtent && ax > bx - kHalfExtent && az < bz + kHalfExtent && az > bz - kHalfExtent;
 }
 
 bool Collision::ShutDown()

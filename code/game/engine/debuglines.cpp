@@ -7,7 +7,7 @@
 
 namespace
 {
-const D3DVERTEXELEMENT9 lineVertexElements[] = {
+const D3DVERTEXELEMENT9 kLineVertexElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
     D3DDECL_END(),
@@ -98,7 +98,7 @@ bool Graphics::DebugLines::CreateVertexBuffer()
         usage |= D3DUSAGE_SOFTWAREPROCESSING;
     }
 
-    if (FAILED(m_pDevice->CreateVertexDeclaration(lineVertexElements, &m_pVertexDeclaration)))
+    if (FAILED(m_pDevice->CreateVertexDeclaration(kLineVertexElements, &m_pVertexDeclaration)))
     {
         m_pVertexDeclaration = nullptr;
         ShowError(m_window, "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration");

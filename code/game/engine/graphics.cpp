@@ -25,13 +25,13 @@ SharedPointer<Graphics::DebugLines> s_debugLinesToDraw;
 // What the device was made with, and is reset with after it was lost.
 D3DPRESENT_PARAMETERS s_presentParameters;
 
-const DWORD s_samplerCount = 8;
+const DWORD kSamplerCount = 8;
 // Texture stages the engine's shaders can bind.
-const DWORD s_textureStageCount = 16;
-const D3DCOLOR s_clearColor = 0xFF000000;
+const DWORD kTextureStageCount = 16;
+const D3DCOLOR kClearColor = 0xFF000000;
 // While the device is lost the loop turns without drawing: it waits this long
 // each turn rather than keep a core busy.
-const DWORD s_lostDeviceWaitMilliseconds = 20;
+const DWORD kLostDeviceWaitMilliseconds = 20;
 
 // The lists live until the program ends. They are emptied by an exit
 // handler registered at start-up, which runs before the destructors of the
@@ -66,7 +66,7 @@ void UnbindEverything()
     s_direct3dDevice->SetVertexDeclaration(nullptr);
     s_direct3dDevice->SetVertexShader(nullptr);
     s_direct3dDevice->SetPixelShader(nullptr);
-    for (DWORD stage = 0; stage < s_textureStageCount; ++stage)
+    for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
     {
         s_direct3dDevice->SetTexture(stage, nullptr);
     }
@@ -80,7 +80,7 @@ bool RenderingWindowExists()
 
 void SetSamplerFilters()
 {
-    for (DWORD sampler = 0; sampler < s_samplerCount; ++sampler)
+    for (DWORD sampler = 0; sampler < kSamplerCount; ++sampler)
     {
         s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         s_direct3dDevice->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
@@ -249,11 +249,11 @@ void Graphics::Render()
         // Nothing is drawn while the device is lost; the frame start is still
         // marked, so that the game moves on by one frame's time, not by the
         // whole time away, when the picture comes back.
-        Sleep(s_lostDeviceWaitMilliseconds);
+        Sleep(kLostDeviceWaitMilliseconds);
         return;
     }
 
-    HRESULT result = s_direct3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, s_clearColor, 1.0f, 0);
+    HRESULT result = s_direct3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
     assert(SUCCEEDED(result));
     result = s_direct3dDevice->BeginScene();
     assert(SUCCEEDED(result));

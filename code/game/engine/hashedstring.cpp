@@ -5,8 +5,8 @@
 
 namespace
 {
-const std::uint32_t fnvOffsetBasis = 0x811C9DC5u;
-const std::uint32_t fnvPrime = 0x01000193u;
+const std::uint32_t kFnvOffsetBasis = 0x811C9DC5u;
+const std::uint32_t kFnvPrime = 0x01000193u;
 }
 
 HashedString::HashedString(const char* i_string) : m_hash(Hash(i_string))
@@ -42,11 +42,11 @@ std::uint32_t HashedString::Hash(const char* i_string)
 std::uint32_t HashedString::HashBytes(const void* i_bytes, std::size_t i_byteCount)
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(i_bytes);
-    std::uint32_t hash = fnvOffsetBasis;
+    std::uint32_t hash = kFnvOffsetBasis;
     for (std::size_t i = 0; i < i_byteCount; ++i)
     {
         hash ^= bytes[i];
-        hash *= fnvPrime;
+        hash *= kFnvPrime;
     }
     return hash ^ (hash >> 16);
 }

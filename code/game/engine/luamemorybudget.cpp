@@ -26,7 +26,7 @@ void* LuaMemoryBudget::Allocate(void* i_pBudget, void* i_pBlock, std::size_t i_o
     // For a new block Lua passes a type tag in i_oldSize, not a size.
     const long long oldSize = i_pBlock != nullptr ? static_cast<long long>(i_oldSize) : 0;
     const long long growth = static_cast<long long>(i_newSize) - oldSize;
-    if (growth > 0 && (i_newSize > limit || budget->m_bytesAdded + growth > static_cast<long long>(limit)))
+    if (growth > 0 && (i_newSize > kLimit || budget->m_bytesAdded + growth > static_cast<long long>(kLimit)))
     {
         return nullptr;
     }

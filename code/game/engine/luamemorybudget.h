@@ -10,7 +10,7 @@
 class LuaMemoryBudget
 {
 public:
-    static const std::size_t limit = 64 * 1024 * 1024;
+    static const std::size_t kLimit = 64 * 1024 * 1024;
 
     // Wraps the state's own allocator until Lift (or destruction).
     explicit LuaMemoryBudget(lua_State* i_luaState);

@@ -10,11 +10,11 @@ const int kInstructionLimit = 10000000;
 
 // The error of the chunk running now, for the hook, which is given no data of
 // its own.
-const char* runawayMessage = "";
+const char* kRunawayMessage = "";
 
 void StopRunawayChunk(lua_State* luaState, lua_Debug*)
 {
-    luaL_error(luaState, "%s", runawayMessage);
+    luaL_error(luaState, "%s", kRunawayMessage);
 }
 }
 
@@ -42,7 +42,7 @@ LuaSandbox::Failure LuaSandbox::RunFile(lua_State* io_luaState, const char* i_pa
         }
     }
 
-    runawayMessage = i_runawayMessage;
+    kRunawayMessage = i_runawayMessage;
     lua_sethook(io_luaState, StopRunawayChunk, LUA_MASKCOUNT, kInstructionLimit);
     *o_status = lua_pcallk(io_luaState, 0, i_resultCount, 0, 0, nullptr);
     lua_sethook(io_luaState, nullptr, 0, 0);

@@ -9,10 +9,10 @@ namespace
 {
 HWND mainWindowHandle = NULL;
 const char* const mainWindowClassName = "Brax's Main Window Class";
-const char* const mainWindowTitle = "Brax's ZOV1180 Game";
-const WORD largeIconResource = 107;
-const WORD smallIconResource = 108;
-const WPARAM escapeCharacter = 27;
+const char* const kMainWindowTitle = "Brax's ZOV1180 Game";
+const WORD kLargeIconResource = 107;
+const WORD kSmallIconResource = 108;
+const WPARAM kEscapeCharacter = 27;
 
 // Shows a Windows failure with no owner: a fixed text followed by the
 // system's text for the failing call's error. A null caption is allowed.
@@ -60,7 +60,7 @@ LRESULT CALLBACK MainWindow::Procedure(HWND i_window, UINT i_message, WPARAM i_w
         PostQuitMessage(0);
         return 0;
     case WM_CHAR:
-        if (i_wParam == escapeCharacter)
+        if (i_wParam == kEscapeCharacter)
         {
             // In full screen there is nowhere to show the question: quit at once.
             const bool quit = UserSettings::IsFullScreen()
@@ -90,8 +90,8 @@ ATOM MainWindow::RegisterWindowClass(HINSTANCE i_instance)
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = i_instance;
-    windowClass.hIcon = LoadIconA(i_instance, MAKEINTRESOURCEA(largeIconResource));
-    windowClass.hIconSm = LoadIconA(i_instance, MAKEINTRESOURCEA(smallIconResource));
+    windowClass.hIcon = LoadIconA(i_instance, MAKEINTRESOURCEA(kLargeIconResource));
+    windowClass.hIconSm = LoadIconA(i_instance, MAKEINTRESOURCEA(kSmallIconResource));
     windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BACKGROUND + 1));
     windowClass.lpszMenuName = NULL;
@@ -110,7 +110,7 @@ HWND MainWindow::CreateInstance(HINSTANCE i_instance, int i_initialShowCommand)
 {
     // A fixed-size window: no sizing border, no maximise box, hidden until shown.
     const DWORD windowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    const HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, mainWindowClassName, mainWindowTitle, windowStyle,
+    const HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, mainWindowClassName, kMainWindowTitle, windowStyle,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, i_instance, NULL);
     if (window == NULL)
     {

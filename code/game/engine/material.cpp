@@ -84,10 +84,10 @@ void ReleaseAndClear(Object*& io_object)
 // them). A list of thousands would stall loading and exhaust texture memory,
 // and the length of a sparse table can be near 2^31, so only this many
 // entries are read.
-const lua_Integer maxTextureEntries = 16;
+const lua_Integer kMaxTextureEntries = 16;
 
 // A component of -1 marks the modifier as absent: the shader's defaults apply.
-const float absentComponent = -1.0f;
+const float kAbsentComponent = -1.0f;
 }
 
 Material::Material()
@@ -101,7 +101,7 @@ Material::Material()
       m_fragmentShader(nullptr),
       m_fragmentConstantTable(nullptr),
       m_colorModifierHandle(nullptr),
-      m_colorModifier(absentComponent, absentComponent, absentComponent),
+      m_colorModifier(kAbsentComponent, kAbsentComponent, kAbsentComponent),
       m_lightDirectionHandle(nullptr),
       m_colorTexture(nullptr),
       m_colorSamplerIndex(0),
@@ -220,12 +220,12 @@ IDirect3DTexture9* Material::LoadTexture(const char* i_path)
 bool Material::ReadTextures(lua_State* io_luaState)
 {
     const lua_Integer length = luaL_len(io_luaState, -1);
-    if (length > maxTextureEntries)
+    if (length > kMaxTextureEntries)
     {
         std::fprintf(stderr, "The texture list has %s entries; only the first %s are read\n",
-            std::to_string(length).c_str(), std::to_string(maxTextureEntries).c_str());
+            std::to_string(length).c_str(), std::to_string(kMaxTextureEntries).c_str());
     }
-    for (lua_Integer i = 1; i <= length && i <= maxTextureEntries; ++i)
+    for (lua_Integer i = 1; i <= length && i <= kMaxTextureEntries; ++i)
     {
         lua_pushinteger(io_luaState, i);
         lua_gettable(io_luaState, -2);
@@ -313,7 +313,7 @@ bool Material::ReadColorModifier(lua_State* io_luaState)
     {
         MessageBoxA(
             m_window, "g_colorModifier does not exist. Using default values.", "No ColorModifier", MB_ICONWARNING);
-        m_colorModifier.x = absentComponent;
+        m_colorModifier.x = kAbsentComponent;
     }
     return wasRead;
 }
@@ -357,8 +357,8 @@ void Material::SetColorModifier()
     {
         return;
     }
-    if (m_colorModifier.x == absentComponent || m_colorModifier.y == absentComponent
-        || m_colorModifier.z == absentComponent)
+    if (m_colorModifier.x == kAbsentComponent || m_colorModifier.y == kAbsentComponent
+        || m_colorModifier.z == kAbsentComponent)
     {
         // Resets every fragment constant with a declared default, the modifier included.
         m_fragmentConstantTable->SetDefaults(m_device);

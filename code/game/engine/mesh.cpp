@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-const D3DVERTEXELEMENT9 Mesh::s_vertexElements[7] = {
+const D3DVERTEXELEMENT9 Mesh::kVertexElements[7] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
     {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
@@ -15,10 +15,10 @@ const D3DVERTEXELEMENT9 Mesh::s_vertexElements[7] = {
 
 namespace
 {
-const std::uint64_t s_headerSize = 8;
-const std::uint64_t s_indexSize = 4;
+const std::uint64_t kHeaderSize = 8;
+const std::uint64_t kIndexSize = 4;
 // Only the vertex-processing bits of the device's behaviour flags.
-const DWORD s_vertexProcessingMask = 0xE0;
+const DWORD kVertexProcessingMask = 0xE0;
 }
 
 Mesh::Mesh()
@@ -29,7 +29,7 @@ Mesh::Mesh()
       m_window(NULL),
       m_streamIndex(0),
       m_streamOffset(0),
-      m_vertexStride(s_vertexStride),
+      m_vertexStride(kVertexStride),
       m_primitiveType(D3DPT_TRIANGLELIST),
       m_baseVertexIndex(0),
       m_startIndex(0),
@@ -93,7 +93,7 @@ bool Mesh::ReadHeader()
         return false;
     }
     std::uint32_t counts[2] = {0, 0};
-    if (static_cast<std::uint64_t>(fileSize) < s_headerSize
+    if (static_cast<std::uint64_t>(fileSize) < kHeaderSize
         || !m_file.read(reinterpret_cast<char*>(counts), sizeof(counts)))
     {
         ShowError("No Mesh", file + "is too short to hold its vertex and index counts");
@@ -111,9 +111,9 @@ bool Mesh::ReadHeader()
         ShowError("No Mesh", file + "has an index count that is not a multiple of 3");
         return false;
     }
-    const std::uint64_t vertexBytes = std::uint64_t(m_vertexCount) * s_vertexStride;
-    const std::uint64_t indexBytes = std::uint64_t(m_indexCount) * s_indexSize;
-    if (s_headerSize + vertexBytes + indexBytes > static_cast<std::uint64_t>(fileSize))
+    const std::uint64_t vertexBytes = std::uint64_t(m_vertexCount) * kVertexStride;
+    const std::uint64_t indexBytes = std::uint64_t(m_indexCount) * kIndexSize;
+    if (kHeaderSize + vertexBytes + indexBytes > static_cast<std::uint64_t>(fileSize))
     {
         ShowError("No Mesh", file + "is shorter than its vertex and index counts say");
         return false;
@@ -137,7 +137,7 @@ bool Mesh::CreateBuffers()
         ShowError("No Vertex Buffer", "DirectX failed to get device creation parameters");
         return false;
     }
-    if ((parameters.BehaviorFlags & s_vertexProcessingMask) == D3DCREATE_SOFTWARE_VERTEXPROCESSING)
+    if ((parameters.BehaviorFlags & kVertexProcessingMask) == D3DCREATE_SOFTWARE_VERTEXPROCESSING)
     {
         usage |= D3DUSAGE_SOFTWAREPROCESSING;
     }
@@ -151,7 +151,7 @@ bool Mesh::CreateBuffers()
 
 bool Mesh::CreateVertexBuffer(DWORD i_usage)
 {
-    if (FAILED(m_device->CreateVertexDeclaration(s_vertexElements, &m_vertexDeclaration)))
+    if (FAILED(m_device->CreateVertexDeclaration(kVertexElements, &m_vertexDeclaration)))
     {
         m_vertexDeclaration = nullptr;
         ShowError("No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration");
@@ -174,7 +174,7 @@ bool Mesh::CreateVertexBuffer(DWORD i_usage)
 
 bool Mesh::CreateIndexBuffer(DWORD i_usage)
 {
-    const UINT length = m_primitiveCount * 3 * static_cast<UINT>(s_indexSize);
+    const UINT length = m_primitiveCount * 3 * static_cast<UINT>(kIndexSize);
     const bool wasRead = ReadKept(&m_indices, length);
     const bool inRange = wasRead && IndicesAreInRange(reinterpret_cast<const std::uint32_t*>(m_indices.data()));
     m_file.close();

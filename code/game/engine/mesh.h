@@ -19,10 +19,10 @@ class Mesh
 {
 public:
     // Bytes of one vertex record, in the file and in the vertex buffer.
-    static const std::uint32_t s_vertexStride = 60;
+    static const std::uint32_t kVertexStride = 60;
     // The declaration of that record, shared by every mesh: position,
     // colour, texture coordinates, normal, tangent, binormal, and the end.
-    static const D3DVERTEXELEMENT9 s_vertexElements[7];
+    static const D3DVERTEXELEMENT9 kVertexElements[7];
 
     Mesh();
     ~Mesh();

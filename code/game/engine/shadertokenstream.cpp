@@ -5,8 +5,8 @@
 
 namespace
 {
-const std::uint32_t endToken = 0x0000FFFF;
-const std::uint32_t commentOpcode = 0xFFFE;
+const std::uint32_t kEndToken = 0x0000FFFF;
+const std::uint32_t kCommentOpcode = 0xFFFE;
 
 std::uint32_t ReadToken(const unsigned char* i_bytes, std::size_t i_index)
 {
@@ -25,7 +25,7 @@ std::size_t FollowingTokenCount(std::uint32_t i_token, std::uint32_t i_majorVers
     {
         return 0;
     }
-    if ((i_token & 0xFFFF) == commentOpcode)
+    if ((i_token & 0xFFFF) == kCommentOpcode)
     {
         return (i_token >> 16) & 0x7FFF;
     }
@@ -61,7 +61,7 @@ bool Graphics::IsWholeShaderTokenStream(const void* i_bytes, std::size_t i_byteC
     while (index < tokenCount)
     {
         const std::uint32_t token = ReadToken(bytes, index);
-        if (token == endToken)
+        if (token == kEndToken)
         {
             return true;
         }

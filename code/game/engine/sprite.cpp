@@ -7,7 +7,7 @@
 
 namespace
 {
-const D3DVERTEXELEMENT9 spriteVertexElements[] = {
+const D3DVERTEXELEMENT9 kSpriteVertexElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
     {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
     D3DDECL_END(),
@@ -107,7 +107,7 @@ bool Graphics::Sprite::CreateVertexBuffer()
         usage |= D3DUSAGE_SOFTWAREPROCESSING;
     }
 
-    if (FAILED(m_pDevice->CreateVertexDeclaration(spriteVertexElements, &m_pVertexDeclaration)))
+    if (FAILED(m_pDevice->CreateVertexDeclaration(kSpriteVertexElements, &m_pVertexDeclaration)))
     {
         m_pVertexDeclaration = nullptr;
         ShowError(m_window, "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration");

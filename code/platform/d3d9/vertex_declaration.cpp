@@ -23,7 +23,7 @@ bool TranslateDeclarationType(BYTE i_type, VertexAttribute* o_attribute)
     };
     // One row per D3DDECLTYPE, in their order; UDEC3 and DEC3N (10-bit packed)
     // have no GL attribute format and are refused.
-    static const Format s_formats[] = {
+    static const Format kFormats[] = {
         {4, 1, MOJOSHADER_ATTRIBUTE_FLOAT, false},       // FLOAT1
         {8, 2, MOJOSHADER_ATTRIBUTE_FLOAT, false},       // FLOAT2
         {12, 3, MOJOSHADER_ATTRIBUTE_FLOAT, false},      // FLOAT3
@@ -42,11 +42,11 @@ bool TranslateDeclarationType(BYTE i_type, VertexAttribute* o_attribute)
         {4, 2, MOJOSHADER_ATTRIBUTE_HALF_FLOAT, false},  // FLOAT16_2
         {8, 4, MOJOSHADER_ATTRIBUTE_HALF_FLOAT, false},  // FLOAT16_4
     };
-    if (i_type >= sizeof(s_formats) / sizeof(s_formats[0]) || s_formats[i_type].byteSize == 0)
+    if (i_type >= sizeof(kFormats) / sizeof(kFormats[0]) || kFormats[i_type].byteSize == 0)
     {
         return false;
     }
-    const Format& format = s_formats[i_type];
+    const Format& format = kFormats[i_type];
     o_attribute->byteSize = format.byteSize;
     o_attribute->componentCount = format.componentCount;
     o_attribute->type = format.type;

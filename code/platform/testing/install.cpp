@@ -4,7 +4,7 @@
 
 namespace
 {
-const PortHooks::Table s_controls = {
+const PortHooks::Table kControls = {
     TestControls::CallFails,
     TestControls::KeyState,
     TestControls::PerformanceCounter,
@@ -22,5 +22,5 @@ const PortHooks::Table s_controls = {
 
 void PortTest::Install()
 {
-    PortHooks::Install(&s_controls);
+    PortHooks::Install(&kControls);
 }

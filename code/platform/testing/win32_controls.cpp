@@ -12,8 +12,8 @@
 
 namespace
 {
-const SHORT s_keyIsDown = static_cast<SHORT>(0x8000);
-const SHORT s_pressedSinceLastQuery = 0x0001;
+const SHORT kKeyIsDown = static_cast<SHORT>(0x8000);
+const SHORT kPressedSinceLastQuery = 0x0001;
 
 bool s_areBoxesScripted = false;
 std::deque<int> s_boxAnswers;
@@ -161,9 +161,9 @@ bool TestControls::KeyState(int i_virtualKey, SHORT* o_state)
     {
         return false;
     }
-    const SHORT state = s_keysDown.count(i_virtualKey) != 0 ? s_keyIsDown : 0;
+    const SHORT state = s_keysDown.count(i_virtualKey) != 0 ? kKeyIsDown : 0;
     const bool wasPressed = s_keysPressedSinceQuery.erase(i_virtualKey) != 0;
-    *o_state = wasPressed ? static_cast<SHORT>(state | s_pressedSinceLastQuery) : state;
+    *o_state = wasPressed ? static_cast<SHORT>(state | kPressedSinceLastQuery) : state;
     return true;
 }
 

@@ -34,7 +34,7 @@ namespace
 // About 46 ms at 22050 Hz, SDL's own default length. Only music plays
 // here, so a short delay before a sound starts matters little, while fewer
 // wake-ups of the audio thread cost less.
-const Uint16 DEVICE_BUFFER_FRAMES = 1024;
+const Uint16 kDeviceBufferFrames = 1024;
 
 // Read by the audio thread's callback: other threads change or read it only
 // while they hold the device's lock.
@@ -136,7 +136,7 @@ SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_dev
         s_isAudioStarted = true;
     }
     SDL_AudioSpec wanted = i_format;
-    wanted.samples = DEVICE_BUFFER_FRAMES;
+    wanted.samples = kDeviceBufferFrames;
     wanted.callback = FillDeviceBuffer;
     wanted.userdata = nullptr;
     // No allowed changes: the device takes the sound's format as it is.
