@@ -30,6 +30,20 @@ bool IsSupportedVersion(DWORD i_token, ShaderStage i_stage)
 }
 }
 
+std::string VersionName(DWORD i_versionToken)
+{
+    const DWORD kind = i_versionToken & 0xFFFF0000u;
+    if (kind != 0xFFFE0000u && kind != 0xFFFF0000u)
+    {
+        return std::string();
+    }
+    const DWORD major = (i_versionToken >> 8) & 0xFF;
+    const DWORD minor = i_versionToken & 0xFF;
+    // Minor version 1 of shader model 2 is 2_x.
+    const std::string minorName = major == 2 && minor == 1 ? "x" : std::to_string(minor);
+    return (kind == 0xFFFE0000u ? "vs_" : "ps_") + std::to_string(major) + "_" + minorName;
+}
+
 bool Validate(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage, std::size_t* o_streamBytes)
 {
     if (i_bytes == nullptr)

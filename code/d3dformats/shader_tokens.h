@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 namespace ShaderTokens
 {
@@ -26,6 +27,10 @@ bool Validate(const void* i_bytes, std::size_t i_byteCount, ShaderStage i_stage,
 // every offset inside it. MojoShader follows some of a table's
 // offsets without checking them, so a damaged table must not reach it.
 bool ConstantTablesAreReadable(const void* i_bytes, std::size_t i_streamBytes);
+
+// The shader model a version token names, as the assemblers write it:
+// "vs_2_0", "ps_2_x", "vs_3_0"; empty for a token that is no shader version.
+std::string VersionName(DWORD i_versionToken);
 
 // Far larger than any shader model 3 program; bounds the walk of a token
 // stream that comes without a length.

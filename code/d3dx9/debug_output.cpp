@@ -1,5 +1,7 @@
 #include "debug_output.h"
 
+#include "shader_tokens.h"
+
 #include <cstdio>
 
 void D3DXDebug::Report(const char* i_call, const std::string& i_object, const std::string& i_reason)
@@ -42,15 +44,6 @@ std::string D3DXDebug::ResultText(HRESULT i_result)
 
 std::string D3DXDebug::DescribeShader(DWORD i_versionToken)
 {
-    const DWORD tag = i_versionToken & 0xFFFF0000u;
-    if (tag != 0xFFFE0000u && tag != 0xFFFF0000u)
-    {
-        return "shader";
-    }
-    const unsigned major = (i_versionToken >> 8) & 0xFF;
-    const unsigned minor = i_versionToken & 0xFF;
-    char text[32];
-    std::snprintf(text, sizeof(text), "%s_%u_%s shader", tag == 0xFFFE0000u ? "vs" : "ps", major,
-        major == 2 && minor == 1 ? "x" : std::to_string(minor).c_str());
-    return text;
+    const std::string version = ShaderTokens::VersionName(i_versionToken);
+    return version.empty() ? "shader" : version + " shader";
 }

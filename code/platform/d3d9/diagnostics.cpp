@@ -1,6 +1,7 @@
 #include "d3d9/diagnostics.h"
 
 #include "d3d9/gl_api.h"
+#include "shader_tokens.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,27 +37,17 @@ std::string Diagnostics::DescribeShader(const void* i_tokens, std::size_t i_byte
     }
     DWORD version = 0;
     std::memcpy(&version, i_tokens, sizeof(version));
-    char text[64];
-    const DWORD tag = version & 0xFFFF0000u;
-    if (tag == 0xFFFE0000u || tag == 0xFFFF0000u)
+    std::string description = ShaderTokens::VersionName(version);
+    if (description.empty())
     {
-        const unsigned major = (version >> 8) & 0xFF;
-        const unsigned minor = version & 0xFF;
-        const char* stage = tag == 0xFFFE0000u ? "vs" : "ps";
-        if (major == 2 && minor == 1)
-        {
-            std::snprintf(text, sizeof(text), "%s_%u_x shader", stage, major);
-        }
-        else
-        {
-            std::snprintf(text, sizeof(text), "%s_%u_%u shader", stage, major, minor);
-        }
+        char text[64];
+        std::snprintf(text, sizeof(text), "shader with version token 0x%08X", static_cast<unsigned>(version));
+        description = text;
     }
     else
     {
-        std::snprintf(text, sizeof(text), "shader with version token 0x%08X", static_cast<unsigned>(version));
+        description += " shader";
     }
-    std::string description = text;
     if (i_byteCount != 0)
     {
         description += " of " + std::to_string(i_byteCount) + " bytes";
