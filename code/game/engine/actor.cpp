@@ -55,6 +55,11 @@ void Engine::Actor::LoadMaterial(IDirect3DDevice9* i_device, HWND i_window)
     m_material.Load(m_materialPath, i_window, i_device);
     m_material.LoadFragmentShader();
     m_material.LoadVertexShader();
+    SetMaterialConstants();
+}
+
+void Engine::Actor::SetMaterialConstants()
+{
     m_material.SetColorModifier();
     m_material.SetLightColors(defaultAmbientLight, m_pLight->GetColor());
 }
@@ -74,8 +79,7 @@ void Engine::Actor::OnResetDevice()
     m_mesh.OnResetDevice();
     // Shader constants are the device's state, which a reset may clear.
     m_material.SetDefaultConstants();
-    m_material.SetColorModifier();
-    m_material.SetLightColors(defaultAmbientLight, m_pLight->GetColor());
+    SetMaterialConstants();
 }
 
 void Engine::Actor::Update()

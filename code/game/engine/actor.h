@@ -84,6 +84,9 @@ public:
 
 private:
     void UpdateOrientation();
+    // The constants the material sets once it is loaded, and again after a
+    // reset of the device.
+    void SetMaterialConstants();
 
     // Declared before the mesh so that the mesh is destroyed first.
     Material m_material;

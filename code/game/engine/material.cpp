@@ -331,10 +331,7 @@ bool Material::LoadFragmentShader()
         m_device, m_fragmentConstantTable, "g_color_sampler", m_colorTexture, &m_colorSamplerIndex);
     m_hasNormalSampler = Graphics::BindSampler(
         m_device, m_fragmentConstantTable, "g_normal_sampler", m_normalTexture, &m_normalSamplerIndex);
-    if (m_fragmentConstantTable)
-    {
-        m_fragmentConstantTable->SetDefaults(m_device);
-    }
+    SetDefaultConstants();
     return Graphics::ReportFragmentShaderCreation(result, m_window);
 }
 
