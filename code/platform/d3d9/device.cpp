@@ -335,10 +335,8 @@ HRESULT Device::CreateBackBuffer()
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
     m_glState.BindTextureForUpload(0);
 
-    if (m_presentParameters.EnableAutoDepthStencil)
+    if (m_hasDepth)
     {
-        m_hasDepth = true;
-        m_hasStencil = m_presentParameters.AutoDepthStencilFormat == D3DFMT_D24S8;
         gl.GenRenderbuffers(1, &m_depthRenderbuffer);
         m_glState.BindRenderbuffer(m_depthRenderbuffer);
         const bool packed = m_presentParameters.AutoDepthStencilFormat != D3DFMT_D16;
