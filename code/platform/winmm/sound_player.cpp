@@ -63,6 +63,13 @@ bool s_isExitWaitRegistered = false;
 SDL_Thread* s_opener = nullptr;
 WaitingSound s_waiting;  // its samples are null when no sound waits
 
+// Frees the samples of the sound waiting, if one waits; s_mutex is held.
+void DropWaitingSound()
+{
+    SDL_FreeWAV(s_waiting.sound.samples);
+    s_waiting = WaitingSound();
+}
+
 bool s_isAudioStarted = false;  // changed by the opener thread only
 SDL_AudioDeviceID s_device = 0;
 SDL_AudioSpec s_deviceFormat;
@@ -184,8 +191,7 @@ int SDLCALL RunOpener(void* /*i_data*/)
                 // newer one of another format is tried in the next turn.
                 if (HasSameFormat(s_waiting.format, format))
                 {
-                    SDL_FreeWAV(s_waiting.sound.samples);
-                    s_waiting = WaitingSound();
+                    DropWaitingSound();
                 }
                 continue;
             }
@@ -281,8 +287,7 @@ bool PortWinmm::PlayWavFile(const char* i_path, bool i_loops)
         s_isOpening = s_opener != nullptr;
         if (!s_isOpening)
         {
-            SDL_FreeWAV(s_waiting.sound.samples);
-            s_waiting = WaitingSound();
+            DropWaitingSound();
             return false;
         }
     }
@@ -299,8 +304,7 @@ bool PortWinmm::WaitForSoundStart()
 void PortWinmm::StopSound()
 {
     std::lock_guard<std::mutex> lock(s_mutex);
-    SDL_FreeWAV(s_waiting.sound.samples);
-    s_waiting = WaitingSound();
+    DropWaitingSound();
     if (s_device == 0)
     {
         return;
