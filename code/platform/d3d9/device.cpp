@@ -409,6 +409,7 @@ void Device::DeleteBackBuffer()
     {
         m_glState.BindFramebuffer(0);
         gl.DeleteFramebuffers(1, &m_framebuffer);
+        m_glState.OnFramebufferDeleted(m_framebuffer);
         m_framebuffer = 0;
     }
     if (m_colorTexture != 0)
