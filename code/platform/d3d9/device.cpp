@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "win32/sdl_subsystems.h"
 #include "win32/sdl_window.h"
 
 namespace PortD3D9
@@ -217,7 +218,7 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
 // HWND has none.
 HRESULT Device::OpenWindow(HWND i_focusWindow)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (PortWin32::InitSdlSubSystem(SDL_INIT_VIDEO) != 0)
     {
         return D3DERR_NOTAVAILABLE;
     }
@@ -566,7 +567,7 @@ Device::~Device()
     }
     if (m_videoInitialized)
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        PortWin32::QuitSdlSubSystem(SDL_INIT_VIDEO);
     }
     m_pDirect3D->Release();
 }

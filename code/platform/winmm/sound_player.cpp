@@ -22,6 +22,7 @@
 #include "winmm/sound_player.h"
 
 #include "hooks/port_hooks.h"
+#include "win32/sdl_subsystems.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -136,7 +137,7 @@ SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_dev
 {
     if (!s_isAudioStarted)
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (PortWin32::InitSdlSubSystem(SDL_INIT_AUDIO) != 0)
         {
             return 0;
         }
@@ -151,7 +152,7 @@ SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_dev
     if (device == 0)
     {
         // No device: let a later sound start SDL's audio again from scratch.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        PortWin32::QuitSdlSubSystem(SDL_INIT_AUDIO);
         s_isAudioStarted = false;
         return 0;
     }
