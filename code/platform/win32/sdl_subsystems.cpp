@@ -1,5 +1,7 @@
 #include "win32/sdl_subsystems.h"
 
+#include "hooks/port_hooks.h"
+
 #include <mutex>
 
 namespace
@@ -16,6 +18,10 @@ std::mutex& SubsystemLock()
 int PortWin32::InitSdlSubSystem(Uint32 i_flags)
 {
     std::lock_guard<std::mutex> lock(SubsystemLock());
+    if ((i_flags & SDL_INIT_AUDIO) != 0 && PortHooks::g_installed)
+    {
+        PortHooks::g_installed->audioStarting();
+    }
     return SDL_InitSubSystem(i_flags);
 }
 
