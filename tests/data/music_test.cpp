@@ -20,7 +20,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -520,18 +519,22 @@ TEST(PlaySoundBesideVideo, AWindowMadeWhileSdlStartsItsAudioWaitsForIt)
     PortTest::HoldAudioStart(true);
     ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
     ASSERT_TRUE(PortTest::WaitForHeldAudioStart());
+    // An SDL thread, whose per-thread state SDL frees as it ends.
     std::atomic<bool> isWindowMade{false};
-    std::thread maker(
-        [&]
+    SDL_Thread* const maker = SDL_CreateThread(
+        [](void* i_isWindowMade) -> int
         {
             TestWindow window;
-            isWindowMade = window.Get() != NULL;
-        });
+            *static_cast<std::atomic<bool>*>(i_isWindowMade) = window.Get() != NULL;
+            return 0;
+        },
+        "window maker", &isWindowMade);
+    ASSERT_NE(maker, nullptr);
     // Long enough for a window to be made many times over on the offscreen driver.
     SDL_Delay(1000);
     EXPECT_FALSE(isWindowMade) << "the window's video start went ahead of the audio start under way";
     PortTest::HoldAudioStart(false);
-    maker.join();
+    SDL_WaitThread(maker, nullptr);
     EXPECT_TRUE(isWindowMade);
     EXPECT_TRUE(Eventually([] { return PortTest::GetSoundDeviceFormat(nullptr, nullptr, nullptr); }));
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
