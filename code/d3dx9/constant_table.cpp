@@ -256,8 +256,13 @@ public:
         {
             return D3DERR_INVALIDCALL;
         }
+        const UINT wholeBytes = WholeBytes(*node, Bytes);
+        if (wholeBytes == 0)
+        {
+            return D3D_OK;
+        }
         // Bytes from anywhere: copied to whole 32-bit values first.
-        std::vector<DWORD> values(WholeBytes(*node, Bytes) / sizeof(DWORD));
+        std::vector<DWORD> values(wholeBytes / sizeof(DWORD));
         std::memcpy(values.data(), pData, values.size() * sizeof(DWORD));
         return Stream(pDevice, *node, values.data(), static_cast<UINT>(values.size()), nullptr);
     }
