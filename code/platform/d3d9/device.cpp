@@ -456,6 +456,7 @@ void Device::SetDefaultStates()
 {
     SetDefaultRenderStates();
     SetDefaultSamplerStates();
+    SetDefaultShaderConstants();
     m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
     ClearFirstFrame();
 }
@@ -502,6 +503,18 @@ void Device::SetDefaultSamplerStates()
         std::fill(std::begin(m_appliedSamplerStates[sampler]), std::end(m_appliedSamplerStates[sampler]), 0xFFFFFFFFu);
         m_samplerDirty[sampler] = true;
     }
+}
+
+// Every float, integer and boolean register of both stages is 0, as on a new
+// device: a Reset keeps none of the values set before it.
+void Device::SetDefaultShaderConstants()
+{
+    m_vertexConstantsF.ClearAll();
+    m_vertexConstantsI.ClearAll();
+    m_vertexConstantsB.ClearAll();
+    m_pixelConstantsF.ClearAll();
+    m_pixelConstantsI.ClearAll();
+    m_pixelConstantsB.ClearAll();
 }
 
 // Start from a known frame rather than whatever the memory held, alpha 1
