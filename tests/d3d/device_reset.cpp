@@ -222,6 +222,11 @@ TEST_F(ResetTest, ARefusedResetNamesTheDefaultPoolResourcesThatLive)
         std::vector<std::string>{"[d3d9] Reset: the device: refused while D3DPOOL_DEFAULT resources live: 2 vertex "
                                  "buffers, 1 index buffer, 0 textures (release them before Reset)"});
 
+    // Refused again for the same resources: nothing new to say.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Reset(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
     alive.push_back(texture);

@@ -33,6 +33,7 @@
 #include <SDL2/SDL.h>
 #include <mojoshader/mojoshader.h>
 
+#include <string>
 #include <vector>
 
 namespace PortD3D9
@@ -247,9 +248,9 @@ private:
     static int WatchWindowEvents(void* i_pDevice, SDL_Event* i_pEvent);
     void OnWindowEvent(const SDL_WindowEvent& i_event);
     void UpdateCooperation();
-    // Writes the line that names the D3DPOOL_DEFAULT resources still alive,
-    // if any: true when there are some (Reset is then refused).
-    bool ReportDefaultPoolResourcesAlive() const;
+    // True when D3DPOOL_DEFAULT resources are alive, so that Reset is
+    // refused; the diagnostic line names them.
+    bool RefuseResetForDefaultPool();
     bool IsOperational() const { return m_cooperation.IsOperational(); }
     bool IsWindowAlive() const;
     void MoveToHiddenWindow();
@@ -329,6 +330,8 @@ private:
     bool m_windowIsMinimized = false;
     // The D3DPOOL_DEFAULT resources alive, of each kind.
     UINT m_defaultPoolResources[static_cast<int>(ResourceKind::Count)] = {};
+    // The reason the last refused Reset wrote, empty once none is refused.
+    std::string m_lastResetRefusal;
 
     // The context's state.
     GlState m_glState;

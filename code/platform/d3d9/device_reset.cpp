@@ -93,7 +93,7 @@ std::string Count(UINT i_count, const char* i_singular, const char* i_plural)
 }
 }
 
-bool Device::ReportDefaultPoolResourcesAlive() const
+bool Device::RefuseResetForDefaultPool()
 {
     const UINT vertexBuffers = m_defaultPoolResources[static_cast<int>(ResourceKind::VertexBuffer)];
     const UINT indexBuffers = m_defaultPoolResources[static_cast<int>(ResourceKind::IndexBuffer)];
@@ -102,10 +102,17 @@ bool Device::ReportDefaultPoolResourcesAlive() const
     {
         return false;
     }
-    Diagnostics::Report("Reset", "the device",
+    // An application tries again every frame: the line is written again only
+    // when what lives has changed.
+    const std::string reason =
         "refused while D3DPOOL_DEFAULT resources live: " + Count(vertexBuffers, "vertex buffer", "vertex buffers")
-            + ", " + Count(indexBuffers, "index buffer", "index buffers") + ", "
-            + Count(textures, "texture", "textures") + " (release them before Reset)");
+        + ", " + Count(indexBuffers, "index buffer", "index buffers") + ", " + Count(textures, "texture", "textures")
+        + " (release them before Reset)";
+    if (reason != m_lastResetRefusal)
+    {
+        Diagnostics::Report("Reset", "the device", reason);
+        m_lastResetRefusal = reason;
+    }
     return true;
 }
 
@@ -137,10 +144,11 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     {
         return cooperation;
     }
-    if (ReportDefaultPoolResourcesAlive())
+    if (RefuseResetForDefaultPool())
     {
         return D3DERR_INVALIDCALL;
     }
+    m_lastResetRefusal.clear();
     D3DPRESENT_PARAMETERS parameters = *pPresentationParameters;
     const HRESULT check = CheckPresentationParameters(m_creationParameters.BehaviorFlags, &parameters);
     if (FAILED(check))
