@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "win32/sdl_window.h"
+#include "win32/x_errors.h"
 
 namespace PortD3D9
 {
@@ -33,6 +34,25 @@ SDL_Window* FindSdlWindow(HWND i_handle)
 void* LookUpGlFunction(const char* i_name, void*)
 {
     return SDL_GL_GetProcAddress(i_name);
+}
+
+// CreateDevice's one line for the step that failed, with the X errors seen
+// since the last look: where a driver cannot make a context, GLX names the
+// request it refused there. Returns the failure code.
+HRESULT ReportCreationFailure(const char* i_object, std::string i_reason, HRESULT i_result)
+{
+    const std::string xErrors = PortWin32::TakeXErrors();
+    if (!xErrors.empty())
+    {
+        i_reason += "; X error: " + xErrors;
+    }
+    Diagnostics::Report("CreateDevice", i_object, i_reason);
+    return i_result;
+}
+
+std::string SdlReason(const char* i_what)
+{
+    return std::string(i_what) + ": " + SDL_GetError();
 }
 
 bool IsSupportedBackBufferFormat(D3DFORMAT i_format)
@@ -200,7 +220,7 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
     {
-        return backBuffer;
+        return ReportCreationFailure("the back buffer", "GL cannot make its framebuffer", backBuffer);
     }
     ApplyWindowMode();
     if (!m_ownsWindow)
@@ -217,9 +237,10 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
 // HWND has none.
 HRESULT Device::OpenWindow(HWND i_focusWindow)
 {
+    PortWin32::KeepXErrorsFromEndingTheProcess();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure("SDL's video", SdlReason("SDL cannot start it"), D3DERR_NOTAVAILABLE);
     }
     m_videoInitialized = true;
 
@@ -248,7 +269,8 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_pWindow == nullptr)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure(
+            "the device's own window", SdlReason("SDL cannot make an OpenGL window"), D3DERR_NOTAVAILABLE);
     }
     m_ownsWindow = true;
     return D3D_OK;
@@ -261,7 +283,8 @@ HRESULT Device::CreateContext()
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (m_context == nullptr)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure(
+            "the OpenGL context", SdlReason("SDL cannot make one on the window"), D3DERR_NOTAVAILABLE);
     }
     if (!m_ownsWindow)
     {
@@ -270,20 +293,28 @@ HRESULT Device::CreateContext()
     }
     if (SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure(
+            "the OpenGL context", SdlReason("SDL cannot make it current"), D3DERR_NOTAVAILABLE);
     }
     s_pCurrentDevice = this;
     m_glState.Forget();
     if (!LoadGlApi())
     {
-        return D3DERR_NOTAVAILABLE;
+        const GLubyte* version = gl.GetString != nullptr ? gl.GetString(GL_VERSION) : nullptr;
+        return ReportCreationFailure("the OpenGL context",
+            std::string("the driver's OpenGL ") + (version != nullptr ? reinterpret_cast<const char*>(version) : "")
+                + " lacks what the device needs (OpenGL 3.2 and the functions it requires)",
+            D3DERR_NOTAVAILABLE);
     }
     Diagnostics::ReportMissingGlFeatures();
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure("the back buffer",
+            "larger than the driver's largest renderbuffer, " + std::to_string(gl.maxRenderbufferSize)
+                + " pixels a side",
+            D3DERR_NOTAVAILABLE);
     }
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
 
@@ -291,7 +322,8 @@ HRESULT Device::CreateContext()
         MOJOSHADER_glCreateContext(MOJOSHADER_PROFILE_GLSL120, LookUpGlFunction, nullptr, nullptr, nullptr, nullptr);
     if (m_pMojoContext == nullptr)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure("MojoShader's context",
+            std::string("MojoShader cannot make it: ") + MOJOSHADER_glGetError(), D3DERR_NOTAVAILABLE);
     }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
     return D3D_OK;
