@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 using DeviceTesting::DeviceTest;
@@ -170,7 +174,16 @@ TEST_F(CreationTest, ADriverThatCannotMakeAContextFailsCreationAndSaysWhy)
         D3DPRESENT_PARAMETERS parameters = MakePresentParameters(32, 32);
         IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Create(&parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device), D3DERR_NOTAVAILABLE);
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // Mesa keeps what it allocated for the driver that failed to
+            // load until the process ends: the leak check leaves out what is
+            // allocated here. That the device itself is gone, the
+            // interface's count below shows.
+            __lsan::ScopedDisabler mesaKeepsTheFailedDriver;
+#endif
+            EXPECT_EQ(Create(&parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device), D3DERR_NOTAVAILABLE);
+        }
         const std::string written = testing::internal::GetCapturedStderr();
         EXPECT_EQ(device, nullptr);
         const std::vector<std::string> lines = DiagnosticLines::Of(written);

@@ -357,12 +357,14 @@ case_missing_data_reported() {
 # status 1 before any box. The device is not made: the game shows "No D3D9 Device" (its text
 # checked against a picture of it), one diagnostic line gives SDL's and the X server's reason,
 # and once the box is answered the game ends with status 0. E2E_UPDATE_REFERENCE writes the
-# picture anew from this run.
+# picture anew from this run. In a sanitizer build, what Mesa keeps of the failed driver is no
+# leak of the game's (tests/e2e/lsan_failed_driver.supp).
 driver_fails_box_reference="$(dirname "${BASH_SOURCE[0]}")/reference/driver_fails_box.png"
 
 case_driver_fails_no_device_box() {
     E2E_GAME_ENV+=(MESA_LOADER_DRIVER_OVERRIDE=zink VK_ICD_FILENAMES=/nonexistent.json
-        VK_DRIVER_FILES=/nonexistent.json)
+        VK_DRIVER_FILES=/nonexistent.json
+        "LSAN_OPTIONS=suppressions=$E2E_LIB_DIR/lsan_failed_driver.supp:print_suppressions=0")
     e2e_start_game
     e2e_wait_for_active_window_named "No D3D9 Device"
     import -window "$(e2e_active_window)" "png:$E2E_TMP/box.png" 2>"$E2E_TMP/import.err" ||
