@@ -280,6 +280,16 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
 // MojoShader's context on it.
 HRESULT Device::CreateContext()
 {
+    // The application's window was made without OpenGL where it could not
+    // load (CreateWindowExA): SDL's reason for that is the driver's.
+    if ((SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_OPENGL) == 0)
+    {
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+        {
+            return ReportCreationFailure("OpenGL", SdlReason("SDL cannot load it"), D3DERR_NOTAVAILABLE);
+        }
+        SDL_GL_UnloadLibrary();
+    }
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (m_context == nullptr)
     {
