@@ -25,6 +25,10 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 class GraphicsTest : public ::testing::Test
@@ -453,6 +457,45 @@ TEST_F(GraphicsTest, AFrameAfterTheWindowIsGoneIsSkipped)
     // The frame still counts for the timer.
     EXPECT_FLOAT_EQ(Time::GetFrameSeconds(), 0.04f);
     EXPECT_TRUE(Graphics::ShutDown());
+}
+
+// A graphics driver that cannot load, as with a broken GPU driver install:
+// Mesa told to load zink, with no Vulkan driver for it. Mesa reads that when
+// it loads its driver, which is in this test's own process, after this. The
+// window is still made, as on Windows, where a window does not depend on the
+// driver; the device is not, and the player sees why.
+TEST(GraphicsStartUp, ADriverThatCannotLoadGivesTheNoDeviceBox)
+{
+    ASSERT_EQ(setenv("MESA_LOADER_DRIVER_OVERRIDE", "zink", 1), 0);
+    ASSERT_EQ(setenv("VK_ICD_FILENAMES", "/nonexistent.json", 1), 0);
+    ASSERT_EQ(setenv("VK_DRIVER_FILES", "/nonexistent.json", 1), 0);
+    PortTest::ResetAll();
+    PortTest::ScriptMessageBoxes(true);
+    bool initialized = true;
+    std::string written;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa keeps what it allocated for the driver that failed to load
+        // until the process ends: the leak check leaves out what is
+        // allocated here.
+        __lsan::ScopedDisabler mesaKeepsTheFailedDriver;
+#endif
+        HiddenWindow window(640, 480);
+        ASSERT_NE(window.GetHandle(), nullptr);
+        testing::internal::CaptureStderr();
+        initialized = Graphics::Initialize(window.GetHandle());
+        written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Graphics::GetDevice(), nullptr);
+        Graphics::ShutDown();
+    }
+    EXPECT_FALSE(initialized);
+    ASSERT_EQ(PortTest::GetShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(PortTest::GetShownMessageBoxes()[0].caption, "No D3D9 Device");
+    EXPECT_EQ(PortTest::GetShownMessageBoxes()[0].text, "DirectX failed to create a Direct3D9 device");
+    const std::vector<std::string> lines = DiagnosticLines::Of(written);
+    ASSERT_EQ(lines.size(), 1u) << written;
+    EXPECT_EQ(lines[0].rfind("[d3d9] CreateDevice: OpenGL: SDL cannot load it: ", 0), 0u) << lines[0];
+    PortTest::ResetAll();
 }
 
 TEST(GraphicsStartUp, FailedDeviceEndsTheApplicationWithStatusZero)
