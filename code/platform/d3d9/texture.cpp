@@ -70,7 +70,7 @@ Texture::Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i
       m_pool(i_pool)
 {
     m_pDevice->AddRef();
-    m_pDevice->OnResourceMade(m_pool);
+    m_pDevice->OnResourceMade(ResourceKind::Texture, m_pool);
 }
 
 HRESULT Texture::QueryInterface(REFIID, void** o_object)
@@ -157,7 +157,7 @@ Texture::~Texture()
         gl.DeleteTextures(1, &m_name);
         m_pDevice->GetGlState().OnTextureDeleted(m_name);
     }
-    m_pDevice->OnResourceGone(m_pool);
+    m_pDevice->OnResourceGone(ResourceKind::Texture, m_pool);
 }
 
 HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
