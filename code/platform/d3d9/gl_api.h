@@ -67,6 +67,7 @@
     PORT_GL_FUNCTION(void, GenTextures, (GLsizei n, GLuint * textures))                                                \
     PORT_GL_FUNCTION(GLenum, GetError, (void))                                                                         \
     PORT_GL_FUNCTION(void, GetIntegerv, (GLenum pname, GLint * data))                                                  \
+    PORT_GL_FUNCTION(const GLubyte*, GetString, (GLenum name))                                                         \
     PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                          \
     PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                                   \
     PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                    \
