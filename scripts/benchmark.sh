@@ -16,7 +16,7 @@
 # walking (W held), the CPU time per frame over the same windows (the presenting process's user
 # and system time, wineserver's added for Wine), the 99th percentile of the frame times, and the
 # presenting process's resident memory (VmRSS, after the idle phase) and its peak resident memory
-# (VmHWM, the highest VmRSS since it started, read just before it is closed).
+# (VmHWM, the highest VmRSS since it started, read at the end of the last phase).
 # Every program counts its frames the same way: benchmarks/frame_counter.cpp is preloaded and
 # stamps each glXSwapBuffers, the call every one of them presents with.
 # Prints medians and spreads (min..max) and the ratios. A benchmark, not a test.
@@ -317,10 +317,11 @@ run() {
         xdotool keydown w
         sleep 0.5
         walk="$(measure "$seconds" "$kind")"
+        peak="$(peak_rss_mb "$presenter")"
         xdotool keyup w
         ;;
     esac
-    peak="$(peak_rss_mb "$presenter")"
+    [[ -n "$peak" ]] || peak="$(peak_rss_mb "$presenter")"
     close_program "$window"
     set -- $idle $walk
     echo "$startup $1 $4 $rss $2 $5 $3 $6 $peak"
