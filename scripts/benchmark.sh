@@ -284,7 +284,7 @@ start_program() {
 # run KIND WIDTH HEIGHT: prints "startup_ms idle_fps walk_fps rss_mb idle_cpu_ms walk_cpu_ms
 # idle_p99_ms walk_p99_ms peak_rss_mb" ("-" for what does not apply).
 run() {
-    local kind="$1" start record first startup idle="- - -" walk="- - -" rss peak window=""
+    local kind="$1" start record first startup idle="- - -" walk="- - -" rss peak="" window=""
     start="$(now_ns)"
     start_program "$@"
     if ! record="$(wait_for_first_frame)"; then
