@@ -175,6 +175,7 @@ private:
         bool ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels) override;
         void GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters) override;
         std::size_t CountSharedTextures() override;
+        std::size_t CountSharedTextureCopies() override;
         void DecodeCompressedTextures(bool i_decode) override;
 
     private:

@@ -372,7 +372,14 @@ HRESULT Texture::StopSharing()
     if (m_pShared.use_count() == 1)
     {
         TextureLevels levels;
-        m_name = m_pShared->GiveUp(&levels);
+        try
+        {
+            m_name = m_pShared->GiveUp(&levels);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return E_OUTOFMEMORY;
+        }
         for (UINT level = 0; level < m_levels.size(); ++level)
         {
             m_levels[level].bytes.swap(levels[level]);
@@ -382,9 +389,11 @@ HRESULT Texture::StopSharing()
     }
     try
     {
+        TextureLevels levels;
+        m_pShared->CopyLevels(&levels);
         for (UINT level = 0; level < m_levels.size(); ++level)
         {
-            m_levels[level].bytes = m_pShared->GetLevelBytes(level);
+            m_levels[level].bytes.swap(levels[level]);
         }
     }
     catch (const std::bad_alloc&)
