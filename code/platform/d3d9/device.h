@@ -23,6 +23,7 @@
 #include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
 #include "d3d9/gl_state.h"
+#include "d3d9/position_flip.h"
 #include "d3d9/shader_constants.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
@@ -165,6 +166,7 @@ private:
         void GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters) override;
         std::size_t CountSharedTextures() override;
         void DecodeCompressedTextures(bool i_decode) override;
+        bool UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray) override;
 
     private:
         Device& m_device;
@@ -273,6 +275,9 @@ private:
     void ApplyTextures();
     void ApplySamplerStates(UINT i_sampler);
     void ApplyViewport(bool i_forLines);
+    // The epilogue's clip-space offset (kPositionOffsetRegister), written
+    // to MojoShader's registers when it changes.
+    void SetPositionOffset(float i_x, float i_y);
     // D3DCOLORWRITEENABLE_* bits in GL; an X8R8G8B8 back buffer never has
     // its alpha written.
     void SetColorWriteMask(DWORD i_mask);
@@ -298,6 +303,11 @@ private:
     SDL_GLContext m_context = nullptr;
     MOJOSHADER_glContext* m_pMojoContext = nullptr;
     GLint m_maxTextureSize = 0;
+    // What the vertex shaders' epilogue does in place of the GL features the
+    // driver lacks (position_flip.h), chosen with the context.
+    VertexEpilogue m_epilogue;
+    float m_positionOffset[2] = {};
+    bool m_isPositionOffsetSet = false;
 
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
     D3DPRESENT_PARAMETERS m_presentParameters = {};
