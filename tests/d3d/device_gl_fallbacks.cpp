@@ -4,11 +4,9 @@
 // of the tests has both features; the device is told to do without them, and
 // every scene below is drawn both ways and compared pixel by pixel.
 //
-// The offset in clip space is twice the offset over the viewport's size: a
-// float that is exact for sizes that are powers of two. For other sizes it is
-// rounded, which can move an edge that runs exactly through pixel centres to
-// the other side of them; the scenes with such edges use sizes of powers of
-// two, the others take any size.
+// The scenes put edges, line ends and viewport sides exactly on pixel
+// centres, where a position off by a float's rounding would give a pixel to
+// the other side; the viewports' sizes are powers of two and others.
 #include "device_fixture.h"
 
 #include <functional>
@@ -26,7 +24,7 @@ constexpr D3DCOLOR kBlue = 0xFF0000FF;
 constexpr D3DCOLOR kBlack = 0xFF000000;
 // The scenes' back buffer.
 constexpr UINT kFrameWidth = 64;
-constexpr UINT kFrameHeight = 64;
+constexpr UINT kFrameHeight = 48;
 
 struct Fallbacks
 {
@@ -65,8 +63,8 @@ public:
         RemakeDevice();
         if (i_withFallbacks)
         {
-            EXPECT_TRUE(PortTest::UseGlFallbacks(
-                m_device, GetParam().withoutClipControl, GetParam().withoutViewportArray));
+            EXPECT_TRUE(
+                PortTest::UseGlFallbacks(m_device, GetParam().withoutClipControl, GetParam().withoutViewportArray));
         }
         ClearTo(kBlack);
         i_scene(*this);
@@ -96,8 +94,8 @@ public:
         return {i_x * 2.0f / kFrameWidth - 1.0f, 1.0f - i_y * 2.0f / kFrameHeight, i_z, i_color};
     }
 
-    void DrawColored(const char* i_vertexShader, D3DPRIMITIVETYPE i_type, UINT i_count,
-        const std::vector<ColorVertex>& i_vertices)
+    void DrawColored(
+        const char* i_vertexShader, D3DPRIMITIVETYPE i_type, UINT i_count, const std::vector<ColorVertex>& i_vertices)
     {
         UseShaders(i_vertexShader, DeviceTesting::kColorPixelShader);
         UseDeclaration(DeviceTesting::kColorVertexElements);
@@ -118,7 +116,8 @@ public:
 };
 
 // Two triangles over the rectangle of back-buffer positions, clockwise.
-std::vector<ColorVertex> Rectangle(float i_left, float i_top, float i_right, float i_bottom, float i_z, D3DCOLOR i_color)
+std::vector<ColorVertex> Rectangle(
+    float i_left, float i_top, float i_right, float i_bottom, float i_z, D3DCOLOR i_color)
 {
     auto at = [&](float x, float y) { return GlFallbackTest::At(x, y, i_z, i_color); };
     return {at(i_left, i_top), at(i_right, i_top), at(i_left, i_bottom), at(i_left, i_bottom), at(i_right, i_top),
@@ -166,8 +165,9 @@ const SceneCase kScenes[] = {
         {
             t.SetViewport(8, 6, 32, 16, 0.0f, 1.0f);
             t.Draw(D3DPT_TRIANGLELIST, 2, FullClipSpace(0.5f, kWhite));
-            t.SetViewport(37, 27, 23, 31, 0.0f, 1.0f);
-            t.Draw(D3DPT_TRIANGLELIST, 1, {{-1.5f, 1.3f, 0.5f, kRed}, {0.7f, 0.2f, 0.5f, kRed}, {-0.9f, -1.1f, 0.5f, kRed}});
+            t.SetViewport(37, 13, 23, 31, 0.0f, 1.0f);
+            t.Draw(D3DPT_TRIANGLELIST, 1,
+                {{-1.5f, 1.3f, 0.5f, kRed}, {0.7f, 0.2f, 0.5f, kRed}, {-0.9f, -1.1f, 0.5f, kRed}});
         }},
     {"depth outside 0..1 clipped, whatever the viewport's depth range",
         [](GlFallbackTest& t)
@@ -217,10 +217,31 @@ const SceneCase kScenes[] = {
                 at(10, 28, 0.5f, kGreen), at(10, 28, 0.5f, kGreen), at(30, 8, 4, kRed), at(30, 28, 8, kBlue)});
             ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
         }},
+    {"triangles cut by the near plane, and one reaching far past the frame",
+        [](GlFallbackTest& t)
+        {
+            t.UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+            t.UseDeclaration(kProjectedVertexElements);
+            // Its long edge runs through the centres from (0, 48) to (64, 0).
+            const auto far = [](float x, float y) -> ProjectedVertex {
+                return {x * 2.0f / kFrameWidth - 1.0f, 1.0f - y * 2.0f / kFrameHeight, 0.5f, 1.0f, kBlue};
+            };
+            t.UseVertices(std::vector<ProjectedVertex>{{-3.0f, -2.0f, -0.5f, 0.5f, kRed},
+                {-0.5f, 0.9f, 0.9f, 1.0f, kRed}, {3.0f, -2.0f, -0.5f, 0.5f, kRed}, {-0.5f, 0.9f, 0.9f, 1.0f, kGreen},
+                {0.5f, 0.9f, 0.9f, 1.0f, kGreen}, {3.0f, -2.0f, -0.5f, 0.5f, kGreen}, far(-64000.0f, 48048.0f),
+                far(-64000.0f, -48000.0f), far(64064.0f, -48000.0f)});
+            ASSERT_EQ(t.Device()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS), D3D_OK);
+            ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+            ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 1), D3D_OK);
+        }},
     {"positions written in a subroutine and by shader model 3 in output 3, in a viewport",
         [](GlFallbackTest& t)
         {
-            t.SetViewport(5, 3, 32, 32, 0.0f, 1.0f);
+            t.SetViewport(5, 3, 50, 40, 0.0f, 1.0f);
             t.DrawColored("vs_2_x\ndcl_position v0\ndcl_color v1\ncall l0\nmov oD0, v1\nret\nlabel l0\n"
                           "mov oPos, v0\nret\n",
                 D3DPT_TRIANGLELIST, 1, {{-1, 1, 0.5f, kRed}, {1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}});

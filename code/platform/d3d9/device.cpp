@@ -280,7 +280,7 @@ HRESULT Device::CreateContext()
     }
     Diagnostics::ReportMissingGlFeatures();
     m_epilogue.convertsDepth = !gl.hasClipControl;
-    m_epilogue.offsetsPosition = !gl.hasViewportArray;
+    m_epilogue.placesViewport = !gl.hasViewportArray;
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
@@ -296,7 +296,7 @@ HRESULT Device::CreateContext()
         return D3DERR_NOTAVAILABLE;
     }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
-    m_isPositionOffsetSet = false;
+    m_isViewportConstantSet = false;
     return D3D_OK;
 }
 

@@ -62,6 +62,10 @@ bool LoadGlApi()
                         && (version >= 43 || HasGlExtension("GL_KHR_debug"));
     gl.hasS3tc = HasGlExtension("GL_EXT_texture_compression_s3tc");
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &gl.maxRenderbufferSize);
+    GLint viewportDims[2] = {};
+    gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDims);
+    gl.maxViewportWidth = viewportDims[0];
+    gl.maxViewportHeight = viewportDims[1];
     gl.maxDebugGroupDepth = 0;
     if (gl.hasDebugGroups)
     {

@@ -110,6 +110,8 @@ struct GlApi
     bool hasViewportArray = false;
     bool hasS3tc = false;
     GLint maxRenderbufferSize = 0;
+    GLint maxViewportWidth = 0;
+    GLint maxViewportHeight = 0;
     GLint maxDebugGroupDepth = 0;
 };
 
