@@ -24,6 +24,7 @@
 #include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
 #include "d3d9/gl_state.h"
+#include "d3d9/position_flip.h"
 #include "d3d9/shader_constants.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
@@ -177,6 +178,7 @@ private:
         std::size_t CountSharedTextures() override;
         std::size_t CountSharedTextureCopies() override;
         void DecodeCompressedTextures(bool i_decode) override;
+        bool UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray) override;
 
     private:
         Device& m_device;
@@ -280,6 +282,9 @@ private:
     void ApplyTextures();
     void ApplySamplerStates(UINT i_sampler);
     void ApplyViewport(bool i_forLines);
+    // The epilogue's scale and offset (kViewportRegister), written to
+    // MojoShader's registers when they change.
+    void SetViewportConstant(const float (&i_value)[4]);
     // D3DCOLORWRITEENABLE_* bits in GL; an X8R8G8B8 back buffer never has
     // its alpha written.
     void SetColorWriteMask(DWORD i_mask);
@@ -305,6 +310,11 @@ private:
     SDL_GLContext m_context = nullptr;
     MOJOSHADER_glContext* m_pMojoContext = nullptr;
     GLint m_maxTextureSize = 0;
+    // What the vertex shaders' epilogue does in place of the GL features the
+    // driver lacks (position_flip.h), chosen with the context.
+    VertexEpilogue m_epilogue;
+    float m_viewportConstant[4] = {};
+    bool m_isViewportConstantSet = false;
 
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
     D3DPRESENT_PARAMETERS m_presentParameters = {};

@@ -66,6 +66,10 @@ bool LoadGlApi()
         versionText != nullptr && std::strncmp(reinterpret_cast<const char*>(versionText), "OpenGL ES", 9) == 0;
     gl.hasTextureReadBack = gl.GetTexImage != nullptr && !isEs;
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &gl.maxRenderbufferSize);
+    GLint viewportDims[2] = {};
+    gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDims);
+    gl.maxViewportWidth = viewportDims[0];
+    gl.maxViewportHeight = viewportDims[1];
     gl.maxDebugGroupDepth = 0;
     if (gl.hasDebugGroups)
     {

@@ -86,6 +86,7 @@
         (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, \
             GLenum type, const void* pixels))                                                                          \
     PORT_GL_FUNCTION(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                                  \
+    PORT_GL_FUNCTION(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                                \
     PORT_GL_OPTIONAL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
 
 namespace PortD3D9
@@ -106,6 +107,8 @@ struct GlApi
     bool hasS3tc = false;
     bool hasTextureReadBack = false;  // glGetTexImage: desktop GL has it, OpenGL ES does not
     GLint maxRenderbufferSize = 0;
+    GLint maxViewportWidth = 0;
+    GLint maxViewportHeight = 0;
     GLint maxDebugGroupDepth = 0;
 };
 
