@@ -33,6 +33,12 @@ struct Fallbacks
     bool withoutViewportArray;
 };
 
+// GoogleTest shows a case by its name, not by its bytes, which hold a pointer.
+void PrintTo(const Fallbacks& i_case, std::ostream* o_stream)
+{
+    *o_stream << i_case.name;
+}
+
 // A position with its own w: the epilogue's offset scales with it.
 struct ProjectedVertex
 {
