@@ -22,6 +22,7 @@
 #include "d3d9/com_object.h"
 #include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
+#include "d3d9/gl_profile.h"
 #include "d3d9/gl_state.h"
 #include "d3d9/shader_constants.h"
 #include "d3d9/shaders.h"
@@ -295,8 +296,12 @@ private:
     SDL_Window* m_pHiddenWindow = nullptr;
     bool m_madeFullScreen = false;
     bool m_isWindowLost = false;
+    // The kinds of GL context to try, in order (gl_profile.h).
+    std::vector<GlProfile> m_profiles;
     SDL_GLContext m_context = nullptr;
     MOJOSHADER_glContext* m_pMojoContext = nullptr;
+    // MojoShader's profile for the context: glsl120, or glsles on ES.
+    const char* m_mojoProfile = MOJOSHADER_PROFILE_GLSL120;
     GLint m_maxTextureSize = 0;
 
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};

@@ -231,7 +231,11 @@ void Device::ApplyVertexLayout()
         const StreamSource& stream = m_streams[attribute.stream];
         m_glState.BindArrayBuffer(stream.pBuffer->GetName());
         const std::uintptr_t offset = static_cast<std::uintptr_t>(stream.offset) + attribute.offset;
-        MOJOSHADER_glSetVertexAttribute(attribute.usage, attribute.usageIndex, attribute.componentCount, attribute.type,
+        // Without GL_BGRA sizes a D3DCOLOR is read as R, G, B, A bytes, and
+        // the vertex shader swaps them back (SelectGlShaders).
+        const unsigned int componentCount =
+            attribute.componentCount == GL_BGRA && !gl.hasBgra ? 4 : attribute.componentCount;
+        MOJOSHADER_glSetVertexAttribute(attribute.usage, attribute.usageIndex, componentCount, attribute.type,
             attribute.normalized ? 1 : 0, stream.stride, reinterpret_cast<const void*>(offset));
     }
     m_pAppliedDeclaration = m_pDeclaration;

@@ -121,7 +121,7 @@ void Device::ReportUntranslatedShader(
     const char* const call = i_stage == ShaderStage::Vertex ? "CreateVertexShader" : "CreatePixelShader";
     const std::string shader = Diagnostics::DescribeShader(i_tokens.data(), i_tokens.size());
     const MOJOSHADER_parseData* parsed =
-        MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, nullptr, reinterpret_cast<const unsigned char*>(i_compiled.data()),
+        MOJOSHADER_parse(m_mojoProfile, nullptr, reinterpret_cast<const unsigned char*>(i_compiled.data()),
             static_cast<unsigned int>(i_compiled.size() * 4), nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr);
     if (parsed != nullptr && parsed->error_count > 0 && parsed->errors[0].error != nullptr)
     {
