@@ -329,6 +329,8 @@ HRESULT Device::CreateContext()
         return D3DERR_NOTAVAILABLE;
     }
     Diagnostics::ReportMissingGlFeatures();
+    m_epilogue.convertsDepth = !gl.hasClipControl;
+    m_epilogue.offsetsPosition = !gl.hasViewportArray;
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
@@ -345,6 +347,7 @@ HRESULT Device::CreateContext()
         return D3DERR_NOTAVAILABLE;
     }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+    m_isPositionOffsetSet = false;
     return D3D_OK;
 }
 
@@ -427,7 +430,9 @@ HRESULT Device::MakeBackBuffer()
 
 bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
 {
-    return m_windowFormatFits && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray
+    // The window's rows come top first only through glClipControl's
+    // upper-left origin (SelectBackBuffer): without it, the offscreen buffer.
+    return m_windowFormatFits && !m_isWindowLost && !m_epilogue.convertsDepth
            && static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth
            && static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
 }
@@ -452,9 +457,12 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
     // for that origin, so in memory it breaks ties on pixel centres the
     // same way for both, and so do the winding and the viewport (ApplyViewport
     // moves it to GL's rows): the two give the same pixels.
+    // Where the epilogue converts depth (a test's choice on a driver that has
+    // glClipControl), GL keeps its own -1..1 depth.
     if (gl.hasClipControl)
     {
-        m_glState.SetClipOrigin(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+        m_glState.SetClipControl(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT,
+            m_epilogue.convertsDepth ? GL_NEGATIVE_ONE_TO_ONE : GL_ZERO_TO_ONE);
     }
     m_drawsIntoWindow = i_intoWindow;
     return D3D_OK;

@@ -24,6 +24,7 @@
 #include "d3d9/gl_api.h"
 #include "d3d9/gl_profile.h"
 #include "d3d9/gl_state.h"
+#include "d3d9/position_flip.h"
 #include "d3d9/shader_constants.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
@@ -166,6 +167,7 @@ private:
         void GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters) override;
         std::size_t CountSharedTextures() override;
         void DecodeCompressedTextures(bool i_decode) override;
+        bool UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray) override;
 
     private:
         Device& m_device;
@@ -274,6 +276,9 @@ private:
     void ApplyTextures();
     void ApplySamplerStates(UINT i_sampler);
     void ApplyViewport(bool i_forLines);
+    // The epilogue's clip-space offset (kPositionOffsetRegister), written
+    // to MojoShader's registers when it changes.
+    void SetPositionOffset(float i_x, float i_y);
     // D3DCOLORWRITEENABLE_* bits in GL; an X8R8G8B8 back buffer never has
     // its alpha written.
     void SetColorWriteMask(DWORD i_mask);
@@ -303,6 +308,11 @@ private:
     // MojoShader's profile for the context: glsl120, or glsles on ES.
     const char* m_mojoProfile = MOJOSHADER_PROFILE_GLSL120;
     GLint m_maxTextureSize = 0;
+    // What the vertex shaders' epilogue does in place of the GL features the
+    // driver lacks (position_flip.h), chosen with the context.
+    VertexEpilogue m_epilogue;
+    float m_positionOffset[2] = {};
+    bool m_isPositionOffsetSet = false;
 
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
     D3DPRESENT_PARAMETERS m_presentParameters = {};

@@ -104,4 +104,28 @@ void Device::Internals::DecodeCompressedTextures(bool i_decode)
 {
     m_device.m_decodeCompressedTextures = i_decode;
 }
+
+bool Device::Internals::UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray)
+{
+    Device& device = m_device;
+    if (!device.m_glShaders.empty() || !device.MakeCurrent())
+    {
+        return false;
+    }
+    device.m_epilogue.convertsDepth = i_withoutClipControl || !gl.hasClipControl;
+    device.m_epilogue.offsetsPosition = i_withoutViewportArray || !gl.hasViewportArray;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(device.m_pWindow, &drawableWidth, &drawableHeight);
+    const bool wasIntoWindow = device.m_drawsIntoWindow;
+    if (FAILED(device.SelectBackBuffer(device.CanDrawIntoWindow(drawableWidth, drawableHeight))))
+    {
+        return false;
+    }
+    if (device.m_drawsIntoWindow != wasIntoWindow)
+    {
+        device.ClearFirstFrame();
+    }
+    return true;
+}
 }

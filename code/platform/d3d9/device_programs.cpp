@@ -92,12 +92,12 @@ MOJOSHADER_glShader* Device::AcquireGlShader(ShaderStage i_stage, const std::vec
         }
     }
     // GL runs the vertex shader with the y flip of the device's top-first
-    // rows added.
+    // rows added, and what the device does without the GL it lacks.
     std::vector<DWORD> compiled(i_tokens.size() / 4);
     std::memcpy(compiled.data(), i_tokens.data(), compiled.size() * 4);
     if (i_stage == ShaderStage::Vertex)
     {
-        compiled = WithPositionYNegated(compiled.data(), compiled.size());
+        compiled = WithVertexEpilogue(compiled.data(), compiled.size(), m_epilogue);
     }
     MOJOSHADER_glShader* glShader = MOJOSHADER_glCompileShader(reinterpret_cast<const unsigned char*>(compiled.data()),
         static_cast<unsigned int>(compiled.size() * 4), nullptr, 0, nullptr, 0);

@@ -95,6 +95,7 @@
     PORT_GL_FUNCTION(void, CompressedTexSubImage2D,                                                                    \
         (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
             GLsizei imageSize, const void* data))                                                                      \
+    PORT_GL_FUNCTION(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                                \
     PORT_GL_OPTIONAL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
 
 namespace PortD3D9

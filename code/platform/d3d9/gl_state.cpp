@@ -302,6 +302,17 @@ void GlState::SetViewport(const GlRect<GLfloat>& i_rect)
     }
 }
 
+void GlState::SetWholePixelViewport(const GlRect<GLint>& i_rect)
+{
+    // Both calls set viewport 0: one shadow for the two.
+    const GlRect<GLfloat> rect = {static_cast<GLfloat>(i_rect.x), static_cast<GLfloat>(i_rect.y),
+        static_cast<GLfloat>(i_rect.width), static_cast<GLfloat>(i_rect.height)};
+    if (m_viewport.Change(rect))
+    {
+        gl.Viewport(i_rect.x, i_rect.y, i_rect.width, i_rect.height);
+    }
+}
+
 void GlState::SetDepthRange(GLdouble i_near, GLdouble i_far)
 {
     if (!m_depthRange.Change({i_near, i_far}))
@@ -318,11 +329,11 @@ void GlState::SetDepthRange(GLdouble i_near, GLdouble i_far)
     }
 }
 
-void GlState::SetClipOrigin(GLenum i_origin)
+void GlState::SetClipControl(GLenum i_origin, GLenum i_depth)
 {
-    if (m_clipOrigin.Change(i_origin))
+    if (m_clipControl.Change({i_origin, i_depth}))
     {
-        gl.ClipControl(i_origin, GL_ZERO_TO_ONE);
+        gl.ClipControl(i_origin, i_depth);
     }
 }
 
