@@ -388,6 +388,7 @@ private:
     bool m_layoutDirty = true;
     INT m_layoutArrayBase = 0;
     bool m_reportedNegativeBaseVertex = false;
+    bool m_reportedSolidFill = false;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 
     bool m_decodeCompressedTextures = false;
