@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -58,8 +59,29 @@ public:
     }
 
 protected:
-    // ES 3.0 rather than Mesa's 3.2, for the devices made from now on.
-    void SetUp() override { setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1); }
+    // ES 3.0 rather than Mesa's 3.2, for the devices made from now on. On
+    // the test command's ES driver the process starts with WebGL 2's list:
+    // its desktop device goes without it (the rest of the list stays).
+    void SetUp() override
+    {
+        setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+        const char* given = std::getenv("MESA_EXTENSION_OVERRIDE");
+        if (given == nullptr)
+        {
+            return;
+        }
+        const std::string webGl2 = std::string(" ") + kWebGl2Extensions + " ";
+        std::istringstream names(given);
+        std::string kept;
+        for (std::string name; names >> name;)
+        {
+            if (webGl2.find(" " + name + " ") == std::string::npos)
+            {
+                kept += (kept.empty() ? "" : " ") + name;
+            }
+        }
+        setenv("MESA_EXTENSION_OVERRIDE", kept.c_str(), 1);
+    }
     void TearDown() override {}
 
     // Makes a device on the kind of context named, with its path checked.
@@ -191,7 +213,8 @@ protected:
     {
         IDirect3DIndexBuffer9* indices = nullptr;
         const UINT size = static_cast<UINT>(i_indices.size() * sizeof(WORD));
-        EXPECT_EQ(m_device->CreateIndexBuffer(size, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
+        EXPECT_EQ(
+            m_device->CreateIndexBuffer(size, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr),
             D3D_OK);
         if (indices == nullptr)
         {
@@ -245,11 +268,11 @@ protected:
         UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
         UseDeclaration(DeviceTesting::kColorVertexElements);
         // Vertices 0-3 are never drawn; 4-7 a quad of four colours, 8-11 a line loop's corners.
-        UseVertices(std::vector<ColorVertex>{{-1, -1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF},
-            {-1, -1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}, {-0.9f, -0.9f, 0.5f, 0xFFFF0000},
-            {-0.9f, 0.9f, 0.5f, 0xFF00FF00}, {0.1f, -0.9f, 0.5f, 0xFF0000FF}, {0.1f, 0.9f, 0.5f, 0x80804020},
-            {0.3f, -0.5f, 0.5f, 0xFFFFFF00}, {0.3f, 0.5f, 0.5f, 0xFF00FFFF}, {0.9f, 0.5f, 0.5f, 0xFFFF00FF},
-            {0.9f, -0.5f, 0.5f, 0xFFFFFFFF}});
+        UseVertices(
+            std::vector<ColorVertex>{{-1, -1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF},
+                {-1, -1, 0.5f, 0xFFFFFFFF}, {-0.9f, -0.9f, 0.5f, 0xFFFF0000}, {-0.9f, 0.9f, 0.5f, 0xFF00FF00},
+                {0.1f, -0.9f, 0.5f, 0xFF0000FF}, {0.1f, 0.9f, 0.5f, 0x80804020}, {0.3f, -0.5f, 0.5f, 0xFFFFFF00},
+                {0.3f, 0.5f, 0.5f, 0xFF00FFFF}, {0.9f, 0.5f, 0.5f, 0xFFFF00FF}, {0.9f, -0.5f, 0.5f, 0xFFFFFFFF}});
         ASSERT_EQ(m_device->SetIndices(MakeIndices({0, 1, 2, 2, 1, 3, 0, 1, 1, 2, 2, 3, 3, 0})), D3D_OK);
         ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
         // A line list, each line's last pixel drawn as a point at the base vertex too.
@@ -301,9 +324,12 @@ TEST_F(EsDeviceTest, TexturesOfEveryFormatSampleAsOnDesktop)
     }
 }
 
-// Started by DrawOnWebGl2Emulation, which names the scene and the file.
+// Started by DrawOnWebGl2Emulation, which names the scene and the file and
+// gives the process WebGL 2's list.
 class EsFrameWriter : public EsDeviceTest
 {
+protected:
+    void SetUp() override { setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1); }
 };
 
 TEST_F(EsFrameWriter, DISABLED_WritesTheSceneOnEs)
@@ -322,7 +348,8 @@ TEST_F(EsFrameWriter, DISABLED_WritesTheSceneOnEs)
     DrawScene(scene);
     ReadBack();
     std::ofstream file(frameFile, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(m_pixels.data()), static_cast<std::streamsize>(m_pixels.size() * sizeof(DWORD)));
+    file.write(
+        reinterpret_cast<const char*>(m_pixels.data()), static_cast<std::streamsize>(m_pixels.size() * sizeof(DWORD)));
     ASSERT_TRUE(file.good());
     ReleaseDevice();
 }
@@ -406,8 +433,7 @@ TEST_F(EsDeviceTest, WireframeDrawsSolidTrianglesWithOneLine)
     ReadBack();
     ExpectPixel(kWidth / 2, kHeight / 2, 0xFF00FF00);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0],
-        "[d3d9] DrawPrimitive: D3DFILL_WIREFRAME: GL has no glPolygonMode: triangles are drawn solid");
+    EXPECT_EQ(lines[0], "[d3d9] DrawPrimitive: D3DFILL_WIREFRAME: GL has no glPolygonMode: triangles are drawn solid");
     ReleaseDevice();
 }
 
@@ -421,10 +447,8 @@ TEST(GlProfileTest, TheVariableChoosesTheKindsOfContextToTry)
         std::vector<GlProfile> profiles;
         bool reported;
     } cases[] = {
-        {nullptr, {GlProfile::Desktop, GlProfile::Es}, false},
-        {"", {GlProfile::Desktop, GlProfile::Es}, false},
-        {"desktop", {GlProfile::Desktop}, false},
-        {"es", {GlProfile::Es}, false},
+        {nullptr, {GlProfile::Desktop, GlProfile::Es}, false}, {"", {GlProfile::Desktop, GlProfile::Es}, false},
+        {"desktop", {GlProfile::Desktop}, false}, {"es", {GlProfile::Es}, false},
         {"gles", {GlProfile::Desktop, GlProfile::Es}, true},
         {"ES", {GlProfile::Desktop, GlProfile::Es}, false},  // said once per process
     };

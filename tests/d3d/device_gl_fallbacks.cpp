@@ -65,8 +65,8 @@ public:
         RemakeDevice();
         if (i_withFallbacks)
         {
-            EXPECT_TRUE(PortTest::UseGlFallbacks(
-                m_device, GetParam().withoutClipControl, GetParam().withoutViewportArray));
+            EXPECT_TRUE(
+                PortTest::UseGlFallbacks(m_device, GetParam().withoutClipControl, GetParam().withoutViewportArray));
         }
         ClearTo(kBlack);
         i_scene(*this);
@@ -96,8 +96,8 @@ public:
         return {i_x * 2.0f / kFrameWidth - 1.0f, 1.0f - i_y * 2.0f / kFrameHeight, i_z, i_color};
     }
 
-    void DrawColored(const char* i_vertexShader, D3DPRIMITIVETYPE i_type, UINT i_count,
-        const std::vector<ColorVertex>& i_vertices)
+    void DrawColored(
+        const char* i_vertexShader, D3DPRIMITIVETYPE i_type, UINT i_count, const std::vector<ColorVertex>& i_vertices)
     {
         UseShaders(i_vertexShader, DeviceTesting::kColorPixelShader);
         UseDeclaration(DeviceTesting::kColorVertexElements);
@@ -118,7 +118,8 @@ public:
 };
 
 // Two triangles over the rectangle of back-buffer positions, clockwise.
-std::vector<ColorVertex> Rectangle(float i_left, float i_top, float i_right, float i_bottom, float i_z, D3DCOLOR i_color)
+std::vector<ColorVertex> Rectangle(
+    float i_left, float i_top, float i_right, float i_bottom, float i_z, D3DCOLOR i_color)
 {
     auto at = [&](float x, float y) { return GlFallbackTest::At(x, y, i_z, i_color); };
     return {at(i_left, i_top), at(i_right, i_top), at(i_left, i_bottom), at(i_left, i_bottom), at(i_right, i_top),
@@ -167,7 +168,8 @@ const SceneCase kScenes[] = {
             t.SetViewport(8, 6, 32, 16, 0.0f, 1.0f);
             t.Draw(D3DPT_TRIANGLELIST, 2, FullClipSpace(0.5f, kWhite));
             t.SetViewport(37, 27, 23, 31, 0.0f, 1.0f);
-            t.Draw(D3DPT_TRIANGLELIST, 1, {{-1.5f, 1.3f, 0.5f, kRed}, {0.7f, 0.2f, 0.5f, kRed}, {-0.9f, -1.1f, 0.5f, kRed}});
+            t.Draw(D3DPT_TRIANGLELIST, 1,
+                {{-1.5f, 1.3f, 0.5f, kRed}, {0.7f, 0.2f, 0.5f, kRed}, {-0.9f, -1.1f, 0.5f, kRed}});
         }},
     {"depth outside 0..1 clipped, whatever the viewport's depth range",
         [](GlFallbackTest& t)
