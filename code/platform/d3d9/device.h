@@ -214,6 +214,7 @@ private:
     HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
     HRESULT OpenWindow(HWND i_focusWindow);
     HRESULT CreateContext();
+    bool CreateContextOfKind(GlProfile i_profile);
     // Full screen or windowed as the present parameters say, and their
     // swap interval (also after Reset).
     void ApplyWindowMode();
