@@ -437,6 +437,37 @@ TEST_F(EsDeviceTest, WireframeDrawsSolidTrianglesWithOneLine)
     ReleaseDevice();
 }
 
+// A driver whose desktop GL is older than the device needs, beside ES (as
+// on some boards): unset, the variable lets the device take ES; "desktop"
+// makes CreateDevice fail.
+TEST_F(EsDeviceTest, ADesktopGlTooOldForTheDeviceLeavesItToEs)
+{
+    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
+    unsetenv(PortD3D9::kGlContextVariable);
+    DeviceTest::SetUp();
+    ASSERT_NE(m_device, nullptr);
+    EXPECT_TRUE(PortD3D9::gl.isEs);
+    UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+    UseDeclaration(DeviceTesting::kColorVertexElements);
+    UseVertices(Quad(-1, -1, 1, 1, 0.5f, 0xFF00FF00));
+    ClearTo(kBlack);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ReadBack();
+    ExpectPixel(kWidth / 2, kHeight / 2, 0xFF00FF00);
+    ReleaseDevice();
+
+    setenv(PortD3D9::kGlContextVariable, "desktop", 1);
+    IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3d, nullptr);
+    D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(kWidth, kHeight);
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                  &parameters, &device),
+        D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(direct3d->Release(), 0u);
+}
+
 // The variable's values: one kind alone, or desktop GL first and ES after it.
 TEST(GlProfileTest, TheVariableChoosesTheKindsOfContextToTry)
 {
