@@ -355,8 +355,14 @@ TEST_F(EsFrameWriter, DISABLED_WritesTheSceneOnEs)
 }
 
 // Three strips of alpha 0x40, 0x80 and 0xC0 against a reference of 0x80:
-// which of them each function keeps, on both kinds of context.
-TEST_F(EsDeviceTest, TheAlphaTestKeepsThePixelsEachFunctionPasses)
+// which of them each function keeps, on each kind of context (a process
+// each: on one driver kept loaded, as under the sanitizers, SDL makes no
+// second kind of context in the same process).
+class EsAlphaTest : public EsDeviceTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(EsAlphaTest, KeepsThePixelsEachFunctionPasses)
 {
     const struct
     {
@@ -373,11 +379,8 @@ TEST_F(EsDeviceTest, TheAlphaTestKeepsThePixelsEachFunctionPasses)
         {"GREATEREQUAL", D3DCMP_GREATEREQUAL, {false, true, true}},
         {"ALWAYS", D3DCMP_ALWAYS, {true, true, true}},
     };
-    const char* contexts[] = {"desktop", "es"};
-    for (const char* context : contexts)
     {
-        SCOPED_TRACE(context);
-        MakeDevice(context);
+        MakeDevice(GetParam());
         ASSERT_NE(m_device, nullptr);
         UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
         UseDeclaration(DeviceTesting::kColorVertexElements);
@@ -415,6 +418,9 @@ TEST_F(EsDeviceTest, TheAlphaTestKeepsThePixelsEachFunctionPasses)
         ReleaseDevice();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EsDeviceTest, EsAlphaTest, testing::Values("desktop", "es"),
+    [](const testing::TestParamInfo<const char*>& i_info) { return std::string(i_info.param); });
 
 // ES has no glPolygonMode: wireframe draws solid there, and says so once.
 TEST_F(EsDeviceTest, WireframeDrawsSolidTrianglesWithOneLine)
