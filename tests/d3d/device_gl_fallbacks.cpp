@@ -4,11 +4,9 @@
 // of the tests has both features; the device is told to do without them, and
 // every scene below is drawn both ways and compared pixel by pixel.
 //
-// The offset in clip space is twice the offset over the viewport's size: a
-// float that is exact for sizes that are powers of two. For other sizes it is
-// rounded, which can move an edge that runs exactly through pixel centres to
-// the other side of them; the scenes with such edges use sizes of powers of
-// two, the others take any size.
+// The scenes put edges, line ends and viewport sides exactly on pixel
+// centres, where a position off by a float's rounding would give a pixel to
+// the other side; the viewports' sizes are powers of two and others.
 #include "device_fixture.h"
 
 #include <functional>
@@ -26,7 +24,7 @@ constexpr D3DCOLOR kBlue = 0xFF0000FF;
 constexpr D3DCOLOR kBlack = 0xFF000000;
 // The scenes' back buffer.
 constexpr UINT kFrameWidth = 64;
-constexpr UINT kFrameHeight = 64;
+constexpr UINT kFrameHeight = 48;
 
 struct Fallbacks
 {
@@ -133,10 +131,17 @@ std::vector<ColorVertex> FullClipSpace(float i_z, D3DCOLOR i_color)
         {1, 1, i_z, i_color}, {1, -1, i_z, i_color}};
 }
 
+// A corner on the floor: x across, z away from the eye.
+struct Point
+{
+    float x, z;
+};
+
 struct SceneCase
 {
     const char* what;
     GlFallbackTest::Scene draw;
+    int differingPixels;  // that may differ by more than 1, and why
 };
 
 const SceneCase kScenes[] = {
@@ -150,7 +155,8 @@ const SceneCase kScenes[] = {
             t.Draw(D3DPT_TRIANGLELIST, 1,
                 {GlFallbackTest::At(10, 20, 0.5f, kGreen), GlFallbackTest::At(40, 30, 0.5f, kGreen),
                     GlFallbackTest::At(10, 40, 0.5f, kGreen)});
-        }},
+        },
+        0},
     {"lines and strips ending on pixel centres",
         [](GlFallbackTest& t)
         {
@@ -161,16 +167,18 @@ const SceneCase kScenes[] = {
             t.Draw(D3DPT_LINESTRIP, 3,
                 {GlFallbackTest::At(60, 2, 0.5f, kBlue), GlFallbackTest::At(20, 2, 0.5f, kBlue),
                     GlFallbackTest::At(20, 30, 0.5f, kBlue), GlFallbackTest::At(58, 46, 0.5f, kBlue)});
-        }},
+        },
+        0},
     {"a viewport off the frame's corner, with a triangle half outside it",
         [](GlFallbackTest& t)
         {
             t.SetViewport(8, 6, 32, 16, 0.0f, 1.0f);
             t.Draw(D3DPT_TRIANGLELIST, 2, FullClipSpace(0.5f, kWhite));
-            t.SetViewport(37, 27, 23, 31, 0.0f, 1.0f);
+            t.SetViewport(37, 13, 23, 31, 0.0f, 1.0f);
             t.Draw(D3DPT_TRIANGLELIST, 1,
                 {{-1.5f, 1.3f, 0.5f, kRed}, {0.7f, 0.2f, 0.5f, kRed}, {-0.9f, -1.1f, 0.5f, kRed}});
-        }},
+        },
+        0},
     {"depth outside 0..1 clipped, whatever the viewport's depth range",
         [](GlFallbackTest& t)
         {
@@ -182,7 +190,8 @@ const SceneCase kScenes[] = {
                 {GlFallbackTest::At(4, 24, -1.0f, kGreen), GlFallbackTest::At(60, 24, 2.0f, kGreen),
                     GlFallbackTest::At(4, 44, -1.0f, kGreen), GlFallbackTest::At(4, 44, -1.0f, kGreen),
                     GlFallbackTest::At(60, 24, 2.0f, kGreen), GlFallbackTest::At(60, 44, 2.0f, kGreen)});
-        }},
+        },
+        0},
     {"the viewport's depth range against the cleared depth",
         [](GlFallbackTest& t)
         {
@@ -193,7 +202,8 @@ const SceneCase kScenes[] = {
             const D3DRECT right = {32, 0, static_cast<LONG>(kFrameWidth), static_cast<LONG>(kFrameHeight)};
             ASSERT_EQ(t.Device()->Clear(1, &right, D3DCLEAR_ZBUFFER, 0, 0.41f, 0), D3D_OK);
             t.Draw(D3DPT_TRIANGLELIST, 2, Rectangle(36, 4, 60, 44, 0.5f, kGreen));
-        }},
+        },
+        0},
     {"nearer surfaces hide farther ones across depth",
         [](GlFallbackTest& t)
         {
@@ -203,7 +213,8 @@ const SceneCase kScenes[] = {
             t.Draw(D3DPT_TRIANGLELIST, 1,
                 {GlFallbackTest::At(64, 0, 0.0f, kGreen), GlFallbackTest::At(64, 48, 0.0f, kGreen),
                     GlFallbackTest::At(0, 0, 1.0f, kGreen)});
-        }},
+        },
+        0},
     {"positions with w other than 1",
         [](GlFallbackTest& t)
         {
@@ -218,18 +229,77 @@ const SceneCase kScenes[] = {
             t.UseVertices(std::vector<ProjectedVertex>{at(10, 8, 2, kWhite), at(30, 8, 4, kRed),
                 at(10, 28, 0.5f, kGreen), at(10, 28, 0.5f, kGreen), at(30, 8, 4, kRed), at(30, 28, 8, kBlue)});
             ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-        }},
+        },
+        0},
+    {"triangles cut by the near plane, and one reaching far past the frame",
+        [](GlFallbackTest& t)
+        {
+            t.UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+            t.UseDeclaration(kProjectedVertexElements);
+            // Its long edge runs through the centres from (0, 48) to (64, 0).
+            const auto far = [](float x, float y) -> ProjectedVertex {
+                return {x * 2.0f / kFrameWidth - 1.0f, 1.0f - y * 2.0f / kFrameHeight, 0.5f, 1.0f, kBlue};
+            };
+            t.UseVertices(std::vector<ProjectedVertex>{{-3.0f, -2.0f, -0.5f, 0.5f, kRed},
+                {-0.5f, 0.9f, 0.9f, 1.0f, kRed}, {3.0f, -2.0f, -0.5f, 0.5f, kRed}, {-0.5f, 0.9f, 0.9f, 1.0f, kGreen},
+                {0.5f, 0.9f, 0.9f, 1.0f, kGreen}, {3.0f, -2.0f, -0.5f, 0.5f, kGreen}, far(-64000.0f, 48048.0f),
+                far(-64000.0f, -48000.0f), far(64064.0f, -48000.0f)});
+            ASSERT_EQ(t.Device()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS), D3D_OK);
+            ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE), D3D_OK);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+            ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 1), D3D_OK);
+        },
+        0},
+    {"a floor in perspective that reaches behind the eye",
+        [](GlFallbackTest& t)
+        {
+            t.UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+            t.UseDeclaration(kProjectedVertexElements);
+            // Tiles of one unit from z = 7 in front of the eye to 3 behind it,
+            // through a projection with its near plane at 0.5 and far at 100.
+            const auto projected = [](float x, float y, float z, D3DCOLOR color) -> ProjectedVertex
+            {
+                const float nearZ = 0.5f;
+                const float farZ = 100.0f;
+                return {x * 1.5f, y * 2.0f, (z - nearZ) * farZ / (farZ - nearZ), z, color};
+            };
+            std::vector<ProjectedVertex> vertices;
+            for (int tile = -3; tile < 3; ++tile)
+            {
+                const float left = static_cast<float>(tile);
+                const float right = left + 1.0f;
+                const D3DCOLOR color = (tile & 1) != 0 ? kRed : kGreen;
+                const Point corners[] = {
+                    {left, 7.0f}, {right, 7.0f}, {left, -3.0f}, {left, -3.0f}, {right, 7.0f}, {right, -3.0f}};
+                for (const Point& corner : corners)
+                {
+                    vertices.push_back(projected(corner.x, -1.0f, corner.z, color));
+                }
+            }
+            t.UseVertices(vertices);
+            ASSERT_EQ(t.Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+            ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 12), D3D_OK);
+        },
+        // GL cuts the tiles at the near plane. The vertices it makes there
+        // come from the positions the epilogue moved, which round otherwise
+        // than the fractional viewport's: the floor's two outer edges, which
+        // run all but through pixel centres, gain a pixel in two rows.
+        4},
     {"positions written in a subroutine and by shader model 3 in output 3, in a viewport",
         [](GlFallbackTest& t)
         {
-            t.SetViewport(5, 3, 32, 32, 0.0f, 1.0f);
+            t.SetViewport(5, 3, 50, 40, 0.0f, 1.0f);
             t.DrawColored("vs_2_x\ndcl_position v0\ndcl_color v1\ncall l0\nmov oD0, v1\nret\nlabel l0\n"
                           "mov oPos, v0\nret\n",
                 D3DPT_TRIANGLELIST, 1, {{-1, 1, 0.5f, kRed}, {1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}});
             t.DrawColored("vs_3_0\ndcl_position v0\ndcl_color v1\ndcl_color o0\ndcl_position o3\n"
                           "mov o3, v0\nmov o0, v1\n",
                 D3DPT_TRIANGLELIST, 1, {{1, 1, 0.5f, kGreen}, {1, -1, 0.5f, kGreen}, {-1, -1, 0.5f, kGreen}});
-        }},
+        },
+        0},
 };
 
 TEST_P(GlFallbackTest, EverySceneIsTheFrameOfTheDriverWithTheFeatures)
@@ -251,7 +321,7 @@ TEST_P(GlFallbackTest, EverySceneIsTheFrameOfTheDriverWithTheFeatures)
                       << expected[i] << std::dec;
             }
         }
-        EXPECT_EQ(wrongCount, 0) << scene.what << ":" << wrong.str();
+        EXPECT_LE(wrongCount, scene.differingPixels) << scene.what << ":" << wrong.str();
         // The scene drew something: a frame left black would match as well.
         EXPECT_NE(std::count(expected.begin(), expected.end(), kBlack), static_cast<std::ptrdiff_t>(expected.size()));
     }

@@ -324,7 +324,7 @@ HRESULT Device::CreateContext()
     m_glState.Forget();
     Diagnostics::ReportMissingGlFeatures();
     m_epilogue.convertsDepth = !gl.hasClipControl;
-    m_epilogue.offsetsPosition = !gl.hasViewportArray;
+    m_epilogue.placesViewport = !gl.hasViewportArray;
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
@@ -341,7 +341,7 @@ HRESULT Device::CreateContext()
         return D3DERR_NOTAVAILABLE;
     }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
-    m_isPositionOffsetSet = false;
+    m_isViewportConstantSet = false;
     return D3D_OK;
 }
 
