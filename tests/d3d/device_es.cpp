@@ -7,6 +7,7 @@
 #include "device_fixture.h"
 #include "diagnostic_lines.h"
 
+#include "d3d9/alpha_test.h"
 #include "d3d9/gl_api.h"
 #include "d3d9/gl_profile.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -472,6 +474,40 @@ TEST_F(EsDeviceTest, ADesktopGlTooOldForTheDeviceLeavesItToEs)
         D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(direct3d->Release(), 0u);
+}
+
+// The alpha test's added instructions on the game's own pixel shaders
+// (ps_3_0, with constants and temporaries of their own): MojoShader's GLSL
+// ES of each discards the pixel; a shader writing no colour is left alone.
+TEST(AlphaTestTokensTest, TheGamesPixelShadersTranslateWithEveryFunction)
+{
+    const char* files[] = {
+        "data/fragmentShader.shd", "data/fragmentShaderSprite.shd", "data/fragmentShaderDebugLines.shd"};
+    for (const char* path : files)
+    {
+        SCOPED_TRACE(path);
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 8u);
+        std::vector<DWORD> tokens(bytes.size() / 4);
+        std::memcpy(tokens.data(), bytes.data(), tokens.size() * 4);
+        for (DWORD function = D3DCMP_NEVER; function < D3DCMP_ALWAYS; ++function)
+        {
+            SCOPED_TRACE(function);
+            const std::vector<DWORD> tested = PortD3D9::WithAlphaTest(tokens.data(), tokens.size(), function, 0x80);
+            EXPECT_GT(tested.size(), tokens.size());
+            const MOJOSHADER_parseData* parsed = MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSLES, nullptr,
+                reinterpret_cast<const unsigned char*>(tested.data()), static_cast<unsigned int>(tested.size() * 4),
+                nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr);
+            ASSERT_EQ(parsed->error_count, 0) << parsed->errors[0].error;
+            EXPECT_NE(std::string(parsed->output).find("discard"), std::string::npos);
+            MOJOSHADER_freeParseData(parsed);
+        }
+    }
+    const std::vector<DWORD> noColor = DeviceTesting::Assemble("ps_2_0\n"
+                                                               "dcl t0.xy\n"
+                                                               "mov oDepth, t0.x\n");
+    EXPECT_EQ(PortD3D9::WithAlphaTest(noColor.data(), noColor.size(), D3DCMP_GREATER, 0x80), noColor);
 }
 
 // The variable's values: one kind alone, or desktop GL first and ES after it.
