@@ -23,9 +23,11 @@
 #include "d3d9/cooperation.h"
 #include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
+#include "d3d9/gl_profile.h"
 #include "d3d9/gl_state.h"
 #include "d3d9/position_flip.h"
 #include "d3d9/shader_constants.h"
+#include "d3d9/shader_variant.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
 #include "d3d9/texture_contents.h"
@@ -197,12 +199,14 @@ private:
         MOJOSHADER_glProgram* pProgram;  // null when linking failed
     };
     // One GL shader for every shader object made from the same tokens.
+    // Its variants (shader_variant.h) live as long as the plain one.
     struct SharedGlShader
     {
         ShaderStage stage;
         std::vector<BYTE> tokens;
-        MOJOSHADER_glShader* pGlShader;
-        UINT users;
+        ShaderVariant variant;
+        MOJOSHADER_glShader* pGlShader;  // null for a variant that does not compile
+        UINT users;                      // the shader objects of a plain one
     };
 
     explicit Device(Direct3D9* i_pDirect3D);
@@ -213,6 +217,8 @@ private:
     HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
     HRESULT OpenWindow(HWND i_focusWindow);
     HRESULT CreateContext();
+    // False with the reason when the driver makes no usable context of the kind.
+    bool CreateContextOfKind(GlProfile i_profile, std::string* o_reason);
     // Full screen or windowed as the present parameters say, and their
     // swap interval (also after Reset).
     void ApplyWindowMode();
@@ -261,18 +267,29 @@ private:
     // where the device's read-back finds them.
     void KeepFramesOfLostWindow();
 
-    // i_call names the draw call in the diagnostics of a draw skipped.
-    HRESULT PrepareDraw(const char* i_call, GLenum i_mode);
+    // i_call names the draw call in the diagnostics of a draw skipped;
+    // i_arrayBase is the vertex the attribute arrays start at.
+    HRESULT PrepareDraw(const char* i_call, GLenum i_mode, INT i_arrayBase);
+    // True when every attribute array can start i_baseVertex vertices from
+    // its stream's offset (not before its buffer).
+    bool ArraysCanStartAt(INT i_baseVertex) const;
     // The vertices (counted from a draw's first) that hold the last pixels
     // of its lines, when the device draws them.
     template <class DrawVertex>
     void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
     HRESULT ApplyProgram(const char* i_call);
+    void SelectShaderVariants();
+    // The GL shader of the tokens' variant, made on first use; null when it
+    // does not compile.
+    MOJOSHADER_glShader* FindGlShaderVariant(
+        ShaderStage i_stage, const std::vector<BYTE>& i_tokens, const ShaderVariant& i_variant);
+    MOJOSHADER_glShader* CompileGlShader(
+        ShaderStage i_stage, const std::vector<BYTE>& i_tokens, const ShaderVariant& i_variant);
     // The linked program of the current shader pair, linked on first use;
     // null when GL cannot link it.
     MOJOSHADER_glProgram* FindProgram(const char* i_call);
     void ReportUnlinkedProgram(const char* i_call) const;
-    void ApplyVertexLayout();
+    void ApplyVertexLayout(INT i_arrayBase);
     // The render states in GL, by concern.
     void ApplyRenderStates();
     void ApplyDepthStates();
@@ -307,8 +324,12 @@ private:
     SDL_Window* m_pHiddenWindow = nullptr;
     bool m_madeFullScreen = false;
     bool m_isWindowLost = false;
+    // The kinds of GL context to try, in order (gl_profile.h).
+    std::vector<GlProfile> m_profiles;
     SDL_GLContext m_context = nullptr;
     MOJOSHADER_glContext* m_pMojoContext = nullptr;
+    // MojoShader's profile for the context: glsl120, or glsles on ES.
+    const char* m_mojoProfile = MOJOSHADER_PROFILE_GLSL120;
     GLint m_maxTextureSize = 0;
     // What the vertex shaders' epilogue does in place of the GL features the
     // driver lacks (position_flip.h), chosen with the context.
@@ -374,9 +395,14 @@ private:
     std::vector<LinkedProgram> m_programs;
     std::vector<SharedGlShader> m_glShaders;
     MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
+    ShaderVariant m_vertexVariant;                       // of the current shaders
+    ShaderVariant m_pixelVariant;
     bool m_programDirty = true;
     bool m_reportedDrawWithoutShaders = false;
     bool m_layoutDirty = true;
+    INT m_layoutArrayBase = 0;
+    bool m_reportedNegativeBaseVertex = false;
+    bool m_reportedSolidFill = false;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 
     bool m_decodeCompressedTextures = false;

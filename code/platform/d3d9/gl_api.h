@@ -2,7 +2,9 @@
 // SDL_GL_GetProcAddress. To add one, add a line to the list: return type,
 // name without the "gl" prefix, parameters. PORT_GL_FUNCTION marks one the
 // device needs (LoadGlApi fails without it, so only one the port calls:
-// scripts/check-gl-api.sh holds it to that); PORT_GL_OPTIONAL_FUNCTION one
+// scripts/check-gl-api.sh holds it to that); PORT_GL_DESKTOP_FUNCTION one it
+// needs on desktop GL and never calls on OpenGL ES, PORT_GL_ES_FUNCTION the
+// reverse (the other kind's pointer is null); PORT_GL_OPTIONAL_FUNCTION one
 // it does without, whose pointer is null where the driver lacks it (a
 // feature flag below, set in LoadGlApi, says whether to call it). Call it as
 // PortD3D9::gl.Name(...). The context's state (binds, enables, masks, clear
@@ -30,7 +32,8 @@
     PORT_GL_FUNCTION(GLenum, CheckFramebufferStatus, (GLenum target))                                                  \
     PORT_GL_FUNCTION(void, Clear, (GLbitfield mask))                                                                   \
     PORT_GL_FUNCTION(void, ClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                      \
-    PORT_GL_FUNCTION(void, ClearDepth, (GLdouble depth))                                                               \
+    PORT_GL_DESKTOP_FUNCTION(void, ClearDepth, (GLdouble depth))                                                       \
+    PORT_GL_ES_FUNCTION(void, ClearDepthf, (GLfloat depth))                                                            \
     PORT_GL_FUNCTION(void, ClearStencil, (GLint s))                                                                    \
     PORT_GL_OPTIONAL_FUNCTION(void, ClipControl, (GLenum origin, GLenum depth))                                        \
     PORT_GL_FUNCTION(void, ColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha))               \
@@ -48,10 +51,12 @@
     PORT_GL_FUNCTION(void, DeleteTextures, (GLsizei n, const GLuint* textures))                                        \
     PORT_GL_FUNCTION(void, DepthFunc, (GLenum func))                                                                   \
     PORT_GL_FUNCTION(void, DepthMask, (GLboolean flag))                                                                \
-    PORT_GL_FUNCTION(void, DepthRange, (GLdouble n, GLdouble f))                                                       \
+    PORT_GL_DESKTOP_FUNCTION(void, DepthRange, (GLdouble n, GLdouble f))                                               \
+    PORT_GL_ES_FUNCTION(void, DepthRangef, (GLfloat n, GLfloat f))                                                     \
     PORT_GL_FUNCTION(void, Disable, (GLenum cap))                                                                      \
     PORT_GL_FUNCTION(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                      \
-    PORT_GL_FUNCTION(void, DrawElementsBaseVertex,                                                                     \
+    PORT_GL_FUNCTION(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices))               \
+    PORT_GL_OPTIONAL_FUNCTION(void, DrawElementsBaseVertex,                                                            \
         (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex))                              \
     PORT_GL_FUNCTION(void, Enable, (GLenum cap))                                                                       \
     PORT_GL_FUNCTION(void, Flush, (void))                                                                              \
@@ -72,7 +77,7 @@
     PORT_GL_OPTIONAL_FUNCTION(                                                                                         \
         void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* pixels))                     \
     PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                                   \
-    PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                    \
+    PORT_GL_OPTIONAL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                           \
     PORT_GL_OPTIONAL_FUNCTION(void, PopDebugGroup, (void))                                                             \
     PORT_GL_OPTIONAL_FUNCTION(void, PushDebugGroup, (GLenum source, GLuint id, GLsizei length, const GLchar* message)) \
     PORT_GL_FUNCTION(                                                                                                  \
@@ -95,9 +100,19 @@ struct GlApi
 {
 #define PORT_GL_FUNCTION(returnType, name, parameters) returnType(APIENTRY* name) parameters = nullptr;
 #define PORT_GL_OPTIONAL_FUNCTION PORT_GL_FUNCTION
+#define PORT_GL_DESKTOP_FUNCTION PORT_GL_FUNCTION
+#define PORT_GL_ES_FUNCTION PORT_GL_FUNCTION
     PORT_GL_FUNCTIONS
+#undef PORT_GL_ES_FUNCTION
+#undef PORT_GL_DESKTOP_FUNCTION
 #undef PORT_GL_OPTIONAL_FUNCTION
 #undef PORT_GL_FUNCTION
+
+    // An OpenGL ES context (ES 3.0 or later; WebGL 2 is one): GL's pixel
+    // transfers take R, G, B, A bytes only, and the features below missing
+    // from ES 3.0 are left out wherever the version alone does not promise
+    // them, so that ES drivers and the browser take the same paths.
+    bool isEs = false;
 
     // Optional features, known once the entry points are loaded.
     bool hasDebugGroups = false;
@@ -106,6 +121,20 @@ struct GlApi
     bool hasViewportArray = false;
     bool hasS3tc = false;
     bool hasTextureReadBack = false;  // glGetTexImage: desktop GL has it, OpenGL ES does not
+    // glDrawElementsBaseVertex (GL 3.2, ES 3.2, or an ES extension).
+    bool hasBaseVertex = false;
+    // GL_BGRA for texture uploads, read-back and D3DCOLOR attributes
+    // (desktop GL only: Mesa's ES names BGRA extensions that WebGL lacks).
+    bool hasBgra = false;
+    // glAlphaFunc: a compatibility context; otherwise the pixel shader tests.
+    bool hasFixedAlphaTest = false;
+    // glPolygonMode (desktop GL): wireframe and point fill.
+    bool hasPolygonMode = false;
+    // GL_CLAMP_TO_BORDER with a border colour (desktop GL, ES 3.2).
+    bool hasBorderClamp = false;
+    // GL_MIRROR_CLAMP_TO_EDGE and GL_TEXTURE_LOD_BIAS on samplers (desktop GL).
+    bool hasMirrorOnce = false;
+    bool hasLodBias = false;
     GLint maxRenderbufferSize = 0;
     GLint maxViewportWidth = 0;
     GLint maxViewportHeight = 0;

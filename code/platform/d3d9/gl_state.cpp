@@ -240,7 +240,7 @@ void GlState::SetFrontFace(GLenum i_winding)
 
 void GlState::SetPolygonMode(GLenum i_mode)
 {
-    if (m_polygonMode.Change(i_mode))
+    if (gl.hasPolygonMode && m_polygonMode.Change(i_mode))
     {
         gl.PolygonMode(GL_FRONT_AND_BACK, i_mode);
     }
@@ -264,7 +264,15 @@ void GlState::SetClearColor(const GlColor& i_color)
 
 void GlState::SetClearDepth(GLdouble i_depth)
 {
-    if (m_clearDepth.Change(i_depth))
+    if (!m_clearDepth.Change(i_depth))
+    {
+        return;
+    }
+    if (gl.isEs)
+    {
+        gl.ClearDepthf(static_cast<GLfloat>(i_depth));
+    }
+    else
     {
         gl.ClearDepth(i_depth);
     }
@@ -307,7 +315,15 @@ void GlState::SetWholePixelViewport(const GlRect<GLint>& i_rect)
 
 void GlState::SetDepthRange(GLdouble i_near, GLdouble i_far)
 {
-    if (m_depthRange.Change({i_near, i_far}))
+    if (!m_depthRange.Change({i_near, i_far}))
+    {
+        return;
+    }
+    if (gl.isEs)
+    {
+        gl.DepthRangef(static_cast<GLfloat>(i_near), static_cast<GLfloat>(i_far));
+    }
+    else
     {
         gl.DepthRange(i_near, i_far);
     }

@@ -157,6 +157,7 @@ public:
     void SetBlendEquation(GLenum i_mode);
     void SetCullFace(GLenum i_face);
     void SetFrontFace(GLenum i_winding);
+    // Only where GL has glPolygonMode (elsewhere every fill is solid).
     void SetPolygonMode(GLenum i_mode);
     // Only where GL has glAlphaFunc.
     void SetAlphaFunc(GLenum i_function, GLfloat i_reference);
