@@ -49,7 +49,8 @@ driver_environment() {
             ;;
         discard)
             echo "GALLIUM_DRIVER=llvmpipe"
-            echo "LD_PRELOAD=$2"
+            # After what is preloaded already (the sanitizers' build preloads Mesa's driver).
+            echo "LD_PRELOAD=$2${LD_PRELOAD:+ $LD_PRELOAD}"
             ;;
         *)
             echo "unknown driver '$1'" >&2
