@@ -49,7 +49,7 @@ driver_environment() {
             ;;
         discard)
             echo "GALLIUM_DRIVER=llvmpipe"
-            # After what is preloaded already (the sanitizers' build preloads Mesa's driver).
+            # Beside what is preloaded already (the sanitizers' build preloads Mesa's driver).
             echo "LD_PRELOAD=$2${LD_PRELOAD:+ $LD_PRELOAD}"
             ;;
         *)
