@@ -94,9 +94,12 @@ by one pixel"
 driver_frame_budget() {
     case "$1" in
         gl33 | es30)
-            echo "48 0 the same rasteriser as the normal frame; the depth range and the half-pixel \
-offset reach it through the vertex shader instead of glClipControl and glViewportIndexedf, which \
-rounds a few pixels on the floor's shading and edges differently"
+            # Measured on gl33: 44 and 24, the 24 on the floor's outer edges.
+            echo "48 24 the same rasteriser as the normal frame, given the depth range and the \
+half-pixel offset through the vertex shader instead of glClipControl and glViewportIndexedf: the \
+floor's outer edges in rows 335 to 346 run through pixel centres to within rounding, and one \
+pixel a row of them (24, at the floor's full contrast against black) falls the other way; a few \
+more pixels of the floor's shading round apart"
             ;;
         discard)
             echo "0 0 the same driver as the normal frame: only what the swap leaves behind differs"
