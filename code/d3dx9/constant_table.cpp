@@ -256,13 +256,13 @@ public:
         {
             return D3DERR_INVALIDCALL;
         }
-        // Too few bytes for the whole constant write nothing, and that is no error.
-        if (Bytes < node->bytes)
+        const UINT wholeBytes = WholeBytes(*node, Bytes);
+        if (wholeBytes == 0)
         {
             return D3D_OK;
         }
         // Bytes from anywhere: copied to whole 32-bit values first.
-        std::vector<DWORD> values(node->bytes / sizeof(DWORD));
+        std::vector<DWORD> values(wholeBytes / sizeof(DWORD));
         std::memcpy(values.data(), pData, values.size() * sizeof(DWORD));
         return Stream(pDevice, *node, values.data(), static_cast<UINT>(values.size()), nullptr);
     }
@@ -565,6 +565,20 @@ private:
             std::memcpy(values.data(), i_values, values.size() * sizeof(DWORD));
         }
         return Stream(i_device, *node, values.data(), i_count, &i_kind);
+    }
+
+    // What SetValue writes of i_bytes: an array the whole elements they hold,
+    // anything else all of it; too few for that write nothing, and that is
+    // no error.
+    UINT WholeBytes(const sNode& i_node, UINT i_bytes) const
+    {
+        const UINT given = std::min(i_bytes, i_node.bytes);
+        if (!i_node.isArray || i_node.childCount == 0)
+        {
+            return given < i_node.bytes ? 0 : given;
+        }
+        const UINT elementBytes = m_nodes[i_node.firstChild].bytes;
+        return elementBytes == 0 ? 0 : given / elementBytes * elementBytes;
     }
 
     // What a matrix setter writes of a struct: the matrices' values poured

@@ -4,6 +4,7 @@
 
 #include "engine_device_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -141,6 +142,13 @@ struct sFailingCall
     const char* caption;
     const char* text;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const sFailingCall& i_case, std::ostream* o_stream)
+{
+    *o_stream << PortTest::NameOf(i_case.function);
+}
 
 const sFailingCall lineFailures[] = {
     {Direct3DCall::GetCreationParameters, "No Vertex Buffer", "DirectX failed to get device creation parameters"},

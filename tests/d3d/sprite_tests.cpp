@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -88,6 +89,13 @@ struct sPlacement
     float expectedRight;
     float expectedBottom;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const sPlacement& i_case, std::ostream* o_stream)
+{
+    *o_stream << i_case.name;
+}
 
 const sPlacement placements[] = {
     // 256 x 128 texels at 640 x 480 span 128 x 64 pixels from the top-left
@@ -224,6 +232,13 @@ struct sFailingCall
     const char* caption;
     const char* text;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const sFailingCall& i_case, std::ostream* o_stream)
+{
+    *o_stream << PortTest::NameOf(i_case.function);
+}
 
 const sFailingCall spriteFailures[] = {
     {Direct3DCall::GetCreationParameters, "No Vertex Buffer", "DirectX failed to get device creation parameters"},

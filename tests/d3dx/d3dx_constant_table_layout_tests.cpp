@@ -1,5 +1,5 @@
 // ID3DXConstantTable laying values and descriptions out as D3DX on Windows
-// does: SetValue with too few bytes, values poured over a struct's members,
+// does: SetValue with too few bytes and on arrays, values poured over a struct's members,
 // the loop-counter layout of int4 registers, and the registers and defaults
 // of members that the table gave fewer registers than their size.
 #include "d3dx_ctab_builder.h"
@@ -35,6 +35,8 @@ enum eStructIndex : std::size_t
 // struct { float4 a[3]; float b; } g_cut;              c20..c21
 // struct { int n; int2 p; int3 q; } g_si;              i0..i2
 // struct { bool a; bool2 c; } g_sb;                    b0..b2
+// float3 g_vectors3[2];                                c24..c25
+// float3x2 g_matrices3x2[2];                           c26..c31, three rows an element
 std::vector<BYTE> SampleBlock()
 {
     const std::vector<sConstant> constants = {
@@ -56,6 +58,8 @@ std::vector<BYTE> SampleBlock()
         {"g_int4", D3DXRS_INT4, 10, 1, D3DXPC_VECTOR, D3DXPT_INT, 1, 4, 1, {}},
         {"g_sb", D3DXRS_BOOL, 0, 3, D3DXPC_STRUCT, D3DXPT_VOID, 1, 3, 1, {}},
         {"g_bools", D3DXRS_BOOL, 3, 2, D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 2, {}},
+        {"g_vectors3", D3DXRS_FLOAT4, 24, 2, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 2, {}},
+        {"g_matrices3x2", D3DXRS_FLOAT4, 26, 6, D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 3, 2, 2, {}},
     };
     CtabBuilder::sLayout layout;
     std::vector<BYTE> block = CtabBuilder::BuildBlock(vs30, constants, &layout);
@@ -170,15 +174,54 @@ TEST_F(D3DXConstantTableLayoutDevice, SetValueWithTooFewBytesWritesNothingAndSuc
         {"no bytes for a float", setValue("g_scalar", 0), D3D_OK, {Unchanged(8)}},
         {"three floats for a float4", setValue("g_vector", 12), D3D_OK, {Unchanged(7)}},
         {"fifteen floats for a float4x4", setValue("g_matrix", 60), D3D_OK, {Unchanged(9), Unchanged(12)}},
-        {"one float for a float[2]", setValue("g_floats", 4), D3D_OK, {Unchanged(13), Unchanged(14)}},
         {"three floats for a struct of four", setValue("g_sf", 12), D3D_OK, {Unchanged(0), Unchanged(1)}},
         {"no bytes for a struct", setValue("g_sm", 0), D3D_OK, {Unchanged(2), Unchanged(6)}},
         {"no bytes for an int", setValue("g_count", 0), D3D_OK, {UnchangedInt(3)}},
         {"three ints for an int2x2", setValue("g_int2x2", 12), D3D_OK, {UnchangedInt(8), UnchangedInt(9)}},
         {"two ints for an int struct of six", setValue("g_si", 8), D3D_OK, {UnchangedInt(0)}},
-        {"one bool for a bool[2]", setValue("g_bools", 4), D3D_OK, {B(3, 0), B(4, 0)}},
         {"two bools for a bool struct of three", setValue("g_sb", 8), D3D_OK, {B(0, 0), B(1, 0)}},
         {"all the bytes", setValue("g_vector", 16), D3D_OK, {C(7, 1, 2, 3, 4)}},
+    });
+}
+
+TEST_F(D3DXConstantTableLayoutDevice, SetValueOnAnArrayWritesTheWholeElementsItsBytesHold)
+{
+    const float floats[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const INT ints[2] = {7, 8};
+    const BOOL bools[2] = {TRUE, TRUE};
+    auto setValue = [](const char* i_name, const void* i_data, UINT i_bytes)
+    { return [=](ID3DXConstantTable* t, IDirect3DDevice9* d) { return t->SetValue(d, i_name, i_data, i_bytes); }; };
+    const std::vector<sRegister> noFloat = {Unchanged(13), Unchanged(14)};
+    const std::vector<sRegister> firstFloat = {C(13, 1), Unchanged(14)};
+    const std::vector<sRegister> bothFloats = {C(13, 1), C(14, 2)};
+    const std::vector<sRegister> noVector = {Unchanged(24), Unchanged(25)};
+    const std::vector<sRegister> firstVector = {C(24, 1, 2, 3), Unchanged(25)};
+    const std::vector<sRegister> noMatrix = {Unchanged(26), Unchanged(27), Unchanged(28), Unchanged(29)};
+    const std::vector<sRegister> firstMatrix = {C(26, 1, 2), C(27, 3, 4), C(28, 5, 6), Unchanged(29)};
+    Run({
+        {"float[2], no bytes", setValue("g_floats", floats, 0), D3D_OK, noFloat},
+        {"float[2], 3 bytes", setValue("g_floats", floats, 3), D3D_OK, noFloat},
+        {"float[2], 4 bytes", setValue("g_floats", floats, 4), D3D_OK, firstFloat},
+        {"float[2], 7 bytes", setValue("g_floats", floats, 7), D3D_OK, firstFloat},
+        {"float[2], 8 bytes", setValue("g_floats", floats, 8), D3D_OK, bothFloats},
+        {"float[2], more bytes than it holds", setValue("g_floats", floats, 12), D3D_OK,
+            {C(13, 1), C(14, 2), Unchanged(15)}},
+        {"float3[2], 11 bytes", setValue("g_vectors3", floats, 11), D3D_OK, noVector},
+        {"float3[2], 12 bytes", setValue("g_vectors3", floats, 12), D3D_OK, firstVector},
+        {"float3[2], 23 bytes", setValue("g_vectors3", floats, 23), D3D_OK, firstVector},
+        {"float3[2], 24 bytes", setValue("g_vectors3", floats, 24), D3D_OK, {C(24, 1, 2, 3), C(25, 4, 5, 6)}},
+        {"float3x2[2], 23 bytes", setValue("g_matrices3x2", floats, 23), D3D_OK, noMatrix},
+        {"float3x2[2], 24 bytes", setValue("g_matrices3x2", floats, 24), D3D_OK, firstMatrix},
+        {"float3x2[2], 47 bytes", setValue("g_matrices3x2", floats, 47), D3D_OK, firstMatrix},
+        {"float3x2[2], 48 bytes", setValue("g_matrices3x2", floats, 48), D3D_OK,
+            {C(26, 1, 2), C(27, 3, 4), C(28, 5, 6), C(29, 7, 8), C(30, 9, 10), C(31, 11, 12)}},
+        {"int[2], 3 bytes", setValue("g_ints", ints, 3), D3D_OK, {UnchangedInt(6), UnchangedInt(7)}},
+        // A lone int is a loop counter: its step is 1.
+        {"int[2], 4 bytes", setValue("g_ints", ints, 4), D3D_OK, {I(6, 7, 0, 1), UnchangedInt(7)}},
+        {"int[2], 8 bytes", setValue("g_ints", ints, 8), D3D_OK, {I(6, 7, 0, 1), I(7, 8, 0, 1)}},
+        {"bool[2], 3 bytes", setValue("g_bools", bools, 3), D3D_OK, {B(3, 0), B(4, 0)}},
+        {"bool[2], 4 bytes", setValue("g_bools", bools, 4), D3D_OK, {B(3, 1), B(4, 0)}},
+        {"an element of a float[2], 4 bytes", setValue("g_floats[1]", floats, 4), D3D_OK, {Unchanged(13), C(14, 1)}},
     });
 }
 

@@ -1,8 +1,19 @@
-// ID3DXConstantTable as D3DX on Windows behaves: handles to array elements
-// and struct members, their descriptions, the int4 and bool register sets,
-// values converted to int and bool constants, the setters that spread a
-// vector or matrix over an array, and those that leave a constant of another
-// shape alone. Values are read back with Get*ShaderConstantF/I/B.
+// Our D3DX's ID3DXConstantTable held to the results Microsoft's D3DX gives on
+// Windows: handles to array elements and struct members, their descriptions,
+// the int4 and bool register sets, values converted to int and bool
+// constants, the setters that spread a vector or matrix over an array, and
+// those that leave a constant of another shape alone. Values are read back
+// with Get*ShaderConstantF/I/B.
+//
+// These tests always run our D3DX (on the port's device, and in the Windows
+// step on Wine's Direct3D 9): Microsoft's D3DX is never run here. What they
+// pin came from two places, and each test says which:
+// - Windows' own results for these calls, measured outside this project and
+//   stated in issues 21 and 30 of the tracker (`issues show 21`, `30`);
+// - Microsoft's D3DX 9 documentation, by the page of the function, method or
+//   type (ID3DXConstantTable::GetConstantElement, D3DXCONSTANT_DESC, ...).
+// Where neither gave a value, the value is our own choice, written in
+// d3dx9.h, and the case says so. docs/testing.md keeps the table of sources.
 #include "d3dx_ctab_builder.h"
 #include "d3dx_ctab_struct.h"
 #include "d3dx_register_cases.h"
@@ -58,6 +69,12 @@ using RegisterCases::TableHolder;
 
 // --- Handles and descriptions --------------------------------------------------------------
 
+// Issue 21 of the tracker: Windows hands out handles to array elements and
+// struct members and describes them. The registers each element and member
+// gets follow the layout of the D3DXCONSTANT_DESC and D3DXPARAMETER_CLASS
+// pages (a float2x3 by columns takes three registers, one a column); that an
+// element's description carries its array's name, and that a cut-short
+// element keeps the registers left to it, are our choices (d3dx9.h).
 TEST(D3DXConstantTableWindows, DescribesArrayElementsAndStructMembers)
 {
     TableHolder table(SampleBlock());
@@ -117,6 +134,10 @@ TEST(D3DXConstantTableWindows, DescribesArrayElementsAndStructMembers)
     EXPECT_EQ(value, 12.0f);
 }
 
+// Issue 21 of the tracker: Windows fills the description whatever *pCount
+// holds, 0 included, and accepts a null count. An unknown name fails with
+// D3DERR_INVALIDCALL, one of the results ID3DXConstantTable::GetConstantDesc's
+// page lists.
 TEST(D3DXConstantTableWindows, GetConstantDescFillsOneDescriptionWhateverTheCount)
 {
     TableHolder table(SampleBlock());
@@ -149,6 +170,13 @@ TEST(D3DXConstantTableWindows, GetConstantDescFillsOneDescriptionWhateverTheCoun
     EXPECT_EQ(table->GetConstantDesc("g_missing", nullptr, &count), D3DERR_INVALIDCALL);
 }
 
+// Issue 21 of the tracker: handles by a path ("f23[0]", "p[0].i1"), through
+// GetConstantElement and through GetConstant(parent, index), as Windows
+// gives them. The pages of ID3DXConstantTable::GetConstantElement and
+// GetConstant give the null handle for what names no constant. Our choices
+// (d3dx9.h), not Windows' results: element 0 of a constant that is no array
+// is the constant itself, and GetConstant on an array of structs is null
+// (pick an element first).
 TEST(D3DXConstantTableWindows, HandsOutElementsAndMembersEveryWay)
 {
     TableHolder table(SampleBlock());
@@ -205,6 +233,9 @@ TEST(D3DXConstantTableWindows, HandsOutElementsAndMembersEveryWay)
 
 // --- Token streams that are no shader --------------------------------------------------------
 
+// Issue 21 of the tracker: on a token stream that is no shader (zero, invalid
+// tokens, an effect or texture-shader stream) Windows returns D3D_OK and no
+// table.
 TEST(D3DXConstantTableWindows, TokensThatAreNoShaderGiveNoTableAndNoError)
 {
     const struct
@@ -232,8 +263,9 @@ TEST(D3DXConstantTableWindows, TokensThatAreNoShaderGiveNoTableAndNoError)
     }
 }
 
-// Ours stays stricter than D3DX here: a table comment shorter than what the
-// table points at is refused, where D3DX reads on past the comment.
+// Ours stays stricter than D3DX here, on purpose: a table comment shorter than
+// what the table points at is refused, where D3DX on Windows reads on past the
+// comment (issues 21 and 30 of the tracker: keep refusing it).
 TEST(D3DXConstantTableWindows, RefusesATableCommentShorterThanItsTable)
 {
     const std::vector<BYTE> block = CtabBuilder::BuildBlock(vs30, {CtabBuilder::Float4Constant("g_a", 0, 4)});
@@ -260,6 +292,13 @@ protected:
     void Run(const std::vector<sCase>& i_cases) { D3DXRegisterCasesTest::Run(SampleBlock(), i_cases); }
 };
 
+// Issue 21 of the tracker: an int matrix set with SetMatrix reads back 2, 1, 9
+// from a row 2.001, 1.502, 9.003, and a bool becomes 0 or 1; Windows also
+// has the int4 and bool register sets, their setters and their defaults in
+// SetDefaults. Issue 30: an int4 register holding fewer than three ints gets
+// 1 in z and 0 where nothing was written (a scalar 2 gives (2, 0, 1, 0)).
+// Our choices, not Windows' results: a negative value loses its fraction
+// toward zero (-2.7 gives -2), and each bool register takes one value.
 TEST_F(D3DXConstantTableWindowsDevice, ConvertsValuesToIntAndBoolConstants)
 {
     const D3DXMATRIX fractions(2.001f, 1.502f, 9.003f, 7, -2.7f, 0.5f, 3.99f, 0, 4, 5, 6, 0, 0, 0, 0, 0);
@@ -310,6 +349,10 @@ TEST_F(D3DXConstantTableWindowsDevice, ConvertsValuesToIntAndBoolConstants)
     });
 }
 
+// Issue 21 of the tracker: SetFloat on a vector or a matrix and SetVector on
+// a matrix write nothing and return D3D_OK (SetInt here as SetFloat's int
+// form). Issue 30: SetValue with fewer bytes than a constant that is no array
+// needs writes nothing and returns D3D_OK.
 TEST_F(D3DXConstantTableWindowsDevice, LeavesConstantsOfAnotherShapeAlone)
 {
     const D3DXVECTOR4 vector(1, 2, 3, 4);
@@ -335,6 +378,13 @@ TEST_F(D3DXConstantTableWindowsDevice, LeavesConstantsOfAnotherShapeAlone)
     });
 }
 
+// Issue 21 of the tracker: SetVector over an array of scalars and SetMatrix
+// over an array of vectors spread the components over the elements, a matrix
+// row by row. The transposed and pointer-array setters write what their
+// pages (ID3DXConstantTable::SetMatrixTranspose, SetMatrixPointerArray, ...)
+// say, in the layout of D3DXPARAMETER_CLASS (D3DXPC_MATRIX_COLUMNS: one
+// register a column). Values past the last element are not written: our
+// reading of the count the array setters' pages describe.
 TEST_F(D3DXConstantTableWindowsDevice, SpreadsVectorsAndMatricesOverArrays)
 {
     const D3DXVECTOR4 vectors[] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
@@ -384,6 +434,12 @@ TEST_F(D3DXConstantTableWindowsDevice, SpreadsVectorsAndMatricesOverArrays)
     });
 }
 
+// Issue 21 of the tracker: the handles of elements and members are written
+// to. Issue 30: values given for a struct fill its members in order, each in
+// its own type and starting a register of its own ("one struct element's
+// bytes"). The case on the whole array of structs g_p (floats over every
+// member) are our choice: issue 30 leaves Windows' rules for arrays of
+// structs open, and d3dx9.h says so.
 TEST_F(D3DXConstantTableWindowsDevice, WritesElementsAndMembers)
 {
     const float streamed[] = {1.75f, 2, 3, 4, 5, 6, 7, 8, 9.5f, 10, 11, 12, 13, 14, 15, 16};
@@ -431,6 +487,10 @@ TEST_F(D3DXConstantTableWindowsDevice, WritesElementsAndMembers)
     });
 }
 
+// The setters' pages give D3DERR_INVALIDCALL for an invalid call; which calls
+// are invalid (a sampler, null data, a null matrix among the pointers, an
+// element past the end) is our reading of them, not a Windows result given
+// to us.
 TEST_F(D3DXConstantTableWindowsDevice, RefusesWhatCannotBeWritten)
 {
     const D3DXMATRIX* withNull[] = {&sampleMatrix, nullptr};

@@ -4,6 +4,7 @@
 #include "music_builder.h"
 #include "score.h"
 #include "synth.h"
+#include "test_window.h"
 
 #include <mmsystem.h>
 #include <port_testing.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -502,4 +504,58 @@ TEST(PlaySoundWithoutDevice, PlaysNothingAndTheCallerGoesOn)
         EXPECT_TRUE(PortTest::IsSoundPlaying());
         PlaySoundA(nullptr, nullptr, 0);
     }
+}
+
+// SDL counts its started subsystems without a lock of its own, so the port
+// starts them one at a time: a window made while the player's thread is still
+// starting SDL's audio (held there as a slow probe for a sound server would
+// hold it) waits until that is done, and then both run.
+TEST(PlaySoundBesideVideo, AWindowMadeWhileSdlStartsItsAudioWaitsForIt)
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO | SDL_INIT_VIDEO))
+    {
+        GTEST_SKIP() << "SDL's audio or video already started by an earlier test in this process";
+    }
+    PortTest::HoldAudioStart(true);
+    ASSERT_TRUE(PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP));
+    ASSERT_TRUE(PortTest::WaitForHeldAudioStart());
+    // An SDL thread, whose per-thread state SDL frees as it ends.
+    std::atomic<bool> isWindowMade{false};
+    SDL_Thread* const maker = SDL_CreateThread(
+        [](void* i_isWindowMade) -> int
+        {
+            TestWindow window;
+            *static_cast<std::atomic<bool>*>(i_isWindowMade) = window.Get() != NULL;
+            return 0;
+        },
+        "window maker", &isWindowMade);
+    ASSERT_NE(maker, nullptr);
+    // Long enough for a window to be made many times over on the offscreen driver.
+    SDL_Delay(1000);
+    EXPECT_FALSE(isWindowMade) << "the window's video start went ahead of the audio start under way";
+    PortTest::HoldAudioStart(false);
+    SDL_WaitThread(maker, nullptr);
+    EXPECT_TRUE(isWindowMade);
+    EXPECT_TRUE(Eventually([] { return PortTest::GetSoundDeviceFormat(nullptr, nullptr, nullptr); }));
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    PlaySoundA(nullptr, nullptr, 0);
+}
+
+// A device that takes long to open (a slow probe for a sound server) holds up
+// the end of the process for two seconds at most; then the process ends
+// without the music, with its own status, and with no crash or leak report.
+TEST(PlaySoundAtExit, AProcessEndsWhileItsSoundIsStillWaitingForADevice)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PortTest::HoldAudioStart(true);
+            if (!PlaySoundA("data/LevelOne.wav", nullptr, SND_ASYNC | SND_LOOP) || !PortTest::WaitForHeldAudioStart())
+            {
+                std::_Exit(3);
+            }
+            std::exit(4);
+        },
+        testing::ExitedWithCode(4), "");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace
@@ -124,6 +125,13 @@ struct AspectCase
     const char* settings;
     float aspect;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const AspectCase& i_case, std::ostream* o_stream)
+{
+    *o_stream << i_case.name;
+}
 
 const AspectCase aspectCases[] = {
     {"Default", "", 4.0f / 3.0f},

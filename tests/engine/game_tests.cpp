@@ -113,7 +113,7 @@ namespace
 // What a test that depends on the level says when it fails, so that whoever
 // changed the level knows which list to update.
 const char* const kPinsTheLevel =
-    ": it pins the level of code/game/game.cpp (levelTiles and the player); update it with the level";
+    ": it pins the level of code/game/game.cpp (kLevelTiles and the player); update it with the level";
 
 std::string LevelCount(std::size_t i_actual, std::size_t i_expected, const char* i_what)
 {
@@ -441,7 +441,7 @@ TEST_F(GameTest, TheLineShowsTheStateBeforeTheMoveAndTheTileUnderTheMoveSetsTheN
     TurnDebugLinesOff();
 }
 
-TEST_F(GameTest, ZzShutDownEmptiesOnlyTheGamesLists)
+TEST_F(GameTest, ShutDownEmptiesOnlyTheGamesLists)
 {
     const SharedPointer<Engine::Actor> player = Game::GetActors()[0];
     const SharedPointer<Graphics::Sprite> logo = Game::GetSprites()[0];

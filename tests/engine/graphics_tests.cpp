@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,13 @@ struct BackBufferCase
     UINT height;
     BOOL windowed;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const BackBufferCase& i_case, std::ostream* o_stream)
+{
+    *o_stream << i_case.name;
+}
 
 const BackBufferCase backBufferCases[] = {
     {"NoFile", nullptr, 640, 480, TRUE},

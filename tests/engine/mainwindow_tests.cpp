@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,13 @@ struct SizeCase
     LONG width;
     LONG height;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const SizeCase& i_case, std::ostream* o_stream)
+{
+    *o_stream << i_case.name;
+}
 
 // No range check on odd sizes: MoveWindow takes any size, and the window gets
 // what the system allows. A negative setting is held as a huge unsigned size,

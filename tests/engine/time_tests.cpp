@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace
@@ -112,17 +113,30 @@ TEST_F(TimeTest, ZeroFrequencyFailsWithTheHardwareMessage)
 }
 
 // The failing counter call, each in a timer that was never initialised.
-class TimeFailedCallTest : public TimeTest, public testing::WithParamInterface<PortHooks::Call>
+struct sFailingCounterCall
+{
+    PortHooks::Call call;
+};
+
+// GoogleTest shows the case by the call's name, not by its bytes.
+void PrintTo(const sFailingCounterCall& i_case, std::ostream* o_stream)
+{
+    *o_stream << PortTest::NameOf(i_case.call);
+}
+
+class TimeFailedCallTest : public TimeTest, public testing::WithParamInterface<sFailingCounterCall>
 {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, TimeFailedCallTest,
-    testing::Values(PortHooks::Call::QueryPerformanceFrequency, PortHooks::Call::QueryPerformanceCounter),
-    [](const testing::TestParamInfo<PortHooks::Call>& i_info) { return std::string(PortTest::NameOf(i_info.param)); });
+    testing::Values(sFailingCounterCall{PortHooks::Call::QueryPerformanceFrequency},
+        sFailingCounterCall{PortHooks::Call::QueryPerformanceCounter}),
+    [](const testing::TestParamInfo<sFailingCounterCall>& i_info)
+    { return std::string(PortTest::NameOf(i_info.param.call)); });
 
 TEST_P(TimeFailedCallTest, GivesTheWindowsErrorText)
 {
-    PortTest::FailNextCall(GetParam(), ERROR_INVALID_PARAMETER);
+    PortTest::FailNextCall(GetParam().call, ERROR_INVALID_PARAMETER);
     std::string message;
     EXPECT_FALSE(Time::Initialize(&message));
     EXPECT_EQ(message, DescribeWindowsError(ERROR_INVALID_PARAMETER));

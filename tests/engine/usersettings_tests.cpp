@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace
@@ -49,6 +50,13 @@ struct SettingsCase
     const char* messagePrefix;
     const char* messageDetail;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const SettingsCase& i_case, std::ostream* o_stream)
+{
+    *o_stream << i_case.name;
+}
 
 const SettingsCase settingsCases[] = {
     {"no file keeps the defaults", eFile::None, "", true, 640, 480, false, "", ""},

@@ -4,6 +4,7 @@
 #include "../../code/platform/win32/close_signals.h"
 
 #include <csignal>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -13,6 +14,13 @@ struct SignalCase
     const char* name;
     int number;
 };
+
+// GoogleTest shows a case by this name (in --gtest_list_tests too), not by
+// its bytes, which hold pointers and change from run to run.
+void PrintTo(const SignalCase& i_case, std::ostream* o_stream)
+{
+    *o_stream << i_case.name;
+}
 
 const SignalCase g_signalCases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
 

@@ -1,6 +1,7 @@
 // Tests for the test runner itself (support/runner_tests.sh runs them): one
-// that hangs, having started a process of its own, and one that passes. They
-// are disabled, so they run only when asked for by name.
+// that hangs, having started a process of its own, one that prints without
+// end, and three that pass and write their names to RUNNER_PROBE_RAN (for the
+// sharding cases). They are disabled, so they run only when asked for by name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,7 +34,39 @@ TEST(RunnerProbe, DISABLED_PrintsThenHangs)
     }
 }
 
+TEST(RunnerProbe, DISABLED_PrintsWithoutEnd)
+{
+    std::printf("the probe starts printing\n");
+    for (unsigned long line = 0;; ++line)
+    {
+        std::printf("the probe prints line %lu and goes on\n", line);
+    }
+}
+
+namespace
+{
+// Adds the running test's name to the file RUNNER_PROBE_RAN names, if any.
+void RecordThatItRan()
+{
+    if (const char* ranFile = std::getenv("RUNNER_PROBE_RAN"))
+    {
+        const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+        std::ofstream(ranFile, std::ios::app) << test.test_suite_name() << "." << test.name() << "\n";
+    }
+}
+}
+
 TEST(RunnerProbe, DISABLED_Passes)
 {
-    SUCCEED();
+    RecordThatItRan();
+}
+
+TEST(RunnerProbe, DISABLED_PassesToo)
+{
+    RecordThatItRan();
+}
+
+TEST(RunnerProbe, DISABLED_PassesAsWell)
+{
+    RecordThatItRan();
 }

@@ -363,7 +363,12 @@ struct ID3DXConstantTable : public IUnknown
     virtual HRESULT SetDefaults(IDirect3DDevice9* pDevice) = 0;
     // The constant's whole value, in its own type (floats, ints or BOOLs, a
     // struct's members in order); fewer bytes than it needs (0 included)
-    // write nothing, and that is D3D_OK.
+    // write nothing, and that is D3D_OK. An array takes the whole elements
+    // the bytes hold, and nothing only when they hold less than one: of a
+    // float[2], 0 to 3 bytes write nothing, 4 to 7 the first element and 8 or
+    // more both; of a float3[2], 12 to 23 bytes the first; of a float3x2[2],
+    // 24 to 47 the first. Int registers keep their loop layout: an int[2]
+    // given 4 bytes writes (n0, 0, 1, 0) to the first.
     virtual HRESULT SetValue(IDirect3DDevice9* pDevice, D3DXHANDLE hConstant, LPCVOID pData, UINT Bytes) = 0;
     // SetBool, SetInt and SetFloat set a scalar constant (an array's first
     // element); on a vector, matrix or struct they write nothing and succeed.

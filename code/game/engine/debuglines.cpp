@@ -1,9 +1,9 @@
 #include "debuglines.h"
 
 #include "shaders.h"
+#include "vertexbuffer.h"
 
 #include <cassert>
-#include <cstring>
 
 namespace
 {
@@ -12,11 +12,6 @@ const D3DVERTEXELEMENT9 kLineVertexElements[] = {
     {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
     D3DDECL_END(),
 };
-
-void ShowError(HWND i_window, const char* i_caption, const char* i_text)
-{
-    MessageBoxA(i_window, i_text, i_caption, MB_ICONERROR);
-}
 
 template <class Object>
 void ReleaseAndClear(Object*& io_object)
@@ -86,45 +81,9 @@ bool Graphics::DebugLines::Load(IDirect3DDevice9* i_device, HWND i_window)
 
 bool Graphics::DebugLines::CreateVertexBuffer()
 {
-    D3DDEVICE_CREATION_PARAMETERS deviceCreationParameters;
-    if (FAILED(m_pDevice->GetCreationParameters(&deviceCreationParameters)))
-    {
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to get device creation parameters");
-        return false;
-    }
-    DWORD usage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
-    if ((deviceCreationParameters.BehaviorFlags & 0xE0) == D3DCREATE_SOFTWARE_VERTEXPROCESSING)
-    {
-        usage |= D3DUSAGE_SOFTWAREPROCESSING;
-    }
-
-    if (FAILED(m_pDevice->CreateVertexDeclaration(kLineVertexElements, &m_pVertexDeclaration)))
-    {
-        m_pVertexDeclaration = nullptr;
-        ShowError(m_window, "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration");
-        return false;
-    }
-    if (FAILED(m_pDevice->SetVertexDeclaration(m_pVertexDeclaration)))
-    {
-        ShowError(m_window, "No Vertex Declaration", "DirectX failed to set the vertex declaration");
-        return false;
-    }
-
-    m_vertexBufferUsage = usage;
-    return MakeVertexBuffer();
-}
-
-bool Graphics::DebugLines::MakeVertexBuffer()
-{
-    if (FAILED(m_pDevice->CreateVertexBuffer(
-            m_vertexCapacity * m_stride, m_vertexBufferUsage, 0, D3DPOOL_DEFAULT, &m_pVertexBuffer, nullptr)))
-    {
-        m_pVertexBuffer = nullptr;
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to create a vertex buffer");
-        return false;
-    }
-    m_hasVertexBuffer = true;
-    return true;
+    m_hasVertexBuffer = Graphics::CreateDynamicVertexBuffer(m_pDevice, m_window, kLineVertexElements,
+        m_vertexCapacity * m_stride, &m_pVertexDeclaration, &m_vertexBufferUsage, &m_pVertexBuffer);
+    return m_hasVertexBuffer;
 }
 
 void Graphics::DebugLines::OnLostDevice()
@@ -139,7 +98,8 @@ void Graphics::DebugLines::OnResetDevice()
     {
         return;
     }
-    MakeVertexBuffer();
+    Graphics::MakeDefaultPoolVertexBuffer(
+        m_pDevice, m_window, m_vertexCapacity * m_stride, m_vertexBufferUsage, &m_pVertexBuffer);
 }
 
 bool Graphics::DebugLines::CreateVertexShader()
@@ -185,26 +145,8 @@ bool Graphics::DebugLines::AddLine(const float* i_start, const float* i_end, D3D
 
 bool Graphics::DebugLines::FillVertexBuffer()
 {
-    if (!m_pVertexBuffer)
-    {
-        return false;
-    }
-    void* vertexData = nullptr;
-    if (FAILED(m_pVertexBuffer->Lock(0, 0, &vertexData, 0)) || !vertexData)
-    {
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to lock the vertex buffer");
-        return false;
-    }
-    if (!m_vertices.empty())
-    {
-        std::memcpy(vertexData, m_vertices.data(), m_vertices.size() * sizeof(sVertex));
-    }
-    if (FAILED(m_pVertexBuffer->Unlock()))
-    {
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to unlock the vertex buffer");
-        return false;
-    }
-    return true;
+    return Graphics::WriteVertexBuffer(
+        m_pVertexBuffer, m_window, m_vertices.data(), static_cast<UINT>(m_vertices.size() * sizeof(sVertex)));
 }
 
 bool Graphics::DebugLines::Draw()

@@ -49,7 +49,6 @@ public:
 
 private:
     bool CreateVertexBuffer();
-    bool MakeVertexBuffer();
     bool CreateVertexShader();
     bool CreateFragmentShader();
     bool FillVertexBuffer();

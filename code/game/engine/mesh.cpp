@@ -1,5 +1,7 @@
 #include "mesh.h"
 
+#include "vertexbuffer.h"
+
 #include <cstring>
 #include <vector>
 
@@ -17,8 +19,6 @@ namespace
 {
 const std::uint64_t kHeaderSize = 8;
 const std::uint64_t kIndexSize = 4;
-// Only the vertex-processing bits of the device's behaviour flags.
-const DWORD kVertexProcessingMask = 0xE0;
 }
 
 Mesh::Mesh()
@@ -129,17 +129,10 @@ bool Mesh::ReadHeader()
 
 bool Mesh::CreateBuffers()
 {
-    DWORD usage = D3DUSAGE_WRITEONLY;
-    D3DDEVICE_CREATION_PARAMETERS parameters;
-    std::memset(&parameters, 0, sizeof(parameters));
-    if (FAILED(m_device->GetCreationParameters(&parameters)))
+    DWORD usage = 0;
+    if (!Graphics::GetBufferUsage(m_device, m_window, D3DUSAGE_WRITEONLY, &usage))
     {
-        ShowError("No Vertex Buffer", "DirectX failed to get device creation parameters");
         return false;
-    }
-    if ((parameters.BehaviorFlags & kVertexProcessingMask) == D3DCREATE_SOFTWARE_VERTEXPROCESSING)
-    {
-        usage |= D3DUSAGE_SOFTWAREPROCESSING;
     }
     m_usage = usage;
     if (!CreateVertexBuffer(usage))
@@ -151,15 +144,8 @@ bool Mesh::CreateBuffers()
 
 bool Mesh::CreateVertexBuffer(DWORD i_usage)
 {
-    if (FAILED(m_device->CreateVertexDeclaration(kVertexElements, &m_vertexDeclaration)))
+    if (!Graphics::CreateVertexDeclaration(m_device, m_window, kVertexElements, &m_vertexDeclaration))
     {
-        m_vertexDeclaration = nullptr;
-        ShowError("No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration");
-        return false;
-    }
-    if (FAILED(m_device->SetVertexDeclaration(m_vertexDeclaration)))
-    {
-        ShowError("No Vertex Declaration", "DirectX failed to set the vertex declaration");
         return false;
     }
     // The mesh keeps the bytes it reads, to make its buffers again after a
@@ -230,25 +216,8 @@ void Mesh::OnResetDevice()
 bool Mesh::MakeVertexBuffer(DWORD i_usage)
 {
     const UINT length = static_cast<UINT>(m_vertices.size());
-    if (FAILED(m_device->CreateVertexBuffer(length, i_usage, 0, D3DPOOL_DEFAULT, &m_vertexBuffer, nullptr)))
-    {
-        m_vertexBuffer = nullptr;
-        ShowError("No Vertex Buffer", "DirectX failed to create a vertex buffer");
-        return false;
-    }
-    void* vertices = nullptr;
-    if (FAILED(m_vertexBuffer->Lock(0, 0, &vertices, 0)))
-    {
-        ShowError("No Vertex Buffer", "DirectX failed to lock the vertex buffer");
-        return false;
-    }
-    std::memcpy(vertices, m_vertices.data(), length);
-    if (FAILED(m_vertexBuffer->Unlock()))
-    {
-        ShowError("No Vertex Buffer", "DirectX failed to unlock the vertex buffer");
-        return false;
-    }
-    return true;
+    return Graphics::MakeDefaultPoolVertexBuffer(m_device, m_window, length, i_usage, &m_vertexBuffer)
+           && Graphics::WriteVertexBuffer(m_vertexBuffer, m_window, m_vertices.data(), length);
 }
 
 bool Mesh::MakeIndexBuffer(DWORD i_usage)

@@ -2,6 +2,7 @@
 
 #include "shaders.h"
 #include "usersettings.h"
+#include "vertexbuffer.h"
 
 #include <cassert>
 
@@ -12,11 +13,6 @@ const D3DVERTEXELEMENT9 kSpriteVertexElements[] = {
     {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
     D3DDECL_END(),
 };
-
-void ShowError(HWND i_window, const char* i_caption, const char* i_text)
-{
-    MessageBoxA(i_window, i_text, i_caption, MB_ICONERROR);
-}
 
 template <class Object>
 void ReleaseAndClear(Object*& io_object)
@@ -95,45 +91,9 @@ bool Graphics::Sprite::Load(IDirect3DDevice9* i_device, HWND i_window)
 
 bool Graphics::Sprite::CreateVertexBuffer()
 {
-    D3DDEVICE_CREATION_PARAMETERS deviceCreationParameters;
-    if (FAILED(m_pDevice->GetCreationParameters(&deviceCreationParameters)))
-    {
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to get device creation parameters");
-        return false;
-    }
-    DWORD usage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
-    if ((deviceCreationParameters.BehaviorFlags & 0xE0) == D3DCREATE_SOFTWARE_VERTEXPROCESSING)
-    {
-        usage |= D3DUSAGE_SOFTWAREPROCESSING;
-    }
-
-    if (FAILED(m_pDevice->CreateVertexDeclaration(kSpriteVertexElements, &m_pVertexDeclaration)))
-    {
-        m_pVertexDeclaration = nullptr;
-        ShowError(m_window, "No Vertex Declaration", "DirectX failed to create a Direct3D9 vertex declaration");
-        return false;
-    }
-    if (FAILED(m_pDevice->SetVertexDeclaration(m_pVertexDeclaration)))
-    {
-        ShowError(m_window, "No Vertex Declaration", "DirectX failed to set the vertex declaration");
-        return false;
-    }
-
-    m_vertexBufferUsage = usage;
-    return MakeVertexBuffer();
-}
-
-bool Graphics::Sprite::MakeVertexBuffer()
-{
-    if (FAILED(m_pDevice->CreateVertexBuffer(
-            m_vertexCount * m_stride, m_vertexBufferUsage, 0, D3DPOOL_DEFAULT, &m_pVertexBuffer, nullptr)))
-    {
-        m_pVertexBuffer = nullptr;
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to create a vertex buffer");
-        return false;
-    }
-    m_hasVertexBuffer = true;
-    return true;
+    m_hasVertexBuffer = Graphics::CreateDynamicVertexBuffer(m_pDevice, m_window, kSpriteVertexElements,
+        m_vertexCount * m_stride, &m_pVertexDeclaration, &m_vertexBufferUsage, &m_pVertexBuffer);
+    return m_hasVertexBuffer;
 }
 
 void Graphics::Sprite::OnLostDevice()
@@ -148,7 +108,8 @@ void Graphics::Sprite::OnResetDevice()
     {
         return;
     }
-    if (MakeVertexBuffer())
+    if (Graphics::MakeDefaultPoolVertexBuffer(
+            m_pDevice, m_window, m_vertexCount * m_stride, m_vertexBufferUsage, &m_pVertexBuffer))
     {
         FillVertexBuffer();
     }
@@ -202,16 +163,6 @@ void Graphics::Sprite::FitScreenRectangleToTexture()
 
 bool Graphics::Sprite::FillVertexBuffer()
 {
-    if (!m_pVertexBuffer)
-    {
-        return false;
-    }
-    void* vertexData = nullptr;
-    if (FAILED(m_pVertexBuffer->Lock(0, 0, &vertexData, 0)) || !vertexData)
-    {
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to lock the vertex buffer");
-        return false;
-    }
     const sRectangle& screen = m_screenRectangle;
     const sRectangle& texture = m_textureRectangle;
     // Bottom-left, top-left, bottom-right, top-right: one two-triangle strip.
@@ -221,17 +172,8 @@ bool Graphics::Sprite::FillVertexBuffer()
         {screen.right, screen.bottom, texture.right, texture.bottom},
         {screen.right, screen.top, texture.right, texture.top},
     };
-    sVertex* const destination = static_cast<sVertex*>(vertexData);
-    for (UINT i = 0; i < m_vertexCount; ++i)
-    {
-        destination[i] = vertices[i];
-    }
-    if (FAILED(m_pVertexBuffer->Unlock()))
-    {
-        ShowError(m_window, "No Vertex Buffer", "DirectX failed to unlock the vertex buffer");
-        return false;
-    }
-    return true;
+    static_assert(sizeof(vertices) == 4 * sizeof(sVertex), "the strip is the sprite's four vertices");
+    return Graphics::WriteVertexBuffer(m_pVertexBuffer, m_window, vertices, m_vertexCount * m_stride);
 }
 
 bool Graphics::Sprite::Draw()

@@ -61,7 +61,6 @@ public:
 
 private:
     bool CreateVertexBuffer();
-    bool MakeVertexBuffer();
     bool CreateTexture();
     bool CreateVertexShader();
     bool CreateFragmentShader();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "win32/sdl_subsystems.h"
 #include "win32/sdl_window.h"
 
 namespace PortD3D9
@@ -217,7 +218,7 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
 // HWND has none.
 HRESULT Device::OpenWindow(HWND i_focusWindow)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (PortWin32::InitSdlSubSystem(SDL_INIT_VIDEO) != 0)
     {
         return D3DERR_NOTAVAILABLE;
     }
@@ -385,14 +386,7 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
         }
     }
     m_glState.BindFramebuffer(i_intoWindow ? 0 : m_framebuffer);
-    // Both keep the back buffer's rows top first in memory, as Direct3D
-    // numbers them, with the vertex shaders' negated y (see position_flip.h).
-    // The offscreen buffer stores GL's lowest row first; the window stores
-    // its top row first, and GL's upper-left clip origin turns the image
-    // upright there. The driver flips its tie rule both for a window and
-    // for that origin, so in memory it breaks ties on pixel centres the
-    // same way for both, and so do the winding and the viewport (ApplyViewport
-    // moves it to GL's rows): the two give the same pixels.
+    // Both targets keep the rows top first in memory: "The tie rule" in docs/port.md.
     if (gl.hasClipControl)
     {
         m_glState.SetClipOrigin(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
@@ -416,6 +410,7 @@ void Device::DeleteBackBuffer()
     {
         m_glState.BindFramebuffer(0);
         gl.DeleteFramebuffers(1, &m_framebuffer);
+        m_glState.OnFramebufferDeleted(m_framebuffer);
         m_framebuffer = 0;
     }
     if (m_colorTexture != 0)
@@ -435,14 +430,8 @@ void Device::DeleteBackBuffer()
 void Device::SetUpContext()
 {
     // Depth 0..1 as in Direct3D (glClipControl, with the origin of the back
-    // buffer chosen: SelectBackBuffer). The back buffer's rows are kept top
-    // first, as Direct3D numbers them, and every vertex shader negates its y
-    // (see position_flip.h): GL then breaks ties on pixel centres the way
-    // Direct3D does. Flipping the image through glClipControl's origin alone
-    // would not, since the driver flips its tie rule with the origin. The
-    // negated y turns Direct3D's clockwise into GL's counter-clockwise, so
-    // GL's front faces are its clockwise ones: Direct3D's counter-clockwise,
-    // which D3DCULL_CCW culls as GL_FRONT.
+    // buffer chosen: SelectBackBuffer). The front faces follow the negated y:
+    // "The tie rule" in docs/port.md.
     m_glState.SetFrontFace(GL_CW);
     // Samplers are separate objects, one per unit.
     gl.GenSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
@@ -578,7 +567,7 @@ Device::~Device()
     }
     if (m_videoInitialized)
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        PortWin32::QuitSdlSubSystem(SDL_INIT_VIDEO);
     }
     m_pDirect3D->Release();
 }

@@ -1,7 +1,8 @@
 // The OpenGL entry points the Direct3D 9 device uses, loaded once through
 // SDL_GL_GetProcAddress. To add one, add a line to the list: return type,
 // name without the "gl" prefix, parameters. PORT_GL_FUNCTION marks one the
-// device needs (LoadGlApi fails without it); PORT_GL_OPTIONAL_FUNCTION one
+// device needs (LoadGlApi fails without it, so only one the port calls:
+// scripts/check-gl-api.sh holds it to that); PORT_GL_OPTIONAL_FUNCTION one
 // it does without, whose pointer is null where the driver lacks it (a
 // feature flag below, set in LoadGlApi, says whether to call it). Call it as
 // PortD3D9::gl.Name(...). The context's state (binds, enables, masks, clear
@@ -53,7 +54,6 @@
     PORT_GL_FUNCTION(void, DrawElementsBaseVertex,                                                                     \
         (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex))                              \
     PORT_GL_FUNCTION(void, Enable, (GLenum cap))                                                                       \
-    PORT_GL_FUNCTION(void, Finish, (void))                                                                             \
     PORT_GL_FUNCTION(void, Flush, (void))                                                                              \
     PORT_GL_FUNCTION(void, FramebufferRenderbuffer,                                                                    \
         (GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer))                            \
@@ -67,7 +67,6 @@
     PORT_GL_FUNCTION(void, GenTextures, (GLsizei n, GLuint * textures))                                                \
     PORT_GL_FUNCTION(GLenum, GetError, (void))                                                                         \
     PORT_GL_FUNCTION(void, GetIntegerv, (GLenum pname, GLint * data))                                                  \
-    PORT_GL_FUNCTION(const GLubyte*, GetString, (GLenum name))                                                         \
     PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                          \
     PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                                   \
     PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                    \
@@ -84,12 +83,6 @@
         (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, \
             GLenum type, const void* pixels))                                                                          \
     PORT_GL_FUNCTION(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                                  \
-    PORT_GL_FUNCTION(void, TexSubImage2D,                                                                              \
-        (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
-            GLenum type, const void* pixels))                                                                          \
-    PORT_GL_FUNCTION(void, CompressedTexSubImage2D,                                                                    \
-        (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
-            GLsizei imageSize, const void* data))                                                                      \
     PORT_GL_OPTIONAL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
 
 namespace PortD3D9

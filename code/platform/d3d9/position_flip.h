@@ -1,7 +1,4 @@
-// The device keeps the back buffer's rows in Direct3D's order, top row first,
-// so that GL's own tie rules for edges and lines on pixel centres give
-// Direct3D's answers. GL's window y grows from the first row, Direct3D's clip
-// y grows towards the top: every vertex shader ends by negating its y.
+// Every vertex shader ends by negating its y: why is "The tie rule" in docs/port.md.
 #ifndef PORT_D3D9_POSITION_FLIP_H
 #define PORT_D3D9_POSITION_FLIP_H
 

@@ -86,6 +86,10 @@ struct Table
     void (*soundStarted)();
     void (*soundLooped)();
     void (*soundStopped)();
+    // The opener thread starting SDL's audio, inside the port's lock on SDL's
+    // subsystems (win32/sdl_subsystems.h), where SDL probes for a sound
+    // server: a test may hold it there, as a slow probe would.
+    void (*audioStarting)();
     // OutputDebugStringA (the diagnostic lines of the device and D3DX): true
     // when the hook took the text, which then does not reach standard error.
     bool (*debugOutput)(const char* i_text);

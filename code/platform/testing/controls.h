@@ -23,6 +23,7 @@ void AudioDeviceClosed();
 void SoundStarted();
 void SoundLooped();
 void SoundStopped();
+void AudioStarting();
 // What those reported, for the sound queries: the repeats of the sound started
 // last (0 once it stopped), and the open device's format (false when none is).
 unsigned ReportedRepeatCount();

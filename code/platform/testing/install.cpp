@@ -16,6 +16,7 @@ const PortHooks::Table kControls = {
     TestControls::SoundStarted,
     TestControls::SoundLooped,
     TestControls::SoundStopped,
+    TestControls::AudioStarting,
     TestControls::DebugOutput,
 };
 }

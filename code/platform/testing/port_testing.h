@@ -167,6 +167,13 @@ unsigned GetSoundRepeatCount();
 // (PlaySoundA opens it at its sound's own format).
 bool GetSoundDeviceFormat(int* o_samplesPerSecond, int* o_channels, int* o_bitsPerSample);
 
+// Holds the sound player's opener thread as it starts SDL's audio, inside the
+// port's lock on SDL's subsystems, as a slow probe for a sound server would,
+// until HoldAudioStart(false). WaitForHeldAudioStart is true once the opener
+// got there (it waits up to ten seconds).
+void HoldAudioStart(bool i_held);
+bool WaitForHeldAudioStart();
+
 // Drops the diagnostic lines of the device and D3DX (OutputDebugStringA)
 // instead of writing them to standard error: for programs that feed them
 // bad input by the thousand (the fuzz targets).

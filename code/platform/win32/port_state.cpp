@@ -1,5 +1,7 @@
 #include "win32/port_state.h"
 
+#include "win32/sdl_subsystems.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -22,7 +24,7 @@ bool PortWin32::StartSdlVideo()
     // without them it is the executable's name. A value set by the user stays.
     setenv("SDL_VIDEO_X11_WMCLASS", PORT_APP_ID, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", PORT_APP_ID, 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (InitSdlSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         std::fprintf(stderr, "SDL could not start its video subsystem: %s\n", SDL_GetError());
         SetLastError(ERROR_NOT_SUPPORTED);

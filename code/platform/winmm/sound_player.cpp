@@ -22,8 +22,10 @@
 #include "winmm/sound_player.h"
 
 #include "hooks/port_hooks.h"
+#include "win32/sdl_subsystems.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -54,10 +56,18 @@ struct WaitingSound
     PlayingSound sound;
 };
 
-// Guards everything below but s_sound (the device's lock guards that).
-std::mutex s_mutex;
-std::condition_variable s_openerDone;
+// The exit waits this long for the opener, then goes on without the music.
+const std::chrono::seconds kExitWaitForOpener(2);
+
+// Guards everything below but s_sound (the device's lock guards that). Never
+// destroyed, as the opener may still be at work while the process ends;
+// everything else it touches is trivially destructible.
+std::mutex& s_mutex = *new std::mutex;
+std::condition_variable& s_openerDone = *new std::condition_variable;
 bool s_isOpening = false;  // the opener thread is at work
+// The process is ending without waiting for the opener any longer: the
+// opener leaves everything as it is.
+bool s_isExiting = false;
 bool s_isExitWaitRegistered = false;
 // An SDL thread: SDL frees its per-thread state (the error text) when it ends.
 SDL_Thread* s_opener = nullptr;
@@ -136,7 +146,7 @@ SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_dev
 {
     if (!s_isAudioStarted)
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (PortWin32::InitSdlSubSystem(SDL_INIT_AUDIO) != 0)
         {
             return 0;
         }
@@ -151,7 +161,7 @@ SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_dev
     if (device == 0)
     {
         // No device: let a later sound start SDL's audio again from scratch.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        PortWin32::QuitSdlSubSystem(SDL_INIT_AUDIO);
         s_isAudioStarted = false;
         return 0;
     }
@@ -168,7 +178,7 @@ SDL_AudioDeviceID OpenDevice(const SDL_AudioSpec& i_format, SDL_AudioSpec* o_dev
 int SDLCALL RunOpener(void* /*i_data*/)
 {
     std::unique_lock<std::mutex> lock(s_mutex);
-    while (s_waiting.sound.samples != nullptr)
+    while (s_waiting.sound.samples != nullptr && !s_isExiting)
     {
         const SDL_AudioSpec format = s_waiting.format;
         if (s_device == 0 || !HasSameFormat(s_deviceFormat, format))
@@ -184,6 +194,11 @@ int SDLCALL RunOpener(void* /*i_data*/)
             SDL_AudioSpec deviceFormat;
             const SDL_AudioDeviceID opened = OpenDevice(format, &deviceFormat);
             lock.lock();
+            if (s_isExiting)
+            {
+                // Closing the device now would wait for SDL's audio thread.
+                return 0;
+            }
             s_device = opened;
             if (opened == 0)
             {
@@ -209,12 +224,19 @@ int SDLCALL RunOpener(void* /*i_data*/)
     return 0;
 }
 
-// A process ending while the opener works waits for it, so that the thread
-// is not inside SDL as the process tears SDL down.
+// A process ending while the opener works waits for it a while, so that the
+// thread is not inside SDL as the process tears SDL down. A device that takes
+// longer to open (a slow probe for a sound server) is left to it: the process
+// ends without the music, the sound waiting and the thread left as they are
+// (the process's end takes them).
 void WaitForOpenerAtExit()
 {
     std::unique_lock<std::mutex> lock(s_mutex);
-    s_openerDone.wait(lock, [] { return !s_isOpening; });
+    if (!s_openerDone.wait_for(lock, kExitWaitForOpener, [] { return !s_isOpening; }))
+    {
+        s_isExiting = true;
+        return;
+    }
     lock.unlock();
     if (s_opener != nullptr)
     {
