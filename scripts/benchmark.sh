@@ -17,7 +17,8 @@
 # and measures start-up (launch to the first presented frame), frames per second idle and
 # walking (W held), the CPU time per frame over the same windows (the presenting process's user
 # and system time, wineserver's added for Wine), the 99th percentile of the frame times, and the
-# presenting process's resident memory (VmRSS, after the idle phase).
+# presenting process's resident memory (VmRSS, after the idle phase) and its peak resident memory
+# (VmHWM, the highest VmRSS since it started, read at the end of the last phase).
 # Every program counts its frames the same way: benchmarks/frame_counter.cpp is preloaded and
 # stamps each glXSwapBuffers (eglSwapBuffers on ES), the call every one of them presents with.
 # Prints medians and spreads (min..max) and the ratios. A benchmark, not a test.
@@ -234,6 +235,11 @@ rss_mb() {
     awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "-"
 }
 
+# The highest resident memory the process has had so far: start-up and loading included.
+peak_rss_mb() {
+    awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "-"
+}
+
 game_window() {
     xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1
 }
@@ -288,15 +294,15 @@ start_program() {
 }
 
 # run KIND WIDTH HEIGHT: prints "startup_ms idle_fps walk_fps rss_mb idle_cpu_ms walk_cpu_ms
-# idle_p99_ms walk_p99_ms" ("-" for what does not apply).
+# idle_p99_ms walk_p99_ms peak_rss_mb" ("-" for what does not apply).
 run() {
-    local kind="$1" start record first startup idle="- - -" walk="- - -" rss window=""
+    local kind="$1" start record first startup idle="- - -" walk="- - -" rss peak="" window=""
     start="$(now_ns)"
     start_program "$@"
     if ! record="$(wait_for_first_frame)"; then
         stop_pid "$program_pid"
         program_pid=""
-        echo "- - - - - - - -"
+        echo "- - - - - - - - -"
         return
     fi
     set -- $record
@@ -323,12 +329,14 @@ run() {
         xdotool keydown w
         sleep 0.5
         walk="$(measure "$seconds" "$kind")"
+        peak="$(peak_rss_mb "$presenter")"
         xdotool keyup w
         ;;
     esac
+    [[ -n "$peak" ]] || peak="$(peak_rss_mb "$presenter")"
     close_program "$window"
     set -- $idle $walk
-    echo "$startup $1 $4 $rss $2 $5 $3 $6"
+    echo "$startup $1 $4 $rss $2 $5 $3 $6 $peak"
 }
 
 # The native OpenGL stream to replay: a trace of the game standing idle, once per size.
@@ -399,11 +407,15 @@ function ratio(a, b,    x, y) {
     x = median(values[a]); y = median(values[b])
     return (y + 0 > 0) ? sprintf("%.2f", x / y) : "-"
 }
+function above(a, b) {
+    if (!(a in values) || !(b in values)) return "-"
+    return sprintf("%+g", median(values[a]) - median(values[b]))
+}
 {
     group = "CPUs " $4 ", " $2 "x" $3; groups[group] = 1
     order[group] = (($4 == "all") ? 1e9 : length($4) * 1e7 + index($4, "-")) + $2 * $3
-    split("startup idle walk rss idle_cpu walk_cpu idle_p99 walk_p99", names, " ")
-    for (i = 1; i <= 8; i++) if ($(i + 4) != "-" && $(i + 4) != "") values[$1 "," group "," names[i]] = values[$1 "," group "," names[i]] " " $(i + 4)
+    split("startup idle walk rss idle_cpu walk_cpu idle_p99 walk_p99 peak", names, " ")
+    for (i = 1; i <= 9; i++) if ($(i + 4) != "-" && $(i + 4) != "") values[$1 "," group "," names[i]] = values[$1 "," group "," names[i]] " " $(i + 4)
 }
 END {
     printf "\n%d interleaved runs, %d s per phase; median (min..max); CPU = the process'"'"'s user + system ms per frame (+ wineserver'"'"'s), p99 = 99th percentile of frame times in ms\n", runs, seconds
@@ -412,15 +424,18 @@ END {
     split("bare native gl33 es30 wine replay", k, " ")
     for (i = 1; i <= n; i++) {
         g = list[i]
-        printf "\n%s\n  %-8s %-18s %-22s %-22s %-18s %-18s %-16s %-16s %s\n", g, "", "start-up ms", "idle frames/s", "walking frames/s", "idle CPU ms", "walking CPU ms", "idle p99 ms", "walking p99 ms", "resident MB"
+        printf "\n%s\n  %-8s %-18s %-22s %-22s %-18s %-18s %-16s %-16s %-16s %s\n", g, "", "start-up ms", "idle frames/s", "walking frames/s", "idle CPU ms", "walking CPU ms", "idle p99 ms", "walking p99 ms", "resident MB", "peak MB"
         for (j = 1; j <= 6; j++) {
-            printf "  %-8s %s %s %s %s %s %s %s %s\n", k[j], cell(k[j] "," g ",startup", 18), cell(k[j] "," g ",idle", 22),
+            printf "  %-8s %s %s %s %s %s %s %s %s %s\n", k[j], cell(k[j] "," g ",startup", 18), cell(k[j] "," g ",idle", 22),
                 cell(k[j] "," g ",walk", 22), cell(k[j] "," g ",idle_cpu", 18), cell(k[j] "," g ",walk_cpu", 18),
-                cell(k[j] "," g ",idle_p99", 16), cell(k[j] "," g ",walk_p99", 16), cell(k[j] "," g ",rss", 1)
+                cell(k[j] "," g ",idle_p99", 16), cell(k[j] "," g ",walk_p99", 16), cell(k[j] "," g ",rss", 16),
+                cell(k[j] "," g ",peak", 1)
         }
         printf "  start-up native / bare %s    frames native / wine: idle %s, walking %s    native / replay (idle) %s    memory native / wine %s\n",
             ratio("native," g ",startup", "bare," g ",startup"),
             ratio("native," g ",idle", "wine," g ",idle"), ratio("native," g ",walk", "wine," g ",walk"),
             ratio("native," g ",idle", "replay," g ",idle"), ratio("native," g ",rss", "wine," g ",rss")
+        printf "  memory native above bare: resident %s MB, peak %s MB\n",
+            above("native," g ",rss", "bare," g ",rss"), above("native," g ",peak", "bare," g ",peak")
     }
 }' "$results"

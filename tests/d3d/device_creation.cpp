@@ -1,6 +1,13 @@
 // Creating the interface and the device, what CreateDevice refuses, and the
 // reference counts that let objects be released in any order.
 #include "device_fixture.h"
+#include "diagnostic_lines.h"
+
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -149,6 +156,42 @@ TEST_F(CreationTest, InjectedFailureIsReturnedAndLeavesNoDevice)
     PortTest::FailNextCall(PortTest::Direct3DCall::CreateDevice, static_cast<DWORD>(D3DERR_NOTAVAILABLE));
     EXPECT_EQ(Create(&parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device), D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(m_direct3d->AddRef(), 2u);
+    EXPECT_EQ(m_direct3d->Release(), 1u) << "a failed creation keeps no reference";
+}
+
+TEST_F(CreationTest, ADriverThatCannotMakeAContextFailsCreationAndSaysWhy)
+{
+    // Mesa told to load a driver that cannot run here, as with a broken GPU
+    // driver install: zink, with no Vulkan driver for it. Mesa reads it when
+    // it loads its driver, which is in this test's own process, after this.
+    ASSERT_EQ(setenv("MESA_LOADER_DRIVER_OVERRIDE", "zink", 1), 0);
+    ASSERT_EQ(setenv("VK_ICD_FILENAMES", "/nonexistent.json", 1), 0);
+    ASSERT_EQ(setenv("VK_DRIVER_FILES", "/nonexistent.json", 1), 0);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE(attempt == 0 ? "first attempt" : "second attempt");
+        D3DPRESENT_PARAMETERS parameters = MakePresentParameters(32, 32);
+        IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
+        testing::internal::CaptureStderr();
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // Mesa keeps what it allocated for the driver that failed to
+            // load until the process ends: the leak check leaves out what is
+            // allocated here. That the device itself is gone, the
+            // interface's count below shows.
+            __lsan::ScopedDisabler mesaKeepsTheFailedDriver;
+#endif
+            EXPECT_EQ(Create(&parameters, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device), D3DERR_NOTAVAILABLE);
+        }
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(device, nullptr);
+        const std::vector<std::string> lines = DiagnosticLines::Of(written);
+        ASSERT_EQ(lines.size(), 1u) << written;
+        EXPECT_EQ(lines[0].rfind("[d3d9] CreateDevice: ", 0), 0u) << lines[0];
+        // SDL's reason follows what could not be made.
+        EXPECT_NE(lines[0].find(": SDL cannot "), std::string::npos) << lines[0];
+    }
     EXPECT_EQ(m_direct3d->AddRef(), 2u);
     EXPECT_EQ(m_direct3d->Release(), 1u) << "a failed creation keeps no reference";
 }

@@ -3,6 +3,7 @@
 // Reset is refused while a D3DPOOL_DEFAULT resource lives, and makes the back
 // buffer anew with every state back at its default.
 #include "device_fixture.h"
+#include "diagnostic_lines.h"
 #include "test_window.h"
 
 #include <SDL2/SDL.h>
@@ -197,6 +198,57 @@ TEST_F(ResetTest, ResetIsRefusedWhileADefaultPoolResourceLives)
     }
 }
 
+TEST_F(ResetTest, ARefusedResetNamesTheDefaultPoolResourcesThatLive)
+{
+    std::vector<IUnknown*> alive;
+    for (int i = 0; i < 2; ++i)
+    {
+        IDirect3DVertexBuffer9* vertices = nullptr;
+        ASSERT_EQ(m_device->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &vertices, nullptr), D3D_OK);
+        alive.push_back(vertices);
+    }
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+    alive.push_back(indices);
+    // Not counted: a managed texture may live through a Reset.
+    IDirect3DTexture9* managed = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
+    Keep(managed);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Reset(), D3DERR_INVALIDCALL);
+    std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DiagnosticLines::Of(written),
+        std::vector<std::string>{"[d3d9] Reset: the device: refused while D3DPOOL_DEFAULT resources live: 2 vertex "
+                                 "buffers, 1 index buffer, 0 textures (release them before Reset)"});
+
+    // Refused again for the same resources: nothing new to say.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Reset(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    alive.push_back(texture);
+    alive.front()->Release();
+    alive.erase(alive.begin());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Reset(), D3DERR_INVALIDCALL);
+    written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DiagnosticLines::Of(written),
+        std::vector<std::string>{"[d3d9] Reset: the device: refused while D3DPOOL_DEFAULT resources live: 1 vertex "
+                                 "buffer, 1 index buffer, 1 texture (release them before Reset)"});
+
+    // Once they are gone Reset succeeds, and says nothing.
+    for (IUnknown* resource : alive)
+    {
+        EXPECT_EQ(resource->Release(), 0u);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Reset(), D3D_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(ResetTest, ResetMakesTheBackBufferAnewWithEveryStateAtItsDefault)
 {
     // Everything changed from its default, bound objects included.
@@ -331,4 +383,213 @@ TEST_F(ResetTest, ResetMakesTheBackBufferAnewWithEveryStateAtItsDefault)
     EXPECT_EQ(height, 40u);
     EXPECT_EQ(pixels[20 * 48 + 24], 0xFFFF0000u);
 }
+}
+
+namespace
+{
+// Everything a device's getters answer, with bound objects as whether one is
+// bound (a new device and a reset one bind nothing).
+struct DeviceState
+{
+    std::vector<DWORD> renderStates;
+    std::vector<DWORD> samplerStates;
+    std::vector<bool> textures;
+    std::vector<UINT> streams;  // bound, offset, stride for each stream
+    bool indices = false;
+    bool declaration = false;
+    bool vertexShader = false;
+    bool pixelShader = false;
+    std::vector<float> vertexFloats;
+    std::vector<int> vertexInts;
+    std::vector<BOOL> vertexBools;
+    std::vector<float> pixelFloats;
+    std::vector<int> pixelInts;
+    std::vector<BOOL> pixelBools;
+    D3DVIEWPORT9 viewport = {};
+};
+
+constexpr UINT kRenderStates = 256;
+constexpr UINT kSamplers = 16;
+constexpr UINT kSamplerStates = 14;
+constexpr UINT kStreams = 16;
+constexpr UINT kVertexFloatRegisters = 256;
+constexpr UINT kPixelFloatRegisters = 224;
+constexpr UINT kIntRegisters = 16;
+constexpr UINT kBoolRegisters = 16;
+
+template <class Object>
+bool IsBound(Object* i_object)
+{
+    if (i_object == nullptr)
+    {
+        return false;
+    }
+    i_object->Release();
+    return true;
+}
+
+DeviceState ReadState(IDirect3DDevice9* i_device)
+{
+    DeviceState state;
+    for (UINT s = 0; s < kRenderStates; ++s)
+    {
+        DWORD value = 0;
+        EXPECT_EQ(i_device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s), &value), D3D_OK);
+        state.renderStates.push_back(value);
+    }
+    for (UINT sampler = 0; sampler < kSamplers; ++sampler)
+    {
+        for (UINT type = D3DSAMP_ADDRESSU; type < kSamplerStates; ++type)
+        {
+            DWORD value = 0;
+            EXPECT_EQ(i_device->GetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(type), &value), D3D_OK);
+            state.samplerStates.push_back(value);
+        }
+        IDirect3DBaseTexture9* texture = nullptr;
+        EXPECT_EQ(i_device->GetTexture(sampler, &texture), D3D_OK);
+        state.textures.push_back(IsBound(texture));
+    }
+    for (UINT stream = 0; stream < kStreams; ++stream)
+    {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+        EXPECT_EQ(i_device->GetStreamSource(stream, &buffer, &offset, &stride), D3D_OK);
+        state.streams.insert(state.streams.end(), {IsBound(buffer) ? 1u : 0u, offset, stride});
+    }
+    IDirect3DIndexBuffer9* indices = nullptr;
+    EXPECT_EQ(i_device->GetIndices(&indices), D3D_OK);
+    state.indices = IsBound(indices);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    EXPECT_EQ(i_device->GetVertexDeclaration(&declaration), D3D_OK);
+    state.declaration = IsBound(declaration);
+    IDirect3DVertexShader9* vertexShader = nullptr;
+    EXPECT_EQ(i_device->GetVertexShader(&vertexShader), D3D_OK);
+    state.vertexShader = IsBound(vertexShader);
+    IDirect3DPixelShader9* pixelShader = nullptr;
+    EXPECT_EQ(i_device->GetPixelShader(&pixelShader), D3D_OK);
+    state.pixelShader = IsBound(pixelShader);
+
+    state.vertexFloats.resize(kVertexFloatRegisters * 4);
+    state.vertexInts.resize(kIntRegisters * 4);
+    state.vertexBools.resize(kBoolRegisters);
+    state.pixelFloats.resize(kPixelFloatRegisters * 4);
+    state.pixelInts.resize(kIntRegisters * 4);
+    state.pixelBools.resize(kBoolRegisters);
+    EXPECT_EQ(i_device->GetVertexShaderConstantF(0, state.vertexFloats.data(), kVertexFloatRegisters), D3D_OK);
+    EXPECT_EQ(i_device->GetVertexShaderConstantI(0, state.vertexInts.data(), kIntRegisters), D3D_OK);
+    EXPECT_EQ(i_device->GetVertexShaderConstantB(0, state.vertexBools.data(), kBoolRegisters), D3D_OK);
+    EXPECT_EQ(i_device->GetPixelShaderConstantF(0, state.pixelFloats.data(), kPixelFloatRegisters), D3D_OK);
+    EXPECT_EQ(i_device->GetPixelShaderConstantI(0, state.pixelInts.data(), kIntRegisters), D3D_OK);
+    EXPECT_EQ(i_device->GetPixelShaderConstantB(0, state.pixelBools.data(), kBoolRegisters), D3D_OK);
+    EXPECT_EQ(i_device->GetViewport(&state.viewport), D3D_OK);
+    return state;
+}
+
+// Each getter's answer that differs, by name; empty when they all agree.
+std::vector<std::string> Differences(const DeviceState& i_got, const DeviceState& i_expected)
+{
+    std::vector<std::string> differences;
+    auto compare = [&differences](const char* i_what, const auto& i_got, const auto& i_expected)
+    {
+        for (std::size_t i = 0; i < i_got.size() && i < i_expected.size(); ++i)
+        {
+            if (!(i_got[i] == i_expected[i]))
+            {
+                differences.push_back(std::string(i_what) + " [" + std::to_string(i) + "]: " + std::to_string(i_got[i])
+                                      + " instead of " + std::to_string(i_expected[i]));
+            }
+        }
+    };
+    compare("render state", i_got.renderStates, i_expected.renderStates);
+    compare("sampler state (sampler * 13 + type - 1)", i_got.samplerStates, i_expected.samplerStates);
+    compare("texture of stage", i_got.textures, i_expected.textures);
+    compare("stream (stream * 3: bound, offset, stride)", i_got.streams, i_expected.streams);
+    compare("vertex shader float constant", i_got.vertexFloats, i_expected.vertexFloats);
+    compare("vertex shader int constant", i_got.vertexInts, i_expected.vertexInts);
+    compare("vertex shader bool constant", i_got.vertexBools, i_expected.vertexBools);
+    compare("pixel shader float constant", i_got.pixelFloats, i_expected.pixelFloats);
+    compare("pixel shader int constant", i_got.pixelInts, i_expected.pixelInts);
+    compare("pixel shader bool constant", i_got.pixelBools, i_expected.pixelBools);
+    const std::vector<bool> bound = {i_got.indices, i_got.declaration, i_got.vertexShader, i_got.pixelShader};
+    const std::vector<bool> boundNew = {
+        i_expected.indices, i_expected.declaration, i_expected.vertexShader, i_expected.pixelShader};
+    compare("indices, declaration, vertex shader, pixel shader bound", bound, boundNew);
+    const D3DVIEWPORT9& v = i_got.viewport;
+    const D3DVIEWPORT9& n = i_expected.viewport;
+    const std::vector<float> viewport = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
+        static_cast<float>(v.Height), v.MinZ, v.MaxZ};
+    const std::vector<float> viewportNew = {static_cast<float>(n.X), static_cast<float>(n.Y),
+        static_cast<float>(n.Width), static_cast<float>(n.Height), n.MinZ, n.MaxZ};
+    compare("viewport X, Y, Width, Height, MinZ, MaxZ", viewport, viewportNew);
+    return differences;
+}
+}
+
+TEST_F(ResetTest, AResetDeviceAnswersEveryGetterAsANewDeviceDoes)
+{
+    // Every state the getters show changed from its default.
+    for (UINT s = 0; s < kRenderStates; ++s)
+    {
+        ASSERT_EQ(m_device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s), 0x5A5A0000u + s), D3D_OK);
+    }
+    for (UINT sampler = 0; sampler < kSamplers; ++sampler)
+    {
+        for (UINT type = D3DSAMP_ADDRESSU; type < kSamplerStates; ++type)
+        {
+            ASSERT_EQ(m_device->SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(type), 3), D3D_OK);
+        }
+    }
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    Keep(texture);
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(256, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    Keep(vertices);
+    for (UINT stage = 0; stage < kSamplers; ++stage)
+    {
+        ASSERT_EQ(m_device->SetTexture(stage, texture), D3D_OK);
+    }
+    for (UINT stream = 0; stream < kStreams; ++stream)
+    {
+        ASSERT_EQ(m_device->SetStreamSource(stream, vertices, 16, 32), D3D_OK);
+    }
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    Keep(indices);
+    ASSERT_EQ(m_device->SetIndices(indices), D3D_OK);
+    UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+    UseDeclaration(DeviceTesting::kColorVertexElements);
+    const std::vector<float> floats(kVertexFloatRegisters * 4, 2.5f);
+    const std::vector<int> ints(kIntRegisters * 4, 7);
+    const std::vector<BOOL> bools(kBoolRegisters, TRUE);
+    ASSERT_EQ(m_device->SetVertexShaderConstantF(0, floats.data(), kVertexFloatRegisters), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexShaderConstantI(0, ints.data(), kIntRegisters), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexShaderConstantB(0, bools.data(), kBoolRegisters), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantF(0, floats.data(), kPixelFloatRegisters), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantI(0, ints.data(), kIntRegisters), D3D_OK);
+    ASSERT_EQ(m_device->SetPixelShaderConstantB(0, bools.data(), kBoolRegisters), D3D_OK);
+    const D3DVIEWPORT9 small = {2, 3, 10, 8, 0.25f, 0.5f};
+    ASSERT_EQ(m_device->SetViewport(&small), D3D_OK);
+    const DeviceState changed = ReadState(m_device);
+
+    ASSERT_EQ(Reset(), D3D_OK);
+    const DeviceState reset = ReadState(m_device);
+
+    IDirect3DDevice9* fresh = nullptr;
+    D3DPRESENT_PARAMETERS parameters = MakePresentParameters(kWidth, kHeight);
+    ASSERT_EQ(m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                  &parameters, &fresh),
+        D3D_OK);
+    const DeviceState made = ReadState(fresh);
+    EXPECT_EQ(fresh->Release(), 0u);
+
+    // Every value was changed, so the comparison below sees each getter.
+    EXPECT_EQ(Differences(changed, made).size(),
+        changed.renderStates.size() + changed.samplerStates.size() + kSamplers + kStreams * 3
+            + changed.vertexFloats.size() + changed.vertexInts.size() + changed.vertexBools.size()
+            + changed.pixelFloats.size() + changed.pixelInts.size() + changed.pixelBools.size() + 4 + 6);
+    const std::vector<std::string> differences = Differences(reset, made);
+    EXPECT_TRUE(differences.empty()) << differences.size()
+                                     << " differ, the first: " << (differences.empty() ? "" : differences.front());
 }

@@ -718,6 +718,77 @@ TEST_F(LazyUploadTest, SharedTexturesDrawWhicheverIsReleasedFirst)
     }
 }
 
+// Once a frame is presented the shared A8R8G8B8 textures keep no CPU copy:
+// GL gives their bytes back to match new textures against and to lock. Every
+// texel differs, the alpha too, so a level read back in the wrong order or
+// format shows. X8R8G8B8 keeps its copy: GL keeps no X byte to give back.
+TEST_F(LazyUploadTest, AfterAPresentSharedTexturesReadTheirBytesBackFromGl)
+{
+    const auto texel = [](UINT i_level)
+    { return [i_level](UINT x, UINT y) { return (0x40u + i_level * 0x20u + x) << 24 | y << 16 | x << 8 | i_level; }; };
+    const auto writePattern = [&](IDirect3DTexture9* i_texture)
+    {
+        for (UINT level = 0; level < kLevels; ++level)
+        {
+            Fill(i_texture, level, texel(level));
+        }
+    };
+    const auto expectPattern = [&](IDirect3DTexture9* i_texture, const char* i_what)
+    {
+        SCOPED_TRACE(i_what);
+        for (UINT level = 0; level < kLevels; ++level)
+        {
+            D3DLOCKED_RECT locked = {};
+            ASSERT_EQ(i_texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+            const UINT size = kSize >> level;
+            for (UINT y = 0; y < size; ++y)
+            {
+                const DWORD* row =
+                    reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+                for (UINT x = 0; x < size; ++x)
+                {
+                    ASSERT_EQ(row[x], texel(level)(x, y)) << "level " << level << ", texel " << x << ", " << y;
+                }
+            }
+            ASSERT_EQ(i_texture->UnlockRect(level), D3D_OK);
+        }
+    };
+
+    IDirect3DTexture9* first = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* second = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* alone = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    IDirect3DTexture9* noAlpha = MakeTexture(kSize, kSize, 1, D3DFMT_X8R8G8B8);
+    writePattern(first);
+    writePattern(second);
+    WriteAllLevels(alone);
+    WriteLevel(noAlpha, 0, kRed);
+    ASSERT_EQ(Shared(), 3u);
+    EXPECT_EQ(PortTest::CountSharedTextureCopies(m_device), 3u) << "kept while loading";
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(PortTest::CountSharedTextureCopies(m_device), 1u) << "the X8R8G8B8 texture's alone";
+
+    // Matched against what GL holds: the same bytes share, bytes that differ
+    // where the hash does not look (texel 4 of level 0) do not.
+    IDirect3DTexture9* same = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    writePattern(same);
+    EXPECT_EQ(Shared(), 3u) << "the same bytes, made after the frame";
+    IDirect3DTexture9* almost = MakeTexture(kSize, kSize, kLevels, D3DFMT_A8R8G8B8);
+    Fill(almost, 0, [&](UINT x, UINT y) { return x == 4 && y == 0 ? kBlack : texel(0)(x, y); });
+    for (UINT level = 1; level < kLevels; ++level)
+    {
+        Fill(almost, level, texel(level));
+    }
+    EXPECT_EQ(Shared(), 4u) << "one texel apart, unseen by the hash";
+
+    // A lock gives a texture that shares its own copy, read back from GL;
+    // the last user takes the GL texture over with the bytes read back.
+    expectPattern(second, "a texture that shares");
+    expectPattern(first, "the other one");
+    expectPattern(same, "the last user of the contents");
+    ExpectLevelDrawn(alone, 0, kRed, "a texture whose copy GL holds");
+    ExpectLevelDrawn(alone, 2, kBlue, "a texture whose copy GL holds");
+}
+
 TEST_F(LazyUploadTest, TexturesOfOtherPoolsNeverShare)
 {
     IDirect3DTexture9* first = Keep(MakeOwnTexture(D3DPOOL_DEFAULT));

@@ -350,6 +350,43 @@ case_missing_data_reported() {
     e2e_expect_exit 0
 }
 
+# A driver that cannot make an OpenGL context, as with a broken GPU driver install: Mesa is told
+# to load zink, and no Vulkan driver is there for it (VK_ICD_FILENAMES and VK_DRIVER_FILES point
+# nowhere, so a Vulkan driver installed on the machine changes nothing). GLX then refuses the
+# context with an X error, which Xlib's default handler would answer by ending the game with
+# status 1 before any box. The device is not made: the game shows "No D3D9 Device" (its text
+# checked against a picture of it), one diagnostic line gives SDL's and the X server's reason,
+# and once the box is answered the game ends with status 0. E2E_UPDATE_REFERENCE writes the
+# picture anew from this run. In a sanitizer build, what Mesa keeps of the failed driver is no
+# leak of the game's (tests/e2e/lsan_failed_driver.supp).
+driver_fails_box_reference="$(dirname "${BASH_SOURCE[0]}")/reference/driver_fails_box.png"
+
+case_driver_fails_no_device_box() {
+    E2E_GAME_ENV+=(MESA_LOADER_DRIVER_OVERRIDE=zink VK_ICD_FILENAMES=/nonexistent.json
+        VK_DRIVER_FILES=/nonexistent.json
+        "LSAN_OPTIONS=suppressions=$E2E_LIB_DIR/lsan_failed_driver.supp:print_suppressions=0")
+    e2e_start_game
+    e2e_wait_for_active_window_named "No D3D9 Device"
+    import -window "$(e2e_active_window)" "png:$E2E_TMP/box.png" 2>"$E2E_TMP/import.err" ||
+        e2e_fail "import could not save the box: $(cat "$E2E_TMP/import.err")"
+    if [[ -n "${E2E_UPDATE_REFERENCE:-}" ]]; then
+        cp "$E2E_TMP/box.png" "$driver_fails_box_reference"
+        e2e_log "wrote $driver_fails_box_reference"
+    fi
+    e2e_expect_image_matches "$E2E_TMP/box.png" "$driver_fails_box_reference" 10 0 \
+        "After a deliberate change of the box, accept this run's as the new reference with: E2E_UPDATE_REFERENCE=1 ctest --test-dir build -R 'e2e\.driver_fails_no_device_box\$' (it writes $driver_fails_box_reference)"
+    e2e_key Return
+    e2e_expect_exit 0
+    if grep -q "X Error of failed request" "$E2E_TMP/game.err"; then
+        e2e_fail "Xlib's default handler reported the X error; stderr: $(cat "$E2E_TMP/game.err")"
+    fi
+    local lines
+    lines="$(grep -c '\[d3d9\] ' "$E2E_TMP/game.err")"
+    ((lines == 1)) || e2e_fail "$lines diagnostic lines; expected one; stderr: $(cat "$E2E_TMP/game.err")"
+    e2e_expect_diagnostic "CreateDevice: the OpenGL context: SDL cannot make one on the window: "
+    e2e_expect_diagnostic "; X error: BadValue"
+}
+
 # The level as the player first sees it. The camera stands 2.5 units above and 10 behind the
 # player and looks along +z, so a world point (x, y, z) lands at screen x = 320 + 415.7 x / d,
 # y = 240 + 415.7 (2.5 - y) / d, with d = z + 10 and 415.7 = 240 / tan 30 degrees. Above the

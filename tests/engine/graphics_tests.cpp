@@ -10,6 +10,7 @@
 #include "engine/time.h"
 #include "engine/usersettings.h"
 
+#include "diagnostic_lines.h"
 #include "hidden_window.h"
 
 #include <port_testing.h>
@@ -24,6 +25,10 @@
 #include <vector>
 
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -462,6 +467,45 @@ TEST_F(GraphicsTest, AFrameAfterTheWindowIsGoneIsSkipped)
     EXPECT_TRUE(Graphics::ShutDown());
 }
 
+// A graphics driver that cannot load, as with a broken GPU driver install:
+// Mesa told to load zink, with no Vulkan driver for it. Mesa reads that when
+// it loads its driver, which is in this test's own process, after this. The
+// window is still made, as on Windows, where a window does not depend on the
+// driver; the device is not, and the player sees why.
+TEST(GraphicsStartUp, ADriverThatCannotLoadGivesTheNoDeviceBox)
+{
+    ASSERT_EQ(setenv("MESA_LOADER_DRIVER_OVERRIDE", "zink", 1), 0);
+    ASSERT_EQ(setenv("VK_ICD_FILENAMES", "/nonexistent.json", 1), 0);
+    ASSERT_EQ(setenv("VK_DRIVER_FILES", "/nonexistent.json", 1), 0);
+    PortTest::ResetAll();
+    PortTest::ScriptMessageBoxes(true);
+    bool initialized = true;
+    std::string written;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa keeps what it allocated for the driver that failed to load
+        // until the process ends: the leak check leaves out what is
+        // allocated here.
+        __lsan::ScopedDisabler mesaKeepsTheFailedDriver;
+#endif
+        HiddenWindow window(640, 480);
+        ASSERT_NE(window.GetHandle(), nullptr);
+        testing::internal::CaptureStderr();
+        initialized = Graphics::Initialize(window.GetHandle());
+        written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Graphics::GetDevice(), nullptr);
+        Graphics::ShutDown();
+    }
+    EXPECT_FALSE(initialized);
+    ASSERT_EQ(PortTest::GetShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(PortTest::GetShownMessageBoxes()[0].caption, "No D3D9 Device");
+    EXPECT_EQ(PortTest::GetShownMessageBoxes()[0].text, "DirectX failed to create a Direct3D9 device");
+    const std::vector<std::string> lines = DiagnosticLines::Of(written);
+    ASSERT_EQ(lines.size(), 1u) << written;
+    EXPECT_EQ(lines[0].rfind("[d3d9] CreateDevice: OpenGL: SDL cannot load it: ", 0), 0u) << lines[0];
+    PortTest::ResetAll();
+}
+
 TEST(GraphicsStartUp, FailedDeviceEndsTheApplicationWithStatusZero)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
@@ -600,6 +644,71 @@ TEST_F(GraphicsLostDeviceTest, AFailedResetIsTriedAgainOnTheNextTurn)
     Render();
     EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(PortTest::CountDefaultPoolBuffersMade(m_device), m_buffersMade + s_defaultPoolBuffers);
+    EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(GraphicsLostDeviceTest, AResetThatKeepsFailingIsToldOnceUntilOneSucceeds)
+{
+    const char* const told = "DirectX failed to reset the Direct3D9 device (0x8876086C); trying again every frame\n";
+    struct Case
+    {
+        const char* what;
+        HRESULT failure;
+        const char* told;
+    };
+    // One loss after the other, each ending in a reset that succeeds.
+    const Case cases[] = {
+        {"refused", D3DERR_INVALIDCALL, told},
+        {"lost again before the reset: no failure", D3DERR_DEVICELOST, ""},
+        {"refused again, after a reset succeeded", D3DERR_INVALIDCALL, told},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PortTest::LoseDevice(m_device);
+        PortTest::RegainDevice(m_device);
+        const int failingTurns = 3;
+        for (int turn = 0; turn < failingTurns; ++turn)
+        {
+            PortTest::FailNextCall(PortTest::Direct3DCall::Reset, static_cast<DWORD>(c.failure));
+        }
+        testing::internal::CaptureStderr();
+        for (int turn = 0; turn < failingTurns + 1; ++turn)
+        {
+            Render();
+        }
+        EXPECT_EQ(DiagnosticLines::Without(testing::internal::GetCapturedStderr()), c.told);
+        EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+        EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(GraphicsLostDeviceTest, AResetRefusedForABufferLeftAliveIsToldOnceWithWhatLives)
+{
+    // A default-pool buffer the engine does not know of keeps the device
+    // from being reset until it goes.
+    IDirect3DVertexBuffer9* leftAlive = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &leftAlive, nullptr), D3D_OK);
+    PortTest::LoseDevice(m_device);
+    PortTest::RegainDevice(m_device);
+    testing::internal::CaptureStderr();
+    for (int turn = 0; turn < 5; ++turn)
+    {
+        Render();
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DiagnosticLines::Without(written),
+        "DirectX failed to reset the Direct3D9 device (0x8876086C); trying again every frame\n");
+    EXPECT_EQ(DiagnosticLines::Of(written),
+        std::vector<std::string>{"[d3d9] Reset: the device: refused while D3DPOOL_DEFAULT resources live: 1 vertex "
+                                 "buffer, 0 index buffers, 0 textures (release them before Reset)"});
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+
+    EXPECT_EQ(leftAlive->Release(), 0u);
+    Render();
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(PixelsChangedSinceTheLoss(), 0u);
     EXPECT_TRUE(ShownBoxes().empty());
 }

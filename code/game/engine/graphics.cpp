@@ -8,6 +8,7 @@
 #include "usersettings.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -32,6 +33,9 @@ const D3DCOLOR kClearColor = 0xFF000000;
 // While the device is lost the loop turns without drawing: it waits this long
 // each turn rather than keep a core busy.
 const DWORD kLostDeviceWaitMilliseconds = 20;
+// A reset that fails is told once, on the standard error stream, until one
+// succeeds: the loop tries again every turn.
+bool s_resetFailureReported = false;
 
 // The lists live until the program ends. They are emptied by an exit
 // handler registered at start-up, which runs before the destructors of the
@@ -106,6 +110,22 @@ void ForEachDrawn(Call i_call)
     }
 }
 
+// A device lost again before its reset (D3DERR_DEVICELOST) is no failure:
+// the loop waits for the window, as for the first loss. Any other failure is
+// written once, not on every turn. Not a message box: one would stop the
+// loop over the game the player just came back to, every turn the reset
+// fails, though the next turn may well succeed.
+void ReportResetFailure(HRESULT i_result)
+{
+    if (i_result == D3DERR_DEVICELOST || s_resetFailureReported)
+    {
+        return;
+    }
+    std::fprintf(stderr, "DirectX failed to reset the Direct3D9 device (0x%08X); trying again every frame\n",
+        static_cast<unsigned int>(i_result));
+    s_resetFailureReported = true;
+}
+
 // Direct3D 9 loses a full-screen device while its window is not active. What
 // lives in D3DPOOL_DEFAULT must go before Reset, and is made again after it;
 // managed textures, shaders, declarations and constant tables are kept. The
@@ -119,10 +139,13 @@ bool ResetDevice()
 
     // Reset may write to the parameters it is given.
     D3DPRESENT_PARAMETERS parameters = s_presentParameters;
-    if (FAILED(s_direct3dDevice->Reset(&parameters)))
+    const HRESULT result = s_direct3dDevice->Reset(&parameters);
+    if (FAILED(result))
     {
+        ReportResetFailure(result);
         return false;
     }
+    s_resetFailureReported = false;
 
     ForEachDrawn([](auto& i_drawn) { i_drawn.OnResetDevice(); });
     SetSamplerFilters();

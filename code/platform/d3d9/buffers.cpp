@@ -142,14 +142,14 @@ VertexBuffer::VertexBuffer(Device* i_pDevice, DWORD i_usage, DWORD i_fvf, D3DPOO
       m_fvf(i_fvf),
       m_pool(i_pool)
 {
-    m_pDevice->OnResourceMade(m_pool);
+    m_pDevice->OnResourceMade(ResourceKind::VertexBuffer, m_pool);
 }
 
 VertexBuffer::~VertexBuffer()
 {
     m_pDevice->OnDestroyed(this);
     m_storage.Destroy(m_pDevice);
-    m_pDevice->OnResourceGone(m_pool);
+    m_pDevice->OnResourceGone(ResourceKind::VertexBuffer, m_pool);
 }
 
 HRESULT VertexBuffer::Create(
@@ -203,14 +203,14 @@ IndexBuffer::IndexBuffer(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D
       m_format(i_format),
       m_pool(i_pool)
 {
-    m_pDevice->OnResourceMade(m_pool);
+    m_pDevice->OnResourceMade(ResourceKind::IndexBuffer, m_pool);
 }
 
 IndexBuffer::~IndexBuffer()
 {
     m_pDevice->OnDestroyed(this);
     m_storage.Destroy(m_pDevice);
-    m_pDevice->OnResourceGone(m_pool);
+    m_pDevice->OnResourceGone(ResourceKind::IndexBuffer, m_pool);
 }
 
 HRESULT IndexBuffer::Create(

@@ -11,6 +11,7 @@
 
 #include "win32/sdl_subsystems.h"
 #include "win32/sdl_window.h"
+#include "win32/x_errors.h"
 
 namespace PortD3D9
 {
@@ -34,6 +35,25 @@ SDL_Window* FindSdlWindow(HWND i_handle)
 void* LookUpGlFunction(const char* i_name, void*)
 {
     return SDL_GL_GetProcAddress(i_name);
+}
+
+// CreateDevice's one line for the step that failed, with the X errors seen
+// since the last look: where a driver cannot make a context, GLX names the
+// request it refused there. Returns the failure code.
+HRESULT ReportCreationFailure(const char* i_object, std::string i_reason, HRESULT i_result)
+{
+    const std::string xErrors = PortWin32::TakeXErrors();
+    if (!xErrors.empty())
+    {
+        i_reason += "; X error: " + xErrors;
+    }
+    Diagnostics::Report("CreateDevice", i_object, i_reason);
+    return i_result;
+}
+
+std::string SdlReason(const char* i_what)
+{
+    return std::string(i_what) + ": " + SDL_GetError();
 }
 
 bool IsSupportedBackBufferFormat(D3DFORMAT i_format)
@@ -201,7 +221,7 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
     {
-        return backBuffer;
+        return ReportCreationFailure("the back buffer", "GL cannot make its framebuffer", backBuffer);
     }
     ApplyWindowMode();
     if (!m_ownsWindow)
@@ -218,9 +238,10 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
 // HWND has none.
 HRESULT Device::OpenWindow(HWND i_focusWindow)
 {
+    PortWin32::KeepXErrorsFromEndingTheProcess();
     if (PortWin32::InitSdlSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure("SDL's video", SdlReason("SDL cannot start it"), D3DERR_NOTAVAILABLE);
     }
     m_videoInitialized = true;
 
@@ -249,7 +270,8 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_pWindow == nullptr)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure(
+            "the device's own window", SdlReason("SDL cannot make an OpenGL window"), D3DERR_NOTAVAILABLE);
     }
     m_ownsWindow = true;
     return D3D_OK;
@@ -259,10 +281,21 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
 // MojoShader's context on it.
 HRESULT Device::CreateContext()
 {
+    // The application's window was made without OpenGL where it could not
+    // load (CreateWindowExA): SDL's reason for that is the driver's.
+    if ((SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_OPENGL) == 0)
+    {
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+        {
+            return ReportCreationFailure("OpenGL", SdlReason("SDL cannot load it"), D3DERR_NOTAVAILABLE);
+        }
+        SDL_GL_UnloadLibrary();
+    }
     m_context = SDL_GL_CreateContext(m_pWindow);
     if (m_context == nullptr)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure(
+            "the OpenGL context", SdlReason("SDL cannot make one on the window"), D3DERR_NOTAVAILABLE);
     }
     if (!m_ownsWindow)
     {
@@ -271,20 +304,28 @@ HRESULT Device::CreateContext()
     }
     if (SDL_GL_MakeCurrent(m_pWindow, m_context) != 0)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure(
+            "the OpenGL context", SdlReason("SDL cannot make it current"), D3DERR_NOTAVAILABLE);
     }
     s_pCurrentDevice = this;
     m_glState.Forget();
     if (!LoadGlApi())
     {
-        return D3DERR_NOTAVAILABLE;
+        const GLubyte* version = gl.GetString != nullptr ? gl.GetString(GL_VERSION) : nullptr;
+        return ReportCreationFailure("the OpenGL context",
+            std::string("the driver's OpenGL ") + (version != nullptr ? reinterpret_cast<const char*>(version) : "")
+                + " lacks what the device needs (OpenGL 3.2 and the functions it requires)",
+            D3DERR_NOTAVAILABLE);
     }
     Diagnostics::ReportMissingGlFeatures();
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure("the back buffer",
+            "larger than the driver's largest renderbuffer, " + std::to_string(gl.maxRenderbufferSize)
+                + " pixels a side",
+            D3DERR_NOTAVAILABLE);
     }
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
 
@@ -292,7 +333,8 @@ HRESULT Device::CreateContext()
         MOJOSHADER_glCreateContext(MOJOSHADER_PROFILE_GLSL120, LookUpGlFunction, nullptr, nullptr, nullptr, nullptr);
     if (m_pMojoContext == nullptr)
     {
-        return D3DERR_NOTAVAILABLE;
+        return ReportCreationFailure("MojoShader's context",
+            std::string("MojoShader cannot make it: ") + MOJOSHADER_glGetError(), D3DERR_NOTAVAILABLE);
     }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
     return D3D_OK;
@@ -445,6 +487,7 @@ void Device::SetDefaultStates()
 {
     SetDefaultRenderStates();
     SetDefaultSamplerStates();
+    SetDefaultShaderConstants();
     m_viewport = {0, 0, m_presentParameters.BackBufferWidth, m_presentParameters.BackBufferHeight, 0.0f, 1.0f};
     ClearFirstFrame();
 }
@@ -491,6 +534,18 @@ void Device::SetDefaultSamplerStates()
         std::fill(std::begin(m_appliedSamplerStates[sampler]), std::end(m_appliedSamplerStates[sampler]), 0xFFFFFFFFu);
         m_samplerDirty[sampler] = true;
     }
+}
+
+// Every float, integer and boolean register of both stages is 0, as on a new
+// device: a Reset keeps none of the values set before it.
+void Device::SetDefaultShaderConstants()
+{
+    m_vertexConstantsF.ClearAll();
+    m_vertexConstantsI.ClearAll();
+    m_vertexConstantsB.ClearAll();
+    m_pixelConstantsF.ClearAll();
+    m_pixelConstantsI.ClearAll();
+    m_pixelConstantsB.ClearAll();
 }
 
 // Start from a known frame rather than whatever the memory held, alpha 1

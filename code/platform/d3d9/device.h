@@ -20,6 +20,7 @@
 
 #include "d3d9/buffers.h"
 #include "d3d9/com_object.h"
+#include "d3d9/cooperation.h"
 #include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
 #include "d3d9/gl_state.h"
@@ -32,6 +33,7 @@
 #include <SDL2/SDL.h>
 #include <mojoshader/mojoshader.h>
 
+#include <string>
 #include <vector>
 
 namespace PortD3D9
@@ -47,6 +49,15 @@ constexpr UINT kBoolRegisters = 16;
 constexpr UINT kRenderStateCount = 256;
 constexpr UINT kSamplerStateCount = 14;
 static_assert(kMaxSamplers == GlState::kTextureUnits, "a texture unit for each sampler");
+
+// The kinds of resource a pool holds, as a refused Reset names them.
+enum class ResourceKind
+{
+    VertexBuffer,
+    IndexBuffer,
+    Texture,
+    Count,
+};
 
 class Device final : public ComObject<IDirect3DDevice9>
 {
@@ -145,9 +156,9 @@ public:
     void OnDestroyed(PixelShader* i_pShader);
 
     // A resource of the pool is made or gone: Reset waits until no
-    // D3DPOOL_DEFAULT resource is left.
-    void OnResourceMade(D3DPOOL i_pool);
-    void OnResourceGone(D3DPOOL i_pool);
+    // D3DPOOL_DEFAULT resource is left, and names those that live.
+    void OnResourceMade(ResourceKind i_kind, D3DPOOL i_pool);
+    void OnResourceGone(ResourceKind i_kind, D3DPOOL i_pool);
 
     // Textures made now decode their DXT levels on upload whatever GL takes.
     bool DecodesCompressedTextures() const { return m_decodeCompressedTextures; }
@@ -164,6 +175,7 @@ private:
         bool ReadBackBuffer(UINT* o_width, UINT* o_height, std::vector<DWORD>* o_pixels) override;
         void GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters) override;
         std::size_t CountSharedTextures() override;
+        std::size_t CountSharedTextureCopies() override;
         void DecodeCompressedTextures(bool i_decode) override;
 
     private:
@@ -189,15 +201,6 @@ private:
         std::vector<BYTE> tokens;
         MOJOSHADER_glShader* pGlShader;
         UINT users;
-    };
-
-    // A full-screen device is lost while its window is not active, and waits
-    // for Reset once the window is active again (device_reset.cpp).
-    enum class Cooperation
-    {
-        Operational,
-        Lost,
-        NotReset,
     };
 
     explicit Device(Direct3D9* i_pDirect3D);
@@ -238,6 +241,7 @@ private:
     void SetDefaultStates();
     void SetDefaultRenderStates();
     void SetDefaultSamplerStates();
+    void SetDefaultShaderConstants();
     void ClearFirstFrame();
     void UnbindEverything();
     // SDL's event watch: the device's window lost or got back the focus, or
@@ -245,7 +249,10 @@ private:
     static int WatchWindowEvents(void* i_pDevice, SDL_Event* i_pEvent);
     void OnWindowEvent(const SDL_WindowEvent& i_event);
     void UpdateCooperation();
-    bool IsOperational() const { return m_cooperation == Cooperation::Operational; }
+    // True when D3DPOOL_DEFAULT resources are alive, so that Reset is
+    // refused; the diagnostic line names them.
+    bool RefuseResetForDefaultPool();
+    bool IsOperational() const { return m_cooperation.IsOperational(); }
     bool IsWindowAlive() const;
     void MoveToHiddenWindow();
     // Frames drawn after the window is gone go to an offscreen back buffer,
@@ -314,13 +321,18 @@ private:
     bool m_hasStencil = false;
     bool m_isInScene = false;
 
-    Cooperation m_cooperation = Cooperation::Operational;
+    // A full-screen device is lost while its window is not active, and waits
+    // for Reset once the window is active again (device_reset.cpp).
+    Cooperation m_cooperation;
     bool m_watchesWindow = false;
     // Followed from the window's events; a window counts as active when the
     // device is made.
     bool m_windowHasFocus = true;
     bool m_windowIsMinimized = false;
-    UINT m_defaultPoolResources = 0;
+    // The D3DPOOL_DEFAULT resources alive, of each kind.
+    UINT m_defaultPoolResources[static_cast<int>(ResourceKind::Count)] = {};
+    // The reason the last refused Reset wrote, empty once none is refused.
+    std::string m_lastResetRefusal;
 
     // The context's state.
     GlState m_glState;

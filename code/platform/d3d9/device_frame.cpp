@@ -3,11 +3,23 @@
 #include "d3d9/device.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace PortD3D9
 {
 namespace
 {
+// Hands the heap's free pages back to the system. The blocks loading freed
+// sit among live ones, where glibc's malloc keeps them resident otherwise.
+void ReturnFreeHeapPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // One step of the rasteriser's sub-pixel grid (8 bits, as Direct3D 10 class
 // hardware and Mesa's rasterisers have): the shift of lines off the centres.
 constexpr float kLineTieStep = 1.0f / 256.0f;
@@ -236,6 +248,12 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
             gl.Flush();
         }
         SDL_GL_SwapWindow(m_pWindow);
+    }
+    // A frame shown ends the loading that matches textures against each
+    // other: the shared textures' CPU copies go, GL holds their bytes.
+    if (m_textureContents.DropCopies())
+    {
+        ReturnFreeHeapPages();
     }
     // The next frame goes where the sizes of now let it: the window may
     // have changed its size or gone full screen.

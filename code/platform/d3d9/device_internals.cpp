@@ -89,6 +89,11 @@ std::size_t Device::Internals::CountSharedTextures()
     return m_device.m_textureContents.GetCount();
 }
 
+std::size_t Device::Internals::CountSharedTextureCopies()
+{
+    return m_device.m_textureContents.CountCopies();
+}
+
 void Device::Internals::DecodeCompressedTextures(bool i_decode)
 {
     m_device.m_decodeCompressedTextures = i_decode;

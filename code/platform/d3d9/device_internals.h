@@ -24,6 +24,8 @@ struct IPortDeviceInternals : public IUnknown
     virtual void GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters) = 0;
     // How many GL textures the device's managed textures share.
     virtual std::size_t CountSharedTextures() = 0;
+    // How many of them still keep a CPU copy of their levels.
+    virtual std::size_t CountSharedTextureCopies() = 0;
     // While set, DXT textures made from then on are decoded on upload, as on
     // a GL context without S3TC compression.
     virtual void DecodeCompressedTextures(bool i_decode) = 0;

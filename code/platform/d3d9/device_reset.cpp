@@ -5,6 +5,9 @@
 // device refuses while any D3DPOOL_DEFAULT resource of it lives. A windowed
 // device is never lost.
 #include "d3d9/device.h"
+#include "d3d9/diagnostics.h"
+
+#include <string>
 
 namespace PortD3D9
 {
@@ -46,46 +49,71 @@ void Device::OnWindowEvent(const SDL_WindowEvent& i_event)
     const bool isActive = m_windowHasFocus && !m_windowIsMinimized;
     if (!isActive && !m_presentParameters.Windowed)
     {
-        m_cooperation = Cooperation::Lost;
+        m_cooperation.Lose();
     }
 }
 
 void Device::UpdateCooperation()
 {
-    if (m_cooperation == Cooperation::Lost && m_windowHasFocus && !m_windowIsMinimized)
+    if (m_windowHasFocus && !m_windowIsMinimized)
     {
-        m_cooperation = Cooperation::NotReset;
+        m_cooperation.Regain();
     }
 }
 
 HRESULT Device::TestCooperativeLevel()
 {
     UpdateCooperation();
-    switch (m_cooperation)
-    {
-    case Cooperation::Lost:
-        return D3DERR_DEVICELOST;
-    case Cooperation::NotReset:
-        return D3DERR_DEVICENOTRESET;
-    default:
-        return D3D_OK;
-    }
+    return m_cooperation.Test();
 }
 
-void Device::OnResourceMade(D3DPOOL i_pool)
+void Device::OnResourceMade(ResourceKind i_kind, D3DPOOL i_pool)
 {
     if (i_pool == D3DPOOL_DEFAULT)
     {
-        ++m_defaultPoolResources;
+        ++m_defaultPoolResources[static_cast<int>(i_kind)];
     }
 }
 
-void Device::OnResourceGone(D3DPOOL i_pool)
+void Device::OnResourceGone(ResourceKind i_kind, D3DPOOL i_pool)
 {
-    if (i_pool == D3DPOOL_DEFAULT && m_defaultPoolResources > 0)
+    UINT& count = m_defaultPoolResources[static_cast<int>(i_kind)];
+    if (i_pool == D3DPOOL_DEFAULT && count > 0)
     {
-        --m_defaultPoolResources;
+        --count;
     }
+}
+
+namespace
+{
+// "2 vertex buffers", "1 texture".
+std::string Count(UINT i_count, const char* i_singular, const char* i_plural)
+{
+    return std::to_string(i_count) + " " + (i_count == 1 ? i_singular : i_plural);
+}
+}
+
+bool Device::RefuseResetForDefaultPool()
+{
+    const UINT vertexBuffers = m_defaultPoolResources[static_cast<int>(ResourceKind::VertexBuffer)];
+    const UINT indexBuffers = m_defaultPoolResources[static_cast<int>(ResourceKind::IndexBuffer)];
+    const UINT textures = m_defaultPoolResources[static_cast<int>(ResourceKind::Texture)];
+    if (vertexBuffers + indexBuffers + textures == 0)
+    {
+        return false;
+    }
+    // An application tries again every frame: the line is written again only
+    // when what lives has changed.
+    const std::string reason =
+        "refused while D3DPOOL_DEFAULT resources live: " + Count(vertexBuffers, "vertex buffer", "vertex buffers")
+        + ", " + Count(indexBuffers, "index buffer", "index buffers") + ", " + Count(textures, "texture", "textures")
+        + " (release them before Reset)";
+    if (reason != m_lastResetRefusal)
+    {
+        Diagnostics::Report("Reset", "the device", reason);
+        m_lastResetRefusal = reason;
+    }
+    return true;
 }
 
 void Device::UnbindEverything()
@@ -111,14 +139,16 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
         return D3DERR_INVALIDCALL;
     }
     UpdateCooperation();
-    if (m_cooperation == Cooperation::Lost)
+    const HRESULT cooperation = m_cooperation.TestReset();
+    if (FAILED(cooperation))
     {
-        return D3DERR_DEVICELOST;
+        return cooperation;
     }
-    if (m_defaultPoolResources > 0)
+    if (RefuseResetForDefaultPool())
     {
         return D3DERR_INVALIDCALL;
     }
+    m_lastResetRefusal.clear();
     D3DPRESENT_PARAMETERS parameters = *pPresentationParameters;
     const HRESULT check = CheckPresentationParameters(m_creationParameters.BehaviorFlags, &parameters);
     if (FAILED(check))
@@ -145,12 +175,12 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     if (FAILED(backBuffer))
     {
         // Nothing to draw into: the application may try again.
-        m_cooperation = Cooperation::NotReset;
+        m_cooperation.OnResetFailed();
         return backBuffer;
     }
     ApplyWindowMode();
     SetDefaultStates();
-    m_cooperation = Cooperation::Operational;
+    m_cooperation.OnResetDone();
     *pPresentationParameters = parameters;
     return D3D_OK;
 }

@@ -61,6 +61,10 @@ bool LoadGlApi()
     gl.hasDebugOutput = gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr
                         && (version >= 43 || HasGlExtension("GL_KHR_debug"));
     gl.hasS3tc = HasGlExtension("GL_EXT_texture_compression_s3tc");
+    const GLubyte* versionText = gl.GetString(GL_VERSION);
+    const bool isEs =
+        versionText != nullptr && std::strncmp(reinterpret_cast<const char*>(versionText), "OpenGL ES", 9) == 0;
+    gl.hasTextureReadBack = gl.GetTexImage != nullptr && !isEs;
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &gl.maxRenderbufferSize);
     gl.maxDebugGroupDepth = 0;
     if (gl.hasDebugGroups)

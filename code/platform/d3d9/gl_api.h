@@ -67,7 +67,10 @@
     PORT_GL_FUNCTION(void, GenTextures, (GLsizei n, GLuint * textures))                                                \
     PORT_GL_FUNCTION(GLenum, GetError, (void))                                                                         \
     PORT_GL_FUNCTION(void, GetIntegerv, (GLenum pname, GLint * data))                                                  \
+    PORT_GL_FUNCTION(const GLubyte*, GetString, (GLenum name))                                                         \
     PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                          \
+    PORT_GL_OPTIONAL_FUNCTION(                                                                                         \
+        void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* pixels))                     \
     PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                                   \
     PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                    \
     PORT_GL_OPTIONAL_FUNCTION(void, PopDebugGroup, (void))                                                             \
@@ -101,6 +104,7 @@ struct GlApi
     bool hasClipControl = false;
     bool hasViewportArray = false;
     bool hasS3tc = false;
+    bool hasTextureReadBack = false;  // glGetTexImage: desktop GL has it, OpenGL ES does not
     GLint maxRenderbufferSize = 0;
     GLint maxDebugGroupDepth = 0;
 };

@@ -41,6 +41,13 @@ public:
         }
     }
     void UploadStored(UINT i_start, UINT i_count) const { Upload(i_start, m_values + i_start * Components, i_count); }
+    // Every register back to 0, as a new device has them, in MojoShader's
+    // copy too.
+    void ClearAll()
+    {
+        std::fill(std::begin(m_values), std::end(m_values), Value());
+        Upload(0, m_values, Registers);
+    }
     void Read(UINT i_start, Value* o_data, UINT i_count) const
     {
         std::copy_n(m_values + i_start * Components, i_count * Components, o_data);

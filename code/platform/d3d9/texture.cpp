@@ -70,7 +70,7 @@ Texture::Texture(Device* i_pDevice, DWORD i_usage, D3DFORMAT i_format, D3DPOOL i
       m_pool(i_pool)
 {
     m_pDevice->AddRef();
-    m_pDevice->OnResourceMade(m_pool);
+    m_pDevice->OnResourceMade(ResourceKind::Texture, m_pool);
 }
 
 HRESULT Texture::QueryInterface(REFIID, void** o_object)
@@ -157,7 +157,7 @@ Texture::~Texture()
         gl.DeleteTextures(1, &m_name);
         m_pDevice->GetGlState().OnTextureDeleted(m_name);
     }
-    m_pDevice->OnResourceGone(m_pool);
+    m_pDevice->OnResourceGone(ResourceKind::Texture, m_pool);
 }
 
 HRESULT Texture::Create(Device* i_pDevice, UINT i_width, UINT i_height, UINT i_levels, DWORD i_usage,
@@ -372,7 +372,14 @@ HRESULT Texture::StopSharing()
     if (m_pShared.use_count() == 1)
     {
         TextureLevels levels;
-        m_name = m_pShared->GiveUp(&levels);
+        try
+        {
+            m_name = m_pShared->GiveUp(&levels);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return E_OUTOFMEMORY;
+        }
         for (UINT level = 0; level < m_levels.size(); ++level)
         {
             m_levels[level].bytes.swap(levels[level]);
@@ -382,9 +389,11 @@ HRESULT Texture::StopSharing()
     }
     try
     {
+        TextureLevels levels;
+        m_pShared->CopyLevels(&levels);
         for (UINT level = 0; level < m_levels.size(); ++level)
         {
-            m_levels[level].bytes = m_pShared->GetLevelBytes(level);
+            m_levels[level].bytes.swap(levels[level]);
         }
     }
     catch (const std::bad_alloc&)

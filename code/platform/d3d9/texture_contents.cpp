@@ -68,10 +68,32 @@ TextureContents::~TextureContents()
     }
 }
 
+void TextureContents::CopyLevels(TextureLevels* o_levels) const
+{
+    if (m_droppedSizes.empty())
+    {
+        *o_levels = m_levels;
+        return;
+    }
+    TextureLevels levels(m_droppedSizes.size());
+    for (UINT level = 0; level < levels.size(); ++level)
+    {
+        ReadLevel(level, &levels[level]);
+    }
+    o_levels->swap(levels);
+}
+
 GLuint TextureContents::GiveUp(TextureLevels* o_levels)
 {
-    *o_levels = std::move(m_levels);
-    m_levels.clear();
+    if (m_droppedSizes.empty())
+    {
+        *o_levels = std::move(m_levels);
+        m_levels.clear();
+    }
+    else
+    {
+        CopyLevels(o_levels);
+    }
     const GLuint name = m_name;
     m_name = 0;
     return name;
@@ -79,19 +101,71 @@ GLuint TextureContents::GiveUp(TextureLevels* o_levels)
 
 bool TextureContents::Holds(const TextureShape& i_shape, const TextureLevels& i_levels) const
 {
-    if (!SameShape(m_shape, i_shape) || m_levels.size() != i_levels.size())
+    const size_t levelCount = m_droppedSizes.empty() ? m_levels.size() : m_droppedSizes.size();
+    if (!SameShape(m_shape, i_shape) || levelCount != i_levels.size())
     {
         return false;
     }
-    for (size_t level = 0; level < m_levels.size(); ++level)
+    for (size_t level = 0; level < levelCount; ++level)
     {
-        if (m_levels[level].size() != i_levels[level].size()
-            || std::memcmp(m_levels[level].data(), i_levels[level].data(), m_levels[level].size()) != 0)
+        const size_t size = m_droppedSizes.empty() ? m_levels[level].size() : m_droppedSizes[level];
+        if (size != i_levels[level].size())
+        {
+            return false;
+        }
+    }
+    // A dropped copy is read back one level at a time, only for candidates
+    // of the same hash and sizes.
+    std::vector<BYTE> readBack;
+    for (size_t level = 0; level < levelCount; ++level)
+    {
+        const std::vector<BYTE>* ours = &readBack;
+        if (m_droppedSizes.empty())
+        {
+            ours = &m_levels[level];
+        }
+        else
+        {
+            ReadLevel(static_cast<UINT>(level), &readBack);
+        }
+        if (std::memcmp(ours->data(), i_levels[level].data(), ours->size()) != 0)
         {
             return false;
         }
     }
     return true;
+}
+
+bool TextureContents::CanReadBack() const
+{
+    return gl.hasTextureReadBack && m_shape.format == D3DFMT_A8R8G8B8 && !m_shape.isDecoded && m_name != 0;
+}
+
+bool TextureContents::DropCopy()
+{
+    if (!m_droppedSizes.empty() || m_levels.empty() || !CanReadBack())
+    {
+        return false;
+    }
+    std::vector<size_t> sizes;
+    sizes.reserve(m_levels.size());
+    for (const std::vector<BYTE>& level : m_levels)
+    {
+        sizes.push_back(level.size());
+    }
+    m_droppedSizes.swap(sizes);
+    TextureLevels().swap(m_levels);
+    return true;
+}
+
+// The level as it was uploaded: 0xAARRGGBB words, the bytes B, G, R, A.
+void TextureContents::ReadLevel(UINT i_level, std::vector<BYTE>* o_bytes) const
+{
+    o_bytes->resize(m_droppedSizes[i_level]);
+    GlState& state = m_pDevice->GetGlState();
+    state.BindTextureForUpload(m_name);
+    state.SetPackAlignment(4);
+    gl.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_BGRA, GL_UNSIGNED_BYTE, o_bytes->data());
 }
 
 std::shared_ptr<TextureContents> TextureContentsCache::Share(
@@ -116,7 +190,37 @@ std::shared_ptr<TextureContents> TextureContentsCache::Share(
     io_levels->clear();
     gl.GenTextures(1, &made->m_name);
     *o_isNew = true;
+    m_hasNewContents = true;
     return made;
+}
+
+size_t TextureContentsCache::CountCopies() const
+{
+    size_t count = 0;
+    for (const auto& entry : m_contents)
+    {
+        const std::shared_ptr<TextureContents> contents = entry.second.lock();
+        count += contents && !contents->m_levels.empty() ? 1 : 0;
+    }
+    return count;
+}
+
+bool TextureContentsCache::DropCopies()
+{
+    if (!m_hasNewContents)
+    {
+        return false;
+    }
+    m_hasNewContents = false;
+    bool dropped = false;
+    for (const auto& entry : m_contents)
+    {
+        if (const std::shared_ptr<TextureContents> contents = entry.second.lock())
+        {
+            dropped = contents->DropCopy() || dropped;
+        }
+    }
+    return dropped;
 }
 
 void TextureContentsCache::Forget(uint64_t i_hash)

@@ -70,3 +70,15 @@ std::size_t PortTest::CountSharedTextures(IDirect3DDevice9* i_device)
     internals->Release();
     return count;
 }
+
+std::size_t PortTest::CountSharedTextureCopies(IDirect3DDevice9* i_device)
+{
+    IPortDeviceInternals* const internals = InternalsOf(i_device);
+    if (internals == nullptr)
+    {
+        return 0;
+    }
+    const std::size_t count = internals->CountSharedTextureCopies();
+    internals->Release();
+    return count;
+}

@@ -155,6 +155,9 @@ unsigned CountDefaultPoolBuffersMade(IDirect3DDevice9* i_device);
 // How many GL textures the device's managed textures made from the same bytes
 // share: one for each distinct set of levels some texture still uses.
 std::size_t CountSharedTextures(IDirect3DDevice9* i_device);
+// How many of them still keep a CPU copy of their levels: none that GL can
+// read back once a frame has been presented.
+std::size_t CountSharedTextureCopies(IDirect3DDevice9* i_device);
 
 // --- Sound --------------------------------------------------------------------
 // True while PlaySoundA's sound has samples left to hand to the audio device:

@@ -64,41 +64,27 @@ void WrappedDevice::WrapGot(typename Wrapper::PortInterface** io_pObject)
     *io_pObject = wrapper;
 }
 
-void WrappedDevice::Regain()
-{
-    if (m_cooperation == Cooperation::Lost)
-    {
-        m_cooperation = Cooperation::NotReset;
-    }
-}
-
 HRESULT WrappedDevice::TestCooperativeLevel()
 {
     FAIL_IF_QUEUED(TestCooperativeLevel);
-    switch (m_cooperation)
-    {
-    case Cooperation::Lost:
-        return D3DERR_DEVICELOST;
-    case Cooperation::NotReset:
-        return D3DERR_DEVICENOTRESET;
-    default:
-        return m_pPort->TestCooperativeLevel();
-    }
+    const HRESULT own = m_cooperation.Test();
+    return FAILED(own) ? own : m_pPort->TestCooperativeLevel();
 }
 
 HRESULT WrappedDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
 {
     FAIL_IF_QUEUED(Reset);
-    if (m_cooperation == Cooperation::Lost)
+    const HRESULT cooperation = m_cooperation.TestReset();
+    if (FAILED(cooperation))
     {
-        return D3DERR_DEVICELOST;
+        return cooperation;
     }
     const HRESULT result = m_pPort->Reset(pPresentationParameters);
     if (FAILED(result))
     {
         return result;
     }
-    m_cooperation = Cooperation::Operational;
+    m_cooperation.OnResetDone();
     // The port's stages let go of their textures: so do the wrapper's.
     for (WrappedTexture*& texture : m_stageTextures)
     {
@@ -136,9 +122,10 @@ HRESULT WrappedDevice::Present(
     FAIL_IF_QUEUED(Present);
     // Drawing still reaches the port's back buffer, where a test sees it,
     // but a lost device shows nothing.
-    if (m_cooperation != Cooperation::Operational)
+    const HRESULT cooperation = m_cooperation.TestPresent();
+    if (FAILED(cooperation))
     {
-        return D3DERR_DEVICELOST;
+        return cooperation;
     }
     return m_pPort->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
 }

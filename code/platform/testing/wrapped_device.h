@@ -7,6 +7,7 @@
 #define PORT_TESTING_WRAPPED_DEVICE_H
 
 #include "d3d9/com_object.h"
+#include "d3d9/cooperation.h"
 #include "d3d9/device.h"
 
 #include <d3d9.h>
@@ -32,8 +33,8 @@ public:
     // The test's own loss, whatever kind of device this is: lost until
     // Regain, then waiting for a Reset, as a full-screen device is while its
     // window is not active and once it is again.
-    void Lose() { m_cooperation = Cooperation::Lost; }
-    void Regain();
+    void Lose() { m_cooperation.Lose(); }
+    void Regain() { m_cooperation.Regain(); }
     unsigned CountDefaultPoolBuffersMade() const { return m_defaultPoolBuffersMade; }
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
@@ -144,13 +145,6 @@ public:
     }
 
 private:
-    enum class Cooperation
-    {
-        Operational,
-        Lost,
-        NotReset,
-    };
-
     // As many stages as the port's device has.
     static constexpr DWORD kStages = PortD3D9::kMaxSamplers;
 
@@ -170,7 +164,9 @@ private:
     std::unordered_map<IUnknown*, IUnknown*> m_wrappers;
     // The texture wrappers the stages hold, as the port's stages hold theirs.
     WrappedTexture* m_stageTextures[kStages] = {};
-    Cooperation m_cooperation = Cooperation::Operational;
+    // The test's loss, answered by the same rules as the port's own; while
+    // it is operational the port's device answers.
+    PortD3D9::Cooperation m_cooperation;
     unsigned m_defaultPoolBuffersMade = 0;
 };
 }

@@ -1,4 +1,5 @@
 #include "win32/port_state.h"
+#include "win32/x_errors.h"
 
 #include "win32/sdl_subsystems.h"
 
@@ -24,6 +25,7 @@ bool PortWin32::StartSdlVideo()
     // without them it is the executable's name. A value set by the user stays.
     setenv("SDL_VIDEO_X11_WMCLASS", PORT_APP_ID, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", PORT_APP_ID, 0);
+    PortWin32::KeepXErrorsFromEndingTheProcess();
     if (InitSdlSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         std::fprintf(stderr, "SDL could not start its video subsystem: %s\n", SDL_GetError());

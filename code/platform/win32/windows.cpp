@@ -211,8 +211,15 @@ HWND WINAPI CreateWindowExA(DWORD /*dwExStyle*/, LPCSTR lpClassName, LPCSTR lpWi
     // game's is, draws its frames straight into the window.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_Window* sdlWindow =
-        SDL_CreateWindow(lpWindowName ? lpWindowName : "", x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    const char* const title = lpWindowName ? lpWindowName : "";
+    SDL_Window* sdlWindow = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!sdlWindow)
+    {
+        // Where OpenGL cannot load (a broken graphics driver), the window is
+        // made without it, as a window on Windows never depends on the
+        // driver: the Direct3D device then fails on it, and says why.
+        sdlWindow = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN);
+    }
     if (!sdlWindow)
     {
         std::fprintf(stderr, "SDL could not create a window: %s\n", SDL_GetError());
