@@ -84,6 +84,11 @@ by one pixel"
             echo "RasterisationTest.TrianglesSharingAnEdgeThroughCentresCoverEachPixelOnce $ties"
             echo "RasterisationTest.ViewportPlacesTheFullClipSpaceOnItsOwnPixels $ties"
             echo "RasterisationTest.EveryWayOfWritingThePositionKeepsTopAndClockwise $ties"
+            # The same ties, decided once with a fractional viewport and once with the whole-pixel
+            # one the fallback sets: softpipe's rule does not follow the viewport's offset.
+            local scenes="GlFeatures/GlFallbackTest.EverySceneIsTheFrameOfTheDriverWithTheFeatures"
+            echo "$scenes/WithoutViewportArray $ties"
+            echo "$scenes/WithoutEither $ties"
             ;;
     esac
 }
@@ -93,6 +98,9 @@ by one pixel"
 # pixels that may differ by more than 1 and by more than 64 in a channel.
 driver_frame_budget() {
     case "$1" in
+        llvmpipe)
+            echo "0 0 the reference was taken on it"
+            ;;
         gl33 | es30)
             # Measured on gl33: 44 and 24, the 24 on the floor's outer edges.
             echo "48 24 the same rasteriser as the normal frame, given the depth range and the \
