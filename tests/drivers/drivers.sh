@@ -21,7 +21,8 @@ DRIVERS=(gl33 es30 softpipe discard)
 # context.
 DRIVER_ES_MISSING_EXTENSIONS="-GL_EXT_clip_control -GL_EXT_draw_elements_base_vertex \
 -GL_OES_draw_elements_base_vertex -GL_EXT_texture_compression_s3tc -GL_EXT_texture_compression_s3tc_srgb \
--GL_EXT_texture_compression_dxt1 -GL_ANGLE_texture_compression_dxt3 -GL_ANGLE_texture_compression_dxt5"
+-GL_EXT_texture_compression_dxt1 -GL_ANGLE_texture_compression_dxt3 -GL_ANGLE_texture_compression_dxt5 \
+-GL_EXT_texture_mirror_clamp_to_edge"
 
 # driver_environment NAME PROBE_LIBRARY: the driver's environment, one VAR=VALUE a line.
 # PROBE_LIBRARY is the discarding swap's shared object (used by "discard" alone).
