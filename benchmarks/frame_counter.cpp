@@ -1,7 +1,8 @@
 // Counts the frames a process presents, the same way for the native game, the bare window and
-// the Windows build under Wine: all of them end up in glXSwapBuffers, which each looks up with
-// dlsym or glXGetProcAddress. Preloaded (LD_PRELOAD) into a process, this library hands out its
-// own glXSwapBuffers that stamps the time and counts before calling Mesa's.
+// the Windows build under Wine: all of them end up in glXSwapBuffers (or, on an OpenGL ES
+// context, eglSwapBuffers), which each looks up with dlsym or glXGetProcAddress. Preloaded
+// (LD_PRELOAD) into a process, this library hands out its own swap that stamps the time and
+// counts after calling Mesa's.
 //
 // With FRAME_COUNTER_DIR set, the first swap of a process makes FRAME_COUNTER_DIR/frames.<pid>,
 // a mapped file of 64-bit numbers: the first swap's time and the last swap's time
@@ -36,11 +37,13 @@ struct FrameRecord
 
 using DlsymFunction = void* (*)(void*, const char*);
 using SwapFunction = void (*)(Display*, GLXDrawable);
+using EglSwapFunction = unsigned (*)(void*, void*);
 using GetProcFunction = void (*(*)(const GLubyte*))();
 
 FrameRecord* g_record = nullptr;
 bool g_recordFailed = false;
 std::atomic<SwapFunction> g_realSwap{nullptr};
+std::atomic<EglSwapFunction> g_realEglSwap{nullptr};
 
 DlsymFunction RealDlsym()
 {
@@ -98,13 +101,8 @@ FrameRecord* Record()
     return g_record;
 }
 
-void CountingSwap(Display* i_display, GLXDrawable i_drawable)
+void CountFrame()
 {
-    SwapFunction real = g_realSwap.load();
-    if (real != nullptr)
-    {
-        real(i_display, i_drawable);
-    }
     FrameRecord* record = Record();
     if (record == nullptr)
     {
@@ -124,9 +122,35 @@ void CountingSwap(Display* i_display, GLXDrawable i_drawable)
     record->count.fetch_add(1);
 }
 
-// Remembers Mesa's glXSwapBuffers and hands out the counting one in its place.
+void CountingSwap(Display* i_display, GLXDrawable i_drawable)
+{
+    SwapFunction real = g_realSwap.load();
+    if (real != nullptr)
+    {
+        real(i_display, i_drawable);
+    }
+    CountFrame();
+}
+
+unsigned CountingEglSwap(void* i_display, void* i_surface)
+{
+    EglSwapFunction real = g_realEglSwap.load();
+    const unsigned swapped = real != nullptr ? real(i_display, i_surface) : 0;
+    CountFrame();
+    return swapped;
+}
+
+// Remembers Mesa's glXSwapBuffers or eglSwapBuffers and hands out the counting one in its place.
 void* Substitute(const char* i_name, void* i_found)
 {
+    if (i_found != nullptr && i_name != nullptr && std::strcmp(i_name, "eglSwapBuffers") == 0)
+    {
+        if (i_found != reinterpret_cast<void*>(&CountingEglSwap))
+        {
+            g_realEglSwap.store(reinterpret_cast<EglSwapFunction>(i_found));
+        }
+        return reinterpret_cast<void*>(&CountingEglSwap);
+    }
     if (i_found == nullptr || i_name == nullptr || std::strcmp(i_name, "glXSwapBuffers") != 0)
     {
         return i_found;

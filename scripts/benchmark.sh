@@ -10,6 +10,8 @@
 # Then, interleaved, each run starts at 640 x 480 and at 1920 x 1080:
 #   bare    a bare SDL2 window with an OpenGL context (benchmarks/bare_window.cpp): the floor
 #   native  the game on the port
+#   gl33    the game on the port, on Mesa's emulation of OpenGL 3.3 without the 4.x extras
+#   es30    the game on the port, on an OpenGL ES 3.0 context (tests/drivers/drivers.sh)
 #   wine    game.exe under Wine (WINEDEBUG=-all, winedbg disabled)
 #   replay  glretrace replaying an apitrace trace of the native game standing idle
 # and measures start-up (launch to the first presented frame), frames per second idle and
@@ -18,17 +20,20 @@
 # presenting process's resident memory (VmRSS, after the idle phase) and its peak resident memory
 # (VmHWM, the highest VmRSS since it started, read at the end of the last phase).
 # Every program counts its frames the same way: benchmarks/frame_counter.cpp is preloaded and
-# stamps each glXSwapBuffers, the call every one of them presents with.
+# stamps each glXSwapBuffers (eglSwapBuffers on ES), the call every one of them presents with.
 # Prints medians and spreads (min..max) and the ratios. A benchmark, not a test.
 # BENCH_PROGRAMS picks some of them, for example BENCH_PROGRAMS="bare native" while working on start-up.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-3}"
 seconds="${BENCH_SECONDS:-4}"
-programs=" ${BENCH_PROGRAMS:-bare native wine replay} "
+programs=" ${BENCH_PROGRAMS:-bare native gl33 es30 wine replay} "
 read -r -a cpu_sets <<<"${BENCH_CPU_SETS:-all}"
 wanted() { [[ "$programs" == *" $1 "* ]]; }
 title="Brax's ZOV1180 Game"
+# The drivers' environments: the same emulations as the tests' driver matrix.
+# shellcheck source=../tests/drivers/drivers.sh
+source "$root/tests/drivers/drivers.sh"
 
 "$root/scripts/install-deps.sh" "$root/scripts/benchmark-packages.txt" || exit 1
 
@@ -268,6 +273,13 @@ start_program() {
         (cd "$bench/native" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
             exec $(on_cpus_prefix) "$release/game" >/dev/null 2>&1 </dev/null) &
         ;;
+    gl33 | es30)
+        write_settings "$bench/native" "$2" "$3"
+        local driver_env=()
+        mapfile -t driver_env < <(driver_environment "$1")
+        (cd "$bench/native" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
+            exec env "${driver_env[@]}" $(on_cpus_prefix) "$release/game" >/dev/null 2>&1 </dev/null) &
+        ;;
     wine)
         write_settings "$wine_game" "$2" "$3"
         (cd "$wine_game" && FRAME_COUNTER_DIR="$bench/frames" LD_PRELOAD="$counter" \
@@ -345,7 +357,7 @@ for size in "${sizes[@]}"; do
 done
 
 kinds=()
-for kind in bare native wine replay; do
+for kind in bare native gl33 es30 wine replay; do
     wanted "$kind" && [[ "$kind" != wine || -n "$wine_game" ]] && kinds+=("$kind")
 done
 results="$bench/results.txt"
@@ -409,11 +421,11 @@ END {
     printf "\n%d interleaved runs, %d s per phase; median (min..max); CPU = the process'"'"'s user + system ms per frame (+ wineserver'"'"'s), p99 = 99th percentile of frame times in ms\n", runs, seconds
     n = 0; for (g in groups) list[++n] = g
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (order[list[j]] < order[list[i]]) { t = list[i]; list[i] = list[j]; list[j] = t }
-    split("bare native wine replay", k, " ")
+    split("bare native gl33 es30 wine replay", k, " ")
     for (i = 1; i <= n; i++) {
         g = list[i]
         printf "\n%s\n  %-8s %-18s %-22s %-22s %-18s %-18s %-16s %-16s %-16s %s\n", g, "", "start-up ms", "idle frames/s", "walking frames/s", "idle CPU ms", "walking CPU ms", "idle p99 ms", "walking p99 ms", "resident MB", "peak MB"
-        for (j = 1; j <= 4; j++) {
+        for (j = 1; j <= 6; j++) {
             printf "  %-8s %s %s %s %s %s %s %s %s %s\n", k[j], cell(k[j] "," g ",startup", 18), cell(k[j] "," g ",idle", 22),
                 cell(k[j] "," g ",walk", 22), cell(k[j] "," g ",idle_cpu", 18), cell(k[j] "," g ",walk_cpu", 18),
                 cell(k[j] "," g ",idle_p99", 16), cell(k[j] "," g ",walk_p99", 16), cell(k[j] "," g ",rss", 16),

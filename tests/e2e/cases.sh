@@ -615,6 +615,33 @@ case_first_frame_reference() {
     e2e_expect_exit 0
 }
 
+# The first frame on another driver (E2E_DRIVER, one of tests/drivers/drivers.sh), against the
+# same reference: the pixels that differ by more than 1 and by more than 64 in a channel are
+# counted, and each driver may have as many as its cause explains.
+case_first_frame_on_driver() {
+    local driver="${E2E_DRIVER:-}" line
+    [[ -n "$driver" ]] || e2e_fail "E2E_DRIVER must name a driver of tests/drivers/drivers.sh"
+    # shellcheck source=../drivers/drivers.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../drivers/drivers.sh"
+    while IFS= read -r line; do
+        E2E_GAME_ENV+=("$line")
+    done < <(driver_environment "$driver" "${E2E_DISCARDING_SWAP:-}")
+    ((${#E2E_GAME_ENV[@]})) || e2e_fail "no environment for driver $driver"
+    local most_over1 most_over64 cause
+    read -r most_over1 most_over64 cause <<<"$(driver_frame_budget "$driver")"
+    start_and_wait_for_level
+    local over1 over64
+    read -r over1 over64 <<<"$(e2e_count_differences "$E2E_TMP/frame.png" "$first_frame_reference" 1 64)"
+    e2e_log "driver $driver: $over1 pixels differ by more than 1, $over64 by more than 64 (at most $most_over1 and $most_over64: $cause)"
+    if ((over1 > most_over1 || over64 > most_over64)); then
+        e2e_keep_artifact "$E2E_TMP/frame.png"
+        e2e_keep_artifact "$E2E_TMP/difference.png"
+        e2e_fail "on driver $driver, $over1 pixels differ from the reference by more than 1 and $over64 by more than 64; at most $most_over1 and $most_over64 may ($cause)"
+    fi
+    e2e_request_close
+    e2e_expect_exit 0
+}
+
 # Full screen on a screen of the frame's own size (cases.sh gives the case a 640 x 480 screen):
 # no bars and no scaling, the same frame as in a window, pixel for pixel; there the device draws
 # straight into the window, and keeps doing so after the reset that follows a lost focus.

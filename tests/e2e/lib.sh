@@ -693,6 +693,42 @@ e2e_expect_image_matches() {
     e2e_log "$actual matches $reference ($count pixels differ)"
 }
 
+# e2e_difference_image A B FILE: the largest channel difference of each pixel of two images of
+# one size, as a grey image.
+e2e_difference_image() {
+    convert "$1" "$2" -compose Difference -composite -separate -evaluate-sequence Max "png:$3" ||
+        e2e_fail "cannot compute the difference of $1 and $2"
+}
+
+# e2e_difference_mask DIFFERENCE MORE_THAN FILE: white where the difference exceeds MORE_THAN
+# (0..254).
+e2e_difference_mask() {
+    convert "$1" -threshold "$(awk -v n="$2" 'BEGIN { printf "%.4f%%", (n + 0.5) * 100 / 255 }')" "png:$3"
+}
+
+# e2e_count_white MASK [X Y WIDTH HEIGHT]: the white pixels of a black and white mask (in an
+# area).
+e2e_count_white() {
+    local crop=()
+    (($# == 5)) && crop=(-crop "${4}x${5}+$2+$3" +repage)
+    convert "$1" "${crop[@]}" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# e2e_count_differences A B MORE_THAN...: for each MORE_THAN, how many pixels of A differ from B
+# by more than that in a channel, on one line. Leaves the difference in E2E_TMP/difference.png.
+e2e_count_differences() {
+    local a="$1" b="$2" counts=() more_than
+    shift 2
+    [[ "$(e2e_image_size "$a")" == "$(e2e_image_size "$b")" ]] ||
+        e2e_fail "image $a is $(e2e_image_size "$a"); $b is $(e2e_image_size "$b")"
+    e2e_difference_image "$a" "$b" "$E2E_TMP/difference.png"
+    for more_than in "$@"; do
+        e2e_difference_mask "$E2E_TMP/difference.png" "$more_than" "$E2E_TMP/difference-mask.png"
+        counts+=("$(e2e_count_white "$E2E_TMP/difference-mask.png")")
+    done
+    echo "${counts[*]}"
+}
+
 # Files worth a look after a failure go to E2E_ARTIFACTS (default: e2e-artifacts/ in the
 # current folder, which under CTest is the build's tests/e2e folder), one folder per case.
 e2e_keep_artifact() {

@@ -238,38 +238,25 @@ FRAME_DIFFERENCE_AREAS=(
 FRAME_OFF_BY_TWO_MOST=24
 FRAME_OFF_BY_TWO_CAUSE="the floor's shading rounds differently: the same shaders run as MojoShader's GLSL on Linux and as Wine's on Windows"
 
-# frame_count MASK [X Y WIDTH HEIGHT]: the white pixels of a black and white mask (in an area).
-frame_count() {
-    local crop=()
-    (($# == 5)) && crop=(-crop "${4}x${5}+$2+$3" +repage)
-    convert "$1" "${crop[@]}" -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-
-# frame_mask DIFFERENCE MORE_THAN FILE: white where the difference exceeds MORE_THAN (0..254).
-frame_mask() {
-    convert "$1" -threshold "$(awk -v n="$2" 'BEGIN { printf "%.4f%%", (n + 0.5) * 100 / 255 }')" "png:$3"
-}
-
 # frame_compare A B: compares two frames pixel by pixel. Writes frame-max.png (the largest
 # channel difference of each pixel) and, when pixels differ by more than 1, frame-diff.png (them
 # in red over a dimmed A) to the artifacts. Fails when an area holds more such pixels than its
 # cause explains, or pixels elsewhere differ by more than 2, or more than the known few by 2.
 frame_compare() {
     local a="$1" b="$2" max="$E2E_TMP/frame-max.png"
-    convert "$a" "$b" -compose Difference -composite -separate -evaluate-sequence Max "png:$max" ||
-        e2e_fail "cannot compute the difference of $a and $b"
-    frame_mask "$max" 0 "$E2E_TMP/frame-any.png"
-    frame_mask "$max" 1 "$E2E_TMP/frame-over1.png"
-    frame_mask "$max" 2 "$E2E_TMP/frame-over2.png"
+    e2e_difference_image "$a" "$b" "$max"
+    e2e_difference_mask "$max" 0 "$E2E_TMP/frame-any.png"
+    e2e_difference_mask "$max" 1 "$E2E_TMP/frame-over1.png"
+    e2e_difference_mask "$max" 2 "$E2E_TMP/frame-over2.png"
     local any over1 largest
-    any="$(frame_count "$E2E_TMP/frame-any.png")"
-    over1="$(frame_count "$E2E_TMP/frame-over1.png")"
+    any="$(e2e_count_white "$E2E_TMP/frame-any.png")"
+    over1="$(e2e_count_white "$E2E_TMP/frame-over1.png")"
     largest="$(convert "$max" -format '%[fx:int(maxima*255+0.5)]' info:)"
     e2e_log "frames compared: $any pixels differ, $((any - over1)) by 1, $over1 by more, the most by $largest"
     local failures=() area name x y width height most reason count covered=()
     for area in "${FRAME_DIFFERENCE_AREAS[@]}"; do
         read -r name x y width height most reason <<<"$area"
-        count="$(frame_count "$E2E_TMP/frame-over1.png" "$x" "$y" "$width" "$height")"
+        count="$(e2e_count_white "$E2E_TMP/frame-over1.png" "$x" "$y" "$width" "$height")"
         e2e_log "  $name: $count pixels by more than 1 (at most $most): $reason"
         ((count <= most)) || failures+=("$name: $count pixels differ by more than 1, at most $most may ($reason)")
         covered+=(-draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))")
@@ -277,8 +264,8 @@ frame_compare() {
     convert "$E2E_TMP/frame-over1.png" -fill black "${covered[@]}" "png:$E2E_TMP/frame-over1-elsewhere.png"
     convert "$E2E_TMP/frame-over2.png" -fill black "${covered[@]}" "png:$E2E_TMP/frame-over2-elsewhere.png"
     local over2 by2
-    over2="$(frame_count "$E2E_TMP/frame-over2-elsewhere.png")"
-    by2=$(($(frame_count "$E2E_TMP/frame-over1-elsewhere.png") - over2))
+    over2="$(e2e_count_white "$E2E_TMP/frame-over2-elsewhere.png")"
+    by2=$(($(e2e_count_white "$E2E_TMP/frame-over1-elsewhere.png") - over2))
     e2e_log "  elsewhere: $by2 pixels by 2 (at most $FRAME_OFF_BY_TWO_MOST): $FRAME_OFF_BY_TWO_CAUSE"
     e2e_log "  elsewhere: $over2 pixels by more than 2 (none may)"
     ((by2 <= FRAME_OFF_BY_TWO_MOST)) ||
