@@ -1,6 +1,7 @@
 // Textures: creation, levels, locking, sampling, compressed formats and the
 // sampler states that choose texels.
 #include "d3dx_dds_builder.h"
+#include "d3d9/gl_api.h"
 #include "device_fixture.h"
 
 #include <d3dx9.h>
@@ -765,7 +766,9 @@ TEST_F(LazyUploadTest, AfterAPresentSharedTexturesReadTheirBytesBackFromGl)
     ASSERT_EQ(Shared(), 3u);
     EXPECT_EQ(PortTest::CountSharedTextureCopies(m_device), 3u) << "kept while loading";
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_EQ(PortTest::CountSharedTextureCopies(m_device), 1u) << "the X8R8G8B8 texture's alone";
+    // Without glGetTexImage (OpenGL ES) every copy stays: GL cannot give the bytes back.
+    const std::size_t keptAfterTheFrame = PortD3D9::gl.hasTextureReadBack ? 1u : 3u;
+    EXPECT_EQ(PortTest::CountSharedTextureCopies(m_device), keptAfterTheFrame) << "the X8R8G8B8 texture's alone";
 
     // Matched against what GL holds: the same bytes share, bytes that differ
     // where the hash does not look (texel 4 of level 0) do not.
