@@ -6,9 +6,11 @@
 
 #include "d3d9/direct3d9.h"
 #include "d3d9/perf_events.h"
+#include "d3d9/window_contents.h"
 
 #include <algorithm>
 
+#include "win32/frame_keepers.h"
 #include "win32/sdl_window.h"
 
 namespace PortD3D9
@@ -197,16 +199,24 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     {
         return context;
     }
+    // The window's mode first: the back buffer's path follows from the
+    // drawable's size in that mode.
+    ApplyWindowMode();
     const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
     {
         return backBuffer;
     }
-    ApplyWindowMode();
     if (!m_ownsWindow)
     {
         SDL_AddEventWatch(WatchWindowEvents, this);
         m_watchesWindow = true;
+        PortWin32::FrameKeeper keeper;
+        keeper.owner = this;
+        keeper.keepLastFrame = KeepLastFrameOf;
+        keeper.showLastFrame = ShowLastFrameOf;
+        keeper.dropLastFrame = DropLastFrameOf;
+        PortWin32::SetFrameKeeper(m_pWindow, keeper);
     }
     SetUpContext();
     SetDefaultStates();
@@ -339,9 +349,8 @@ HRESULT Device::CreateBackBuffer()
     {
         gl.GenRenderbuffers(1, &m_depthRenderbuffer);
         m_glState.BindRenderbuffer(m_depthRenderbuffer);
-        const bool packed = m_presentParameters.AutoDepthStencilFormat != D3DFMT_D16;
-        gl.RenderbufferStorage(GL_RENDERBUFFER, packed ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width, height);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, packed ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+        gl.RenderbufferStorage(GL_RENDERBUFFER, OffscreenDepthFormat(), width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, m_hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
             GL_RENDERBUFFER, m_depthRenderbuffer);
     }
     m_glState.BindRenderbuffer(0);
@@ -353,6 +362,24 @@ HRESULT Device::CreateBackBuffer()
     return D3D_OK;
 }
 
+GLenum Device::OffscreenDepthFormat() const
+{
+    if (m_hasStencil)
+    {
+        return GL_DEPTH24_STENCIL8;
+    }
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    GetDepthStencilBits(m_presentParameters, &depthBits, &stencilBits);
+    // The window's own bits where it can hold the back buffer: a frame that
+    // moves between the two paths keeps its depth tests' answers.
+    if (m_windowFormatFits)
+    {
+        depthBits = m_windowDepthBits;
+    }
+    return depthBits >= 32 ? GL_DEPTH_COMPONENT32 : depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+}
+
 HRESULT Device::MakeBackBuffer()
 {
     m_hasDepth = m_presentParameters.EnableAutoDepthStencil != FALSE;
@@ -360,15 +387,25 @@ HRESULT Device::MakeBackBuffer()
     // With the window's own framebuffer bound, these are the window's formats.
     m_glState.BindFramebuffer(0);
     m_windowFormatFits = WindowFramebufferFits(m_presentParameters);
+    gl.GetIntegerv(GL_DEPTH_BITS, &m_windowDepthBits);
+    GLint doubleBuffered = GL_TRUE;
+    gl.GetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+    m_windowIsDoubleBuffered = doubleBuffered != GL_FALSE;
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    // The first frame chooses again, with the sizes the window has by then.
+    m_isFrameStarted = false;
+    m_isFramePresented = false;
     return SelectBackBuffer(CanDrawIntoWindow(drawableWidth, drawableHeight));
 }
 
 bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
 {
-    return m_windowFormatFits && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray
+    // A double-buffered window's last frame must be readable from the
+    // window for the device to show it again (window_contents.h).
+    const bool canKeepFrames = !m_windowIsDoubleBuffered || m_ownsWindow || CanReadWindowContents(m_pWindow);
+    return m_windowFormatFits && canKeepFrames && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray
            && static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth
            && static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
 }
@@ -524,6 +561,7 @@ Device::~Device()
     {
         SDL_DelEventWatch(WatchWindowEvents, this);
     }
+    PortWin32::RemoveFrameKeeper(m_pWindow, this);
     // Textures the stages still hold go first, while the context is alive.
     for (Texture*& texture : m_textures)
     {
@@ -548,6 +586,7 @@ Device::~Device()
             gl.DeleteSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
         }
         DeleteBackBuffer();
+        DropLastFrame();
     }
     // MojoShader frees its GL objects here: without our context current it
     // would call GL with none, so its memory is left behind instead.
@@ -626,6 +665,7 @@ void Device::MoveToHiddenWindow()
     // The application destroyed the window first (the game does at shutdown):
     // keep the context on a hidden window of our own so that the device and
     // its resources can still free their GL objects.
+    PortWin32::RemoveFrameKeeper(m_pWindow, this);
     m_isWindowLost = true;
     m_madeFullScreen = false;
     m_pWindow = m_pHiddenWindow;

@@ -199,6 +199,7 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
         return D3DERR_DEVICELOST;
     }
     KeepFramesOfLostWindow();
+    ChooseFrameTarget();
     const HRESULT program = ApplyProgram(i_call);
     if (FAILED(program))
     {

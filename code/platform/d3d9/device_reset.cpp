@@ -141,6 +141,9 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     m_isInScene = false;
     DeleteBackBuffer();
     m_presentParameters = parameters;
+    // The window's mode first: the back buffer's path follows from the
+    // drawable's size in that mode.
+    ApplyWindowMode();
     const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
     {
@@ -148,7 +151,6 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
         m_cooperation = Cooperation::NotReset;
         return backBuffer;
     }
-    ApplyWindowMode();
     SetDefaultStates();
     m_cooperation = Cooperation::Operational;
     *pPresentationParameters = parameters;

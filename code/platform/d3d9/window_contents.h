@@ -1,0 +1,23 @@
+// What a window shows now, read from the window system: the frame presented
+// last, which a double-buffered window's back buffer no longer has to hold
+// after a swap (GL's front buffer cannot stand in: software drivers on X do
+// not read it back).
+#ifndef PORT_D3D9_WINDOW_CONTENTS_H
+#define PORT_D3D9_WINDOW_CONTENTS_H
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace PortD3D9
+{
+// True when the window system lets the window's contents be read (X11).
+bool CanReadWindowContents(SDL_Window* i_window);
+// The window's i_width x i_height pixels, top row first, as 0xAARRGGBB with
+// alpha 0xFF; false when the window is not on screen at that size, or its
+// contents cannot be read.
+bool ReadWindowContents(SDL_Window* i_window, int i_width, int i_height, std::vector<std::uint32_t>* o_pixels);
+}
+
+#endif
