@@ -23,6 +23,8 @@ Device* s_pCurrentDevice = nullptr;
 constexpr UINT kMaxBackBufferSize = 16384;
 // The hidden window the device makes for itself is never seen: keep it small.
 constexpr UINT kMaxOwnWindowSize = 1024;
+// How long a switch to full screen may take the window manager.
+constexpr Uint32 kFullScreenWaitMs = 1000;
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
     if (i_handle == nullptr)
@@ -316,9 +318,32 @@ void Device::ApplyWindowMode()
             && SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         {
             m_madeFullScreen = fullScreen;
+            if (fullScreen)
+            {
+                WaitForFullScreenSize();
+            }
+            // The driver looks at the window's size again when the context
+            // is bound to another drawable and back; until then it may draw
+            // the next frame into buffers of the old size.
+            if (m_context != nullptr && m_pHiddenWindow != nullptr && SDL_GL_GetCurrentContext() == m_context)
+            {
+                SDL_GL_MakeCurrent(m_pHiddenWindow, m_context);
+                SDL_GL_MakeCurrent(m_pWindow, m_context);
+            }
         }
     }
     SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+}
+
+void Device::WaitForFullScreenSize()
+{
+    SDL_DisplayMode desktop;
+    const int display = SDL_GetWindowDisplayIndex(m_pWindow);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &desktop) != 0)
+    {
+        return;
+    }
+    WaitForWindowSize(m_pWindow, desktop.w, desktop.h, kFullScreenWaitMs);
 }
 
 HRESULT Device::CreateBackBuffer()

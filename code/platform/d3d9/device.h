@@ -211,6 +211,9 @@ private:
     // Full screen or windowed as the present parameters say, and their
     // swap interval (also after Reset).
     void ApplyWindowMode();
+    // Until the window has the desktop's size after a switch to full screen
+    // (with a time limit): the back buffer's path follows from that size.
+    void WaitForFullScreenSize();
     // The offscreen back buffer: a colour texture and a depth renderbuffer
     // of the back buffer's size, in a framebuffer of their own.
     HRESULT CreateBackBuffer();

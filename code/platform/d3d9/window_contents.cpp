@@ -68,8 +68,7 @@ bool ReadWindowContents(SDL_Window* i_window, int i_width, int i_height, std::ve
         }
         return false;
     }
-    const bool isEightBitsEach =
-        image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    const bool isEightBitsEach = image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
     o_pixels->resize(static_cast<std::size_t>(i_width) * static_cast<std::size_t>(i_height));
     for (int y = 0; y < i_height; ++y)
     {
@@ -83,5 +82,26 @@ bool ReadWindowContents(SDL_Window* i_window, int i_width, int i_height, std::ve
     }
     XDestroyImage(image);
     return isEightBitsEach;
+}
+
+void WaitForWindowSize(SDL_Window* i_window, int i_width, int i_height, Uint32 i_timeoutMs)
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!GetX11Window(i_window, &display, &window))
+    {
+        return;
+    }
+    const Uint32 start = SDL_GetTicks();
+    while (true)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) == 0
+            || (attributes.width == i_width && attributes.height == i_height) || SDL_GetTicks() - start >= i_timeoutMs)
+        {
+            return;
+        }
+        SDL_Delay(1);
+    }
 }
 }

@@ -18,6 +18,11 @@ bool CanReadWindowContents(SDL_Window* i_window);
 // alpha 0xFF; false when the window is not on screen at that size, or its
 // contents cannot be read.
 bool ReadWindowContents(SDL_Window* i_window, int i_width, int i_height, std::vector<std::uint32_t>* o_pixels);
+// Waits until the window system has given the window this size, at most
+// i_timeoutMs: SDL reports a new size as soon as it asks for it, the driver
+// sees the window's real one. Returns at once where the window cannot be
+// looked at (not X11).
+void WaitForWindowSize(SDL_Window* i_window, int i_width, int i_height, Uint32 i_timeoutMs);
 }
 
 #endif
