@@ -443,6 +443,40 @@ case_fullscreen_keeps_shape_and_focus() {
     e2e_fullscreen_focus_round_trip expect_fullscreen_frame
 }
 
+# The first frame the full-screen game shows on that screen is already letterboxed: the window's
+# mode is applied before the device makes its back buffer, and each frame's target is chosen
+# before it is drawn. The probe library (discarding_swap) writes the frame of the first swap.
+first_frame_written() {
+    [[ -s "$E2E_TMP/first.ppm" ]]
+}
+
+case_fullscreen_first_frame_letterboxed() {
+    [[ -f "${E2E_DISCARDING_SWAP:-}" ]] || e2e_fail "E2E_DISCARDING_SWAP does not name the probe library"
+    E2E_GAME_ENV+=("LD_PRELOAD=$E2E_DISCARDING_SWAP" "DISCARDING_SWAP_FIRST_FRAME=$E2E_TMP/first.ppm")
+    e2e_write_settings 'width = 640
+height = 480
+fullscreen = true'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_poll "$E2E_WAIT_SECONDS" first_frame_written || e2e_fail "the game presented no frame"
+    sleep 0.2
+    convert "$E2E_TMP/first.ppm" "$E2E_TMP/first.png" || e2e_fail "cannot read the first frame"
+    local size probe x y kind
+    size="$(e2e_image_size "$E2E_TMP/first.png")"
+    if [[ "$size" != "1920 1080" ]]; then
+        e2e_keep_artifact "$E2E_TMP/first.png"
+        e2e_fail "the first frame is $size; expected 1920 1080"
+    fi
+    for probe in "${fullscreen_probes[@]}"; do
+        read -r x y kind <<<"$probe"
+        e2e_expect_area_kind "$E2E_TMP/first.png" "$x" "$y" "$kind" 15
+    done
+    e2e_log "the first frame is letterboxed"
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_expect_exit 1
+}
+
 # Starts the game and waits until its loop turns and the first frame shows the level.
 start_and_wait_for_level() {
     e2e_start_game

@@ -4,13 +4,20 @@
 // glXGetProcAddress / eglGetProcAddress. Each calls the real swap, then paints the window's back
 // buffer magenta, so that whatever shows that buffer again without drawing it first shows
 // magenta. Every GL state it touches is put back as it was: the program may cache its GL state.
+//
+// With DISCARDING_SWAP_FIRST_FRAME set to a file name, the first glXSwapBuffers also writes the
+// frame it shows to that file first (binary PPM, top row first): what the window shows first,
+// however fast the next frames replace it.
 #include <EGL/egl.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -21,6 +28,10 @@ using GetProcFunction = void (*(*)(const char*))();
 
 constexpr GLenum kDrawFramebufferBinding = 0x8CA6;
 constexpr GLenum kDrawFramebuffer = 0x8CA9;
+constexpr GLenum kReadFramebufferBinding = 0x8CAA;
+constexpr GLenum kReadFramebuffer = 0x8CA8;
+constexpr int kGlxWidth = 0x801D;
+constexpr int kGlxHeight = 0x801E;
 using BindFramebufferFunction = void (*)(GLenum, GLuint);
 
 std::atomic<GlxSwapFunction> g_realGlxSwap{nullptr};
@@ -79,8 +90,8 @@ void PaintBackBuffer(bool i_isEgl)
     const auto clear = reinterpret_cast<Clear>(LookUpGl("glClear", i_isEgl));
     const auto bindFramebuffer = reinterpret_cast<BindFramebufferFunction>(LookUpGl("glBindFramebuffer", i_isEgl));
     if (getIntegerv == nullptr || getFloatv == nullptr || getBooleanv == nullptr || isEnabled == nullptr
-        || enable == nullptr || disable == nullptr || clearColor == nullptr || colorMask == nullptr
-        || clear == nullptr || bindFramebuffer == nullptr)
+        || enable == nullptr || disable == nullptr || clearColor == nullptr || colorMask == nullptr || clear == nullptr
+        || bindFramebuffer == nullptr)
     {
         return;
     }
@@ -108,8 +119,65 @@ void PaintBackBuffer(bool i_isEgl)
     bindFramebuffer(kDrawFramebuffer, static_cast<GLuint>(drawFramebuffer));
 }
 
+// The window's back buffer, about to be shown, to DISCARDING_SWAP_FIRST_FRAME.
+void SaveFrame(Display* i_display, GLXDrawable i_drawable, const char* i_path)
+{
+    using QueryDrawable = void (*)(Display*, GLXDrawable, int, unsigned int*);
+    using GetIntegerv = void (*)(GLenum, GLint*);
+    using PixelStorei = void (*)(GLenum, GLint);
+    using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+    const auto queryDrawable = reinterpret_cast<QueryDrawable>(LookUpGl("glXQueryDrawable", false));
+    const auto getIntegerv = reinterpret_cast<GetIntegerv>(LookUpGl("glGetIntegerv", false));
+    const auto pixelStorei = reinterpret_cast<PixelStorei>(LookUpGl("glPixelStorei", false));
+    const auto readPixels = reinterpret_cast<ReadPixels>(LookUpGl("glReadPixels", false));
+    const auto bindFramebuffer = reinterpret_cast<BindFramebufferFunction>(LookUpGl("glBindFramebuffer", false));
+    if (queryDrawable == nullptr || getIntegerv == nullptr || pixelStorei == nullptr || readPixels == nullptr
+        || bindFramebuffer == nullptr)
+    {
+        return;
+    }
+    unsigned int width = 0;
+    unsigned int height = 0;
+    queryDrawable(i_display, i_drawable, kGlxWidth, &width);
+    queryDrawable(i_display, i_drawable, kGlxHeight, &height);
+    if (width == 0 || height == 0)
+    {
+        return;
+    }
+    GLint readFramebuffer = 0;
+    GLint packAlignment = 4;
+    getIntegerv(kReadFramebufferBinding, &readFramebuffer);
+    getIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    bindFramebuffer(kReadFramebuffer, 0);
+    pixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 3);
+    readPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    pixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    bindFramebuffer(kReadFramebuffer, static_cast<GLuint>(readFramebuffer));
+
+    FILE* file = std::fopen(i_path, "wb");
+    if (file == nullptr)
+    {
+        return;
+    }
+    std::fprintf(file, "P6\n%u %u\n255\n", width, height);
+    // GL's rows come bottom first.
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (unsigned int row = height; row > 0; --row)
+    {
+        std::fwrite(rows.data() + (row - 1) * rowBytes, 1, rowBytes, file);
+    }
+    std::fclose(file);
+}
+
 void DiscardingGlxSwap(Display* i_display, GLXDrawable i_drawable)
 {
+    static std::atomic<bool> s_savedFirstFrame{false};
+    const char* firstFramePath = std::getenv("DISCARDING_SWAP_FIRST_FRAME");
+    if (firstFramePath != nullptr && !s_savedFirstFrame.exchange(true))
+    {
+        SaveFrame(i_display, i_drawable, firstFramePath);
+    }
     if (GlxSwapFunction real = g_realGlxSwap.load())
     {
         real(i_display, i_drawable);
