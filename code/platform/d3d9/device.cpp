@@ -2,6 +2,7 @@
 // buffer (the window's framebuffer or an offscreen one), the default states
 // and destruction.
 #include "d3d9/device.h"
+#include "d3d9/derivative_flip.h"
 #include "d3d9/diagnostics.h"
 
 #include "d3d9/direct3d9.h"
@@ -9,6 +10,7 @@
 #include "d3d9/window_contents.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "win32/frame_keepers.h"
 #include "win32/sdl_window.h"
@@ -34,9 +36,16 @@ SDL_Window* FindSdlWindow(HWND i_handle)
     return PortWin32::GetSdlWindow(i_handle);
 }
 
+// MojoShader's GL entry points; its shader sources get dsy's sign fixed on
+// the way (derivative_flip.h).
 void* LookUpGlFunction(const char* i_name, void*)
 {
-    return SDL_GL_GetProcAddress(i_name);
+    void* found = SDL_GL_GetProcAddress(i_name);
+    if (std::strcmp(i_name, "glShaderSource") == 0)
+    {
+        return DerivativeFlippingShaderSource(reinterpret_cast<ShaderSourceFunction>(found));
+    }
+    return found;
 }
 
 bool IsSupportedBackBufferFormat(D3DFORMAT i_format)

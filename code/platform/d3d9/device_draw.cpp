@@ -212,6 +212,13 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
     m_glState.Enable(GlState::Capability::ScissorTest, false);
     // Constants written since the last draw reach GL here, once.
     MOJOSHADER_glProgramReady();
+    // A pixel shader's vPos counts Direct3D's rows, top first: MojoShader
+    // turns GL's window y round for the window's framebuffer, whose rows GL
+    // counts from the bottom, and leaves it for the offscreen one, whose
+    // rows are top first already.
+    MOJOSHADER_glProgramViewportInfo(static_cast<int>(m_viewport.Width), static_cast<int>(m_viewport.Height),
+        static_cast<int>(m_presentParameters.BackBufferWidth), static_cast<int>(m_presentParameters.BackBufferHeight),
+        m_drawsIntoWindow ? 0 : 1);
     return D3D_OK;
 }
 
