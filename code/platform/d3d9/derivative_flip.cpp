@@ -8,8 +8,8 @@ namespace
 {
 ShaderSourceFunction s_realShaderSource = nullptr;
 
-void ShaderSourceWithDerivativeYFlipped(unsigned int i_shader, int i_count, const char* const* i_strings,
-    const int* i_lengths)
+void ShaderSourceWithDerivativeYFlipped(
+    unsigned int i_shader, int i_count, const char* const* i_strings, const int* i_lengths)
 {
     std::string source;
     for (int i = 0; i < i_count; ++i)

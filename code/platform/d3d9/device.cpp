@@ -425,6 +425,7 @@ HRESULT Device::MakeBackBuffer()
     GLint doubleBuffered = GL_TRUE;
     gl.GetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
     m_windowIsDoubleBuffered = doubleBuffered != GL_FALSE;
+    m_canKeepWindowFrames = !m_windowIsDoubleBuffered || m_ownsWindow || CanReadWindowContents(m_pWindow);
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
@@ -436,10 +437,12 @@ HRESULT Device::MakeBackBuffer()
 
 bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
 {
-    // A double-buffered window's last frame must be readable from the
-    // window for the device to show it again (window_contents.h).
-    const bool canKeepFrames = !m_windowIsDoubleBuffered || m_ownsWindow || CanReadWindowContents(m_pWindow);
-    return m_windowFormatFits && canKeepFrames && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray
+    // Only a discarded back buffer may be the window's, which a swap may
+    // leave undefined: Direct3D keeps the frame of D3DSWAPEFFECT_FLIP and
+    // D3DSWAPEFFECT_COPY in the back buffer after Present. And the last
+    // frame drawn into the window must be one the device can show again.
+    return m_presentParameters.SwapEffect == D3DSWAPEFFECT_DISCARD && m_windowFormatFits && m_canKeepWindowFrames
+           && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray
            && static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth
            && static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
 }

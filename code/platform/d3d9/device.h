@@ -337,6 +337,9 @@ private:
     // A double-buffered window's back buffer is undefined after a swap (a
     // driver may discard it); a single-buffered surface is never swapped.
     bool m_windowIsDoubleBuffered = true;
+    // The last frame drawn into the window can be shown again: the window
+    // can be read (window_contents.h), or it is never swapped, or never seen.
+    bool m_canKeepWindowFrames = false;
     // The frame's target has been chosen: a Clear or a draw came since the
     // last Present (or creation, or Reset).
     bool m_isFrameStarted = false;

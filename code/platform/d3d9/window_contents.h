@@ -1,7 +1,8 @@
 // What a window shows now, read from the window system: the frame presented
 // last, which a double-buffered window's back buffer no longer has to hold
-// after a swap (GL's front buffer cannot stand in: software drivers on X do
-// not read it back).
+// after a swap. Neither can stand in: GL's front buffer (Mesa's llvmpipe on
+// X reads it back black), nor the back buffer where GLX_EXT_buffer_age or
+// EGL_EXT_buffer_age says it kept the frame (llvmpipe on Xvfb has neither).
 #ifndef PORT_D3D9_WINDOW_CONTENTS_H
 #define PORT_D3D9_WINDOW_CONTENTS_H
 
