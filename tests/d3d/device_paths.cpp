@@ -27,13 +27,14 @@ enum class BackBufferPath
 class PathDevice
 {
 public:
-    explicit PathDevice(BackBufferPath i_path) : m_path(i_path)
+    explicit PathDevice(BackBufferPath i_path, D3DSWAPEFFECT i_swapEffect = D3DSWAPEFFECT_DISCARD) : m_path(i_path)
     {
         m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         // The device's own window has the back buffer's size; the test
         // window is larger, so the frames go to an offscreen buffer.
         HWND window = i_path == BackBufferPath::Offscreen ? m_window.Get() : nullptr;
         D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(kWidth, kHeight, window);
+        parameters.SwapEffect = i_swapEffect;
         if (m_direct3d != nullptr)
         {
             m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
@@ -143,6 +144,37 @@ int Channel(DWORD i_color, int i_shift)
     return static_cast<int>((i_color >> i_shift) & 0xFF);
 }
 
+// Only a back buffer that Present may discard is drawn straight into a
+// window of its size: the window's own may be left undefined by the swap,
+// and Direct3D keeps the back buffer of the other swap effects.
+TEST(BackBufferPathTest, OnlyADiscardedBackBufferIsTheWindows)
+{
+    struct Case
+    {
+        const char* what;
+        D3DSWAPEFFECT swapEffect;
+        BackBufferPath path;
+    };
+    const Case cases[] = {
+        {"D3DSWAPEFFECT_DISCARD", D3DSWAPEFFECT_DISCARD, BackBufferPath::Window},
+        {"D3DSWAPEFFECT_FLIP", D3DSWAPEFFECT_FLIP, BackBufferPath::Offscreen},
+        {"D3DSWAPEFFECT_COPY", D3DSWAPEFFECT_COPY, BackBufferPath::Offscreen},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // On the device's own window, of the back buffer's size.
+        PathDevice device(BackBufferPath::Window, c.swapEffect);
+        ASSERT_NE(device.Get(), nullptr);
+        EXPECT_EQ(device.Get()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204080, 1.0f, 0), D3D_OK);
+        GLint framebuffer = -1;
+        PortD3D9::gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(framebuffer == 0, c.path == BackBufferPath::Window);
+        EXPECT_EQ(device.Get()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(PixelOf(device.ReadBack(), 10, 10), 0xFF204080u);
+    }
+}
+
 // A D3DFMT_D16 depth buffer: a quad 1/4,000,000 behind one already drawn
 // ties with it at 16 bits and passes D3DCMP_LESSEQUAL, but loses at 24.
 std::vector<DWORD> DrawNearlyEqualDepths(BackBufferPath i_path)
@@ -243,8 +275,8 @@ void ExpectSameOnBothPaths(const char* i_vertexShader, const char* i_pixelShader
         SCOPED_TRACE(testing::Message() << "at (" << probe.x << ", " << probe.y << ")");
         const DWORD onWindow = PixelOf(window, probe.x, probe.y);
         const DWORD offscreenPixel = PixelOf(offscreen, probe.x, probe.y);
-        EXPECT_EQ(onWindow, offscreenPixel) << std::hex << "the window's frame has " << onWindow
-                                            << ", the offscreen one " << offscreenPixel;
+        EXPECT_EQ(onWindow, offscreenPixel)
+            << std::hex << "the window's frame has " << onWindow << ", the offscreen one " << offscreenPixel;
         if (i_checkVPos)
         {
             // Direct3D's vPos: x across, y down from the top row.
