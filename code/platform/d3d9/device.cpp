@@ -384,6 +384,13 @@ HRESULT Device::CreateBackBuffer()
         gl.GenRenderbuffers(1, &m_depthRenderbuffer);
         m_glState.BindRenderbuffer(m_depthRenderbuffer);
         gl.RenderbufferStorage(GL_RENDERBUFFER, OffscreenDepthFormat(), width, height);
+        if (gl.GetError() != GL_NO_ERROR)
+        {
+            // A driver without renderbuffers of the window's depth bits
+            // (32) still gets the format's own.
+            gl.RenderbufferStorage(
+                GL_RENDERBUFFER, m_hasStencil ? GL_DEPTH24_STENCIL8 : FormatDepthFormat(), width, height);
+        }
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, m_hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
             GL_RENDERBUFFER, m_depthRenderbuffer);
     }
@@ -396,22 +403,31 @@ HRESULT Device::CreateBackBuffer()
     return D3D_OK;
 }
 
+namespace
+{
+GLenum DepthFormatOfBits(GLint i_bits)
+{
+    return i_bits >= 32 ? GL_DEPTH_COMPONENT32 : i_bits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+}
+}
+
+GLenum Device::FormatDepthFormat() const
+{
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    GetDepthStencilBits(m_presentParameters, &depthBits, &stencilBits);
+    return DepthFormatOfBits(depthBits);
+}
+
 GLenum Device::OffscreenDepthFormat() const
 {
     if (m_hasStencil)
     {
         return GL_DEPTH24_STENCIL8;
     }
-    GLint depthBits = 0;
-    GLint stencilBits = 0;
-    GetDepthStencilBits(m_presentParameters, &depthBits, &stencilBits);
     // The window's own bits where it can hold the back buffer: a frame that
     // moves between the two paths keeps its depth tests' answers.
-    if (m_windowFormatFits)
-    {
-        depthBits = m_windowDepthBits;
-    }
-    return depthBits >= 32 ? GL_DEPTH_COMPONENT32 : depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+    return m_windowFormatFits ? DepthFormatOfBits(m_windowDepthBits) : FormatDepthFormat();
 }
 
 HRESULT Device::MakeBackBuffer()

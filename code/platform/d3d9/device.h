@@ -220,6 +220,8 @@ private:
     // The offscreen depth buffer's format: the window's depth bits where the
     // window can hold the back buffer, so both paths test depth alike.
     GLenum OffscreenDepthFormat() const;
+    // The depth format's own bits, without a stencil: 16 or 24.
+    GLenum FormatDepthFormat() const;
     // The back buffer for the present parameters: the window's framebuffer
     // when it can hold it, else an offscreen one.
     HRESULT MakeBackBuffer();
