@@ -18,8 +18,7 @@ struct RewriteCase
 const RewriteCase kRewriteCases[] = {
     {"a shader without dFdy is left as it is", "#version 120\nvoid main()\n{\n\tgl_FragColor = dFdx(v);\n}\n",
         "#version 120\nvoid main()\n{\n\tgl_FragColor = dFdx(v);\n}\n"},
-    {"the uniform is declared after the version line",
-        "#version 120\nvoid main()\n{\n\tgl_FragColor = dFdy(v);\n}\n",
+    {"the uniform is declared after the version line", "#version 120\nvoid main()\n{\n\tgl_FragColor = dFdy(v);\n}\n",
         "#version 120\nuniform vec2 vposFlip;\n#define dFdy(portValue) (dFdy(portValue) * vposFlip.x)\nvoid "
         "main()\n{\n\tgl_FragColor = dFdy(v);\n}\n"},
     {"a shader reading vPos declares the uniform already",

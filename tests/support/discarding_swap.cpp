@@ -1,94 +1,48 @@
 // A driver whose swap leaves the back buffer undefined, as page-flipping GPU drivers do.
-// Preloaded (LD_PRELOAD) into a process, this library hands out its own glXSwapBuffers and
-// eglSwapBuffers, whether the program looks them up with dlsym (SDL2 does) or through
-// glXGetProcAddress / eglGetProcAddress. Each calls the real swap, then paints the window's back
-// buffer magenta, so that whatever shows that buffer again without drawing it first shows
+// Preloaded (LD_PRELOAD) into a program that presents through SDL2, this library hands out its
+// own SDL_GL_SwapWindow, in front of SDL's: it calls SDL's (glXSwapBuffers on X11,
+// eglSwapBuffers on EGL, as the headless tests' offscreen driver has), then paints the window's
+// back buffer magenta, so that whatever shows that buffer again without drawing it first shows
 // magenta. Every GL state it touches is put back as it was: the program may cache its GL state.
+// It stands in front of an SDL function rather than of dlsym, so that it does not come between
+// the sanitizers' runtime and the C library's functions it looks up.
 //
-// With DISCARDING_SWAP_FIRST_FRAME set to a file name, the first glXSwapBuffers also writes the
-// frame it shows to that file first (binary PPM, top row first): what the window shows first,
-// however fast the next frames replace it.
-#include <EGL/egl.h>
-#include <GL/gl.h>
-#include <GL/glx.h>
+// With DISCARDING_SWAP_FIRST_FRAME set to a file name, the first swap also writes the frame it
+// shows to that file first (binary PPM, top row first): what the window shows first, however
+// fast the next frames replace it. It reads the drawable's size from GLX (the X11 game).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 #include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
 {
-using DlsymFunction = void* (*)(void*, const char*);
-using GlxSwapFunction = void (*)(Display*, GLXDrawable);
-using EglSwapFunction = EGLBoolean (*)(EGLDisplay, EGLSurface);
-using GetProcFunction = void (*(*)(const char*))();
+using SwapFunction = void (*)(SDL_Window*);
 
-constexpr GLenum kDrawFramebufferBinding = 0x8CA6;
-constexpr GLenum kDrawFramebuffer = 0x8CA9;
-constexpr GLenum kReadFramebufferBinding = 0x8CAA;
-constexpr GLenum kReadFramebuffer = 0x8CA8;
-constexpr int kGlxWidth = 0x801D;
-constexpr int kGlxHeight = 0x801E;
-using BindFramebufferFunction = void (*)(GLenum, GLuint);
-
-std::atomic<GlxSwapFunction> g_realGlxSwap{nullptr};
-std::atomic<EglSwapFunction> g_realEglSwap{nullptr};
-std::atomic<void*> g_realGlxGetProc{nullptr};
-std::atomic<void*> g_realEglGetProc{nullptr};
-
-DlsymFunction RealDlsym()
+// The GL entry points of the current context.
+template <class Function>
+Function LookUpGl(const char* i_name)
 {
-    static DlsymFunction real = []
-    {
-        void* found = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
-        if (found == nullptr)
-        {
-            found = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
-        }
-        return reinterpret_cast<DlsymFunction>(found);
-    }();
-    return real;
-}
-
-// The GL entry points of the current context, through the window system's own look-up.
-void* LookUpGl(const char* i_name, bool i_isEgl)
-{
-    void* getProc = (i_isEgl ? g_realEglGetProc : g_realGlxGetProc).load();
-    if (getProc == nullptr)
-    {
-        getProc = RealDlsym()(RTLD_DEFAULT, i_isEgl ? "eglGetProcAddress" : "glXGetProcAddressARB");
-    }
-    if (getProc == nullptr)
-    {
-        return nullptr;
-    }
-    return reinterpret_cast<void*>(reinterpret_cast<GetProcFunction>(getProc)(i_name));
+    return reinterpret_cast<Function>(SDL_GL_GetProcAddress(i_name));
 }
 
 // The window's back buffer, all of it, magenta; the state it needs for that set and put back.
-void PaintBackBuffer(bool i_isEgl)
+void PaintBackBuffer()
 {
-    using GetIntegerv = void (*)(GLenum, GLint*);
-    using GetFloatv = void (*)(GLenum, GLfloat*);
-    using GetBooleanv = void (*)(GLenum, GLboolean*);
-    using IsEnabled = GLboolean (*)(GLenum);
-    using Toggle = void (*)(GLenum);
-    using ClearColor = void (*)(GLfloat, GLfloat, GLfloat, GLfloat);
-    using ColorMask = void (*)(GLboolean, GLboolean, GLboolean, GLboolean);
-    using Clear = void (*)(GLbitfield);
-    const auto getIntegerv = reinterpret_cast<GetIntegerv>(LookUpGl("glGetIntegerv", i_isEgl));
-    const auto getFloatv = reinterpret_cast<GetFloatv>(LookUpGl("glGetFloatv", i_isEgl));
-    const auto getBooleanv = reinterpret_cast<GetBooleanv>(LookUpGl("glGetBooleanv", i_isEgl));
-    const auto isEnabled = reinterpret_cast<IsEnabled>(LookUpGl("glIsEnabled", i_isEgl));
-    const auto enable = reinterpret_cast<Toggle>(LookUpGl("glEnable", i_isEgl));
-    const auto disable = reinterpret_cast<Toggle>(LookUpGl("glDisable", i_isEgl));
-    const auto clearColor = reinterpret_cast<ClearColor>(LookUpGl("glClearColor", i_isEgl));
-    const auto colorMask = reinterpret_cast<ColorMask>(LookUpGl("glColorMask", i_isEgl));
-    const auto clear = reinterpret_cast<Clear>(LookUpGl("glClear", i_isEgl));
-    const auto bindFramebuffer = reinterpret_cast<BindFramebufferFunction>(LookUpGl("glBindFramebuffer", i_isEgl));
+    const auto getIntegerv = LookUpGl<void (*)(GLenum, GLint*)>("glGetIntegerv");
+    const auto getFloatv = LookUpGl<void (*)(GLenum, GLfloat*)>("glGetFloatv");
+    const auto getBooleanv = LookUpGl<void (*)(GLenum, GLboolean*)>("glGetBooleanv");
+    const auto isEnabled = LookUpGl<GLboolean (*)(GLenum)>("glIsEnabled");
+    const auto enable = LookUpGl<void (*)(GLenum)>("glEnable");
+    const auto disable = LookUpGl<void (*)(GLenum)>("glDisable");
+    const auto clearColor = LookUpGl<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>("glClearColor");
+    const auto colorMask = LookUpGl<void (*)(GLboolean, GLboolean, GLboolean, GLboolean)>("glColorMask");
+    const auto clear = LookUpGl<void (*)(GLbitfield)>("glClear");
+    const auto bindFramebuffer = LookUpGl<void (*)(GLenum, GLuint)>("glBindFramebuffer");
     if (getIntegerv == nullptr || getFloatv == nullptr || getBooleanv == nullptr || isEnabled == nullptr
         || enable == nullptr || disable == nullptr || clearColor == nullptr || colorMask == nullptr || clear == nullptr
         || bindFramebuffer == nullptr)
@@ -99,13 +53,13 @@ void PaintBackBuffer(bool i_isEgl)
     GLint drawFramebuffer = 0;
     GLfloat savedClearColor[4] = {};
     GLboolean savedColorMask[4] = {};
-    getIntegerv(kDrawFramebufferBinding, &drawFramebuffer);
+    getIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     getFloatv(GL_COLOR_CLEAR_VALUE, savedClearColor);
     getBooleanv(GL_COLOR_WRITEMASK, savedColorMask);
     const GLboolean scissor = isEnabled(GL_SCISSOR_TEST);
     const GLboolean dither = isEnabled(GL_DITHER);
 
-    bindFramebuffer(kDrawFramebuffer, 0);
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     disable(GL_SCISSOR_TEST);
     disable(GL_DITHER);
     colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -116,44 +70,45 @@ void PaintBackBuffer(bool i_isEgl)
     colorMask(savedColorMask[0], savedColorMask[1], savedColorMask[2], savedColorMask[3]);
     (scissor ? enable : disable)(GL_SCISSOR_TEST);
     (dither ? enable : disable)(GL_DITHER);
-    bindFramebuffer(kDrawFramebuffer, static_cast<GLuint>(drawFramebuffer));
+    bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
 }
 
-// The window's back buffer, about to be shown, to DISCARDING_SWAP_FIRST_FRAME.
-void SaveFrame(Display* i_display, GLXDrawable i_drawable, const char* i_path)
+// The window's back buffer, about to be shown, to DISCARDING_SWAP_FIRST_FRAME. The size is the
+// drawable's as GLX has it, not SDL's: the frame must show what the driver drew into.
+void SaveFrame(const char* i_path)
 {
-    using QueryDrawable = void (*)(Display*, GLXDrawable, int, unsigned int*);
-    using GetIntegerv = void (*)(GLenum, GLint*);
-    using PixelStorei = void (*)(GLenum, GLint);
-    using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
-    const auto queryDrawable = reinterpret_cast<QueryDrawable>(LookUpGl("glXQueryDrawable", false));
-    const auto getIntegerv = reinterpret_cast<GetIntegerv>(LookUpGl("glGetIntegerv", false));
-    const auto pixelStorei = reinterpret_cast<PixelStorei>(LookUpGl("glPixelStorei", false));
-    const auto readPixels = reinterpret_cast<ReadPixels>(LookUpGl("glReadPixels", false));
-    const auto bindFramebuffer = reinterpret_cast<BindFramebufferFunction>(LookUpGl("glBindFramebuffer", false));
-    if (queryDrawable == nullptr || getIntegerv == nullptr || pixelStorei == nullptr || readPixels == nullptr
-        || bindFramebuffer == nullptr)
+    constexpr int kGlxWidth = 0x801D;
+    constexpr int kGlxHeight = 0x801E;
+    const auto currentDisplay = LookUpGl<void* (*)()>("glXGetCurrentDisplay");
+    const auto currentDrawable = LookUpGl<unsigned long (*)()>("glXGetCurrentDrawable");
+    const auto queryDrawable = LookUpGl<void (*)(void*, unsigned long, int, unsigned int*)>("glXQueryDrawable");
+    const auto getIntegerv = LookUpGl<void (*)(GLenum, GLint*)>("glGetIntegerv");
+    const auto pixelStorei = LookUpGl<void (*)(GLenum, GLint)>("glPixelStorei");
+    const auto readPixels = LookUpGl<void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
+    const auto bindFramebuffer = LookUpGl<void (*)(GLenum, GLuint)>("glBindFramebuffer");
+    if (currentDisplay == nullptr || currentDrawable == nullptr || queryDrawable == nullptr || getIntegerv == nullptr
+        || pixelStorei == nullptr || readPixels == nullptr || bindFramebuffer == nullptr || currentDisplay() == nullptr)
     {
         return;
     }
     unsigned int width = 0;
     unsigned int height = 0;
-    queryDrawable(i_display, i_drawable, kGlxWidth, &width);
-    queryDrawable(i_display, i_drawable, kGlxHeight, &height);
+    queryDrawable(currentDisplay(), currentDrawable(), kGlxWidth, &width);
+    queryDrawable(currentDisplay(), currentDrawable(), kGlxHeight, &height);
     if (width == 0 || height == 0)
     {
         return;
     }
     GLint readFramebuffer = 0;
     GLint packAlignment = 4;
-    getIntegerv(kReadFramebufferBinding, &readFramebuffer);
+    getIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     getIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    bindFramebuffer(kReadFramebuffer, 0);
+    bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     pixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<unsigned char> rows(static_cast<size_t>(width) * height * 3);
     readPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     pixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    bindFramebuffer(kReadFramebuffer, static_cast<GLuint>(readFramebuffer));
+    bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 
     FILE* file = std::fopen(i_path, "wb");
     if (file == nullptr)
@@ -169,101 +124,27 @@ void SaveFrame(Display* i_display, GLXDrawable i_drawable, const char* i_path)
     }
     std::fclose(file);
 }
-
-void DiscardingGlxSwap(Display* i_display, GLXDrawable i_drawable)
-{
-    static std::atomic<bool> s_savedFirstFrame{false};
-    const char* firstFramePath = std::getenv("DISCARDING_SWAP_FIRST_FRAME");
-    if (firstFramePath != nullptr && !s_savedFirstFrame.exchange(true))
-    {
-        SaveFrame(i_display, i_drawable, firstFramePath);
-    }
-    if (GlxSwapFunction real = g_realGlxSwap.load())
-    {
-        real(i_display, i_drawable);
-        PaintBackBuffer(false);
-    }
-}
-
-EGLBoolean DiscardingEglSwap(EGLDisplay i_display, EGLSurface i_surface)
-{
-    EglSwapFunction real = g_realEglSwap.load();
-    if (real == nullptr)
-    {
-        return EGL_FALSE;
-    }
-    const EGLBoolean swapped = real(i_display, i_surface);
-    if (swapped == EGL_TRUE)
-    {
-        PaintBackBuffer(true);
-    }
-    return swapped;
-}
-
-// Remembers the real swaps and look-ups, and hands out ours in their place.
-void* Substitute(const char* i_name, void* i_found)
-{
-    if (i_found == nullptr || i_name == nullptr)
-    {
-        return i_found;
-    }
-    if (std::strcmp(i_name, "glXSwapBuffers") == 0)
-    {
-        if (i_found != reinterpret_cast<void*>(&DiscardingGlxSwap))
-        {
-            g_realGlxSwap.store(reinterpret_cast<GlxSwapFunction>(i_found));
-        }
-        return reinterpret_cast<void*>(&DiscardingGlxSwap);
-    }
-    if (std::strcmp(i_name, "eglSwapBuffers") == 0)
-    {
-        if (i_found != reinterpret_cast<void*>(&DiscardingEglSwap))
-        {
-            g_realEglSwap.store(reinterpret_cast<EglSwapFunction>(i_found));
-        }
-        return reinterpret_cast<void*>(&DiscardingEglSwap);
-    }
-    return i_found;
-}
-
-// Names looked up through the window systems' own look-ups pass through here as well.
-void (*GlxGetProc(const char* i_name))()
-{
-    auto get = reinterpret_cast<GetProcFunction>(g_realGlxGetProc.load());
-    return reinterpret_cast<void (*)()>(Substitute(i_name, reinterpret_cast<void*>(get(i_name))));
-}
-
-void (*EglGetProc(const char* i_name))()
-{
-    auto get = reinterpret_cast<GetProcFunction>(g_realEglGetProc.load());
-    return reinterpret_cast<void (*)()>(Substitute(i_name, reinterpret_cast<void*>(get(i_name))));
-}
 }
 
 extern "C"
 {
-    __attribute__((visibility("default"))) void* dlsym(void* i_handle, const char* i_name)
+    __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Window* i_window)
     {
-        DlsymFunction real = RealDlsym();
-        if (real == nullptr)
+        static const SwapFunction realSwap = reinterpret_cast<SwapFunction>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+        static std::atomic<bool> savedFirstFrame{false};
+        if (realSwap == nullptr)
         {
-            return nullptr;
+            return;
         }
-        void* found = real(i_handle, i_name);
-        if (found == nullptr)
+        const char* firstFramePath = std::getenv("DISCARDING_SWAP_FIRST_FRAME");
+        if (firstFramePath != nullptr && !savedFirstFrame.exchange(true))
         {
-            return found;
+            SaveFrame(firstFramePath);
         }
-        if (std::strcmp(i_name, "glXGetProcAddress") == 0 || std::strcmp(i_name, "glXGetProcAddressARB") == 0)
+        realSwap(i_window);
+        if (SDL_GL_GetCurrentContext() != nullptr)
         {
-            g_realGlxGetProc.store(found);
-            return reinterpret_cast<void*>(&GlxGetProc);
+            PaintBackBuffer();
         }
-        if (std::strcmp(i_name, "eglGetProcAddress") == 0)
-        {
-            g_realEglGetProc.store(found);
-            return reinterpret_cast<void*>(&EglGetProc);
-        }
-        return Substitute(i_name, found);
     }
 }
