@@ -25,8 +25,8 @@ Device* s_pCurrentDevice = nullptr;
 constexpr UINT kMaxBackBufferSize = 16384;
 // The hidden window the device makes for itself is never seen: keep it small.
 constexpr UINT kMaxOwnWindowSize = 1024;
-// How long a switch to full screen may take the window manager.
-constexpr Uint32 kFullScreenWaitMs = 1000;
+// How long a switch into or out of full screen may take the window manager.
+constexpr Uint32 kWindowModeWaitMs = 1000;
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
     if (i_handle == nullptr)
@@ -327,10 +327,7 @@ void Device::ApplyWindowMode()
             && SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         {
             m_madeFullScreen = fullScreen;
-            if (fullScreen)
-            {
-                WaitForFullScreenSize();
-            }
+            WaitForWindowModeSize();
             // The driver looks at the window's size again when the context
             // is bound to another drawable and back; until then it may draw
             // the next frame into buffers of the old size.
@@ -344,15 +341,14 @@ void Device::ApplyWindowMode()
     SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 }
 
-void Device::WaitForFullScreenSize()
+void Device::WaitForWindowModeSize()
 {
-    SDL_DisplayMode desktop;
-    const int display = SDL_GetWindowDisplayIndex(m_pWindow);
-    if (display < 0 || SDL_GetDesktopDisplayMode(display, &desktop) != 0)
-    {
-        return;
-    }
-    WaitForWindowSize(m_pWindow, desktop.w, desktop.h, kFullScreenWaitMs);
+    // SDL takes the size of the new mode (the desktop's, or the window's
+    // own again) as soon as it asks the window manager for it.
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
+    WaitForWindowSize(m_pWindow, width, height, kWindowModeWaitMs);
 }
 
 HRESULT Device::CreateBackBuffer()

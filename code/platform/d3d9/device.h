@@ -211,9 +211,10 @@ private:
     // Full screen or windowed as the present parameters say, and their
     // swap interval (also after Reset).
     void ApplyWindowMode();
-    // Until the window has the desktop's size after a switch to full screen
-    // (with a time limit): the back buffer's path follows from that size.
-    void WaitForFullScreenSize();
+    // Until the window has the size of its new mode after a switch into or
+    // out of full screen (with a time limit): the back buffer's path follows
+    // from that size.
+    void WaitForWindowModeSize();
     // The offscreen back buffer: a colour texture and a depth renderbuffer
     // of the back buffer's size, in a framebuffer of their own.
     HRESULT CreateBackBuffer();
