@@ -90,6 +90,13 @@ by one pixel"
             local scenes="GlFeatures/GlFallbackTest.EverySceneIsTheFrameOfTheDriverWithTheFeatures"
             echo "$scenes/WithoutViewportArray $ties"
             echo "$scenes/WithoutEither $ties"
+            # Measured: on softpipe the offscreen back buffer's vPos.y and dsy come out turned
+            # round, where llvmpipe gives Direct3D's on both back buffers.
+            local turned="softpipe gives the pixel shader's window position and y derivative turned \
+round on the offscreen back buffer (lower-left clip origin), where llvmpipe and the window path \
+give Direct3D's"
+            echo "BackBufferPathTest.VPosReadsTheSameOnBothPaths $turned"
+            echo "BackBufferPathTest.DsyReadsTheSameOnBothPaths $turned"
             ;;
     esac
 }

@@ -480,6 +480,40 @@ case_fullscreen_keeps_shape_and_focus() {
     e2e_fullscreen_focus_round_trip expect_fullscreen_frame
 }
 
+# The first frame the full-screen game shows on that screen is already letterboxed: the window's
+# mode is applied before the device makes its back buffer, and each frame's target is chosen
+# before it is drawn. The probe library (discarding_swap) writes the frame of the first swap.
+first_frame_written() {
+    [[ -s "$E2E_TMP/first.ppm" ]]
+}
+
+case_fullscreen_first_frame_letterboxed() {
+    [[ -f "${E2E_DISCARDING_SWAP:-}" ]] || e2e_fail "E2E_DISCARDING_SWAP does not name the probe library"
+    E2E_GAME_ENV+=("LD_PRELOAD=$E2E_DISCARDING_SWAP" "DISCARDING_SWAP_FIRST_FRAME=$E2E_TMP/first.ppm")
+    e2e_write_settings 'width = 640
+height = 480
+fullscreen = true'
+    e2e_start_game
+    e2e_wait_for_game_window
+    e2e_poll "$E2E_WAIT_SECONDS" first_frame_written || e2e_fail "the game presented no frame"
+    sleep 0.2
+    convert "$E2E_TMP/first.ppm" "$E2E_TMP/first.png" || e2e_fail "cannot read the first frame"
+    local size probe x y kind
+    size="$(e2e_image_size "$E2E_TMP/first.png")"
+    if [[ "$size" != "1920 1080" ]]; then
+        e2e_keep_artifact "$E2E_TMP/first.png"
+        e2e_fail "the first frame is $size; expected 1920 1080"
+    fi
+    for probe in "${fullscreen_probes[@]}"; do
+        read -r x y kind <<<"$probe"
+        e2e_expect_area_kind "$E2E_TMP/first.png" "$x" "$y" "$kind" 15
+    done
+    e2e_log "the first frame is letterboxed"
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_expect_exit 1
+}
+
 # Starts the game and waits until its loop turns and the first frame shows the level.
 start_and_wait_for_level() {
     e2e_start_game
@@ -654,6 +688,70 @@ same_size_frame_matches() {
 
 case_fullscreen_same_size_one_to_one() {
     e2e_fullscreen_focus_round_trip same_size_frame_matches
+}
+
+# On a driver whose swap leaves the back buffer undefined (the discarding_swap probe, preloaded:
+# after each swap it paints the window's back buffer magenta), the quit question's box is moved
+# over the window, as a user drags it: every part of the window that the box uncovers shows the
+# last frame again, not the back buffer. The game's area outside the box must hold no magenta
+# and equal the frame from before the box.
+magenta_pixels() {
+    convert "$1" -alpha off -fuzz 20% -fill '#FF00FF' -opaque '#FF00FF' -fill black +opaque '#FF00FF' \
+        -fill white -opaque '#FF00FF' -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+# window_rectangle WINDOW: prints "X Y WIDTH HEIGHT" of the window on the screen, its frame left out.
+window_rectangle() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+case_quit_question_shows_last_frame() {
+    [[ -f "${E2E_DISCARDING_SWAP:-}" ]] || e2e_fail "E2E_DISCARDING_SWAP does not name the probe library"
+    E2E_GAME_ENV+=("LD_PRELOAD=$E2E_DISCARDING_SWAP")
+    start_and_wait_for_level
+    cp "$E2E_TMP/frame.png" "$E2E_TMP/before.png"
+    e2e_focus_game_window
+    e2e_key Escape
+    e2e_wait_for_active_window_named "$E2E_QUIT_BOX_CAPTION"
+    local box game_x game_y game_w game_h
+    box="$(e2e_active_window)"
+    read -r game_x game_y game_w game_h <<<"$(window_rectangle "$E2E_WINDOW")"
+    [[ "$game_w $game_h" == "640 480" ]] || e2e_fail "the game's window is $game_w x $game_h"
+    # Dragged across the window in steps, each uncovering what the box covered before.
+    local step
+    for step in "20 20" "300 40" "60 250" "330 300"; do
+        xdotool windowmove "$box" $((game_x + ${step% *})) $((game_y + ${step#* })) ||
+            e2e_fail "xdotool could not move the box $box"
+        sleep 0.3
+    done
+    sleep 0.5
+    local box_x box_y box_w box_h
+    read -r box_x box_y box_w box_h <<<"$(window_rectangle "$box")"
+    import -window root "png:$E2E_TMP/screen.png" 2>/dev/null || e2e_fail "import could not save the screen"
+    convert "$E2E_TMP/screen.png" -crop "${game_w}x${game_h}+${game_x}+${game_y}" +repage "$E2E_TMP/behind.png"
+    # The box and its frame (openbox draws a few pixels around it, and a title bar above),
+    # blacked out of both frames.
+    local left=$((box_x - game_x - 8)) top=$((box_y - game_y - 32))
+    local right=$((left + box_w + 16)) bottom=$((top + box_h + 40))
+    local image
+    for image in before behind; do
+        convert "$E2E_TMP/$image.png" -fill black -draw "rectangle $left,$top,$right,$bottom" \
+            "$E2E_TMP/$image-uncovered.png"
+    done
+    local magenta
+    magenta="$(magenta_pixels "$E2E_TMP/behind-uncovered.png")"
+    if [[ "$magenta" != 0 ]]; then
+        e2e_keep_artifact "$E2E_TMP/behind.png"
+        e2e_fail "$magenta pixels of the game's window outside the box are magenta: its back buffer was shown"
+    fi
+    e2e_expect_image_matches "$E2E_TMP/behind-uncovered.png" "$E2E_TMP/before-uncovered.png" 3 0
+    e2e_click_box_button 1
+    e2e_wait_for_active_window_not_named "$E2E_QUIT_BOX_CAPTION"
+    e2e_expect_running_for 1
+    e2e_request_close
+    e2e_expect_exit 0
 }
 
 # The window manager's close request destroys the window and the game ends with status 0.

@@ -2,16 +2,20 @@
 // buffer (the window's framebuffer or an offscreen one), the default states
 // and destruction.
 #include "d3d9/device.h"
+#include "d3d9/derivative_flip.h"
 #include "d3d9/diagnostics.h"
 
 #include "d3d9/direct3d9.h"
 #include "d3d9/gl_profile.h"
 #include "d3d9/perf_events.h"
+#include "d3d9/window_contents.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "win32/frame_keepers.h"
 #include "win32/sdl_subsystems.h"
 #include "win32/sdl_window.h"
 #include "win32/x_errors.h"
@@ -26,6 +30,8 @@ Device* s_pCurrentDevice = nullptr;
 constexpr UINT kMaxBackBufferSize = 16384;
 // The hidden window the device makes for itself is never seen: keep it small.
 constexpr UINT kMaxOwnWindowSize = 1024;
+// How long a switch into or out of full screen may take the window manager.
+constexpr Uint32 kWindowModeWaitMs = 1000;
 SDL_Window* FindSdlWindow(HWND i_handle)
 {
     if (i_handle == nullptr)
@@ -35,7 +41,6 @@ SDL_Window* FindSdlWindow(HWND i_handle)
     return PortWin32::GetSdlWindow(i_handle);
 }
 
-using ShaderSourceFunction = void(APIENTRY*)(GLuint, GLsizei, const GLchar* const*, const GLint*);
 ShaderSourceFunction s_shaderSource = nullptr;
 
 // MojoShader's GLSL ES gives pixel shaders "precision mediump float", which
@@ -68,15 +73,22 @@ void APIENTRY ShaderSourceInHighPrecision(
     s_shaderSource(i_shader, 1, &text, nullptr);
 }
 
+// MojoShader's GL entry points; its shader sources get dsy's sign fixed on
+// the way (derivative_flip.h), and on ES their precision.
 void* LookUpGlFunction(const char* i_name, void*)
 {
-    void* function = SDL_GL_GetProcAddress(i_name);
-    if (gl.isEs && function != nullptr && std::string(i_name) == "glShaderSource")
+    void* found = SDL_GL_GetProcAddress(i_name);
+    if (found == nullptr || std::strcmp(i_name, "glShaderSource") != 0)
     {
-        s_shaderSource = reinterpret_cast<ShaderSourceFunction>(function);
-        return reinterpret_cast<void*>(ShaderSourceInHighPrecision);
+        return found;
     }
-    return function;
+    ShaderSourceFunction shaderSource = reinterpret_cast<ShaderSourceFunction>(found);
+    if (gl.isEs)
+    {
+        s_shaderSource = shaderSource;
+        shaderSource = ShaderSourceInHighPrecision;
+    }
+    return DerivativeFlippingShaderSource(shaderSource);
 }
 
 // CreateDevice's one line for the step that failed, with the X errors seen
@@ -260,16 +272,24 @@ HRESULT Device::Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT
     {
         return context;
     }
+    // The window's mode first: the back buffer's path follows from the
+    // drawable's size in that mode.
+    ApplyWindowMode();
     const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
     {
         return ReportCreationFailure("the back buffer", "GL cannot make its framebuffer", backBuffer);
     }
-    ApplyWindowMode();
     if (!m_ownsWindow)
     {
         SDL_AddEventWatch(WatchWindowEvents, this);
         m_watchesWindow = true;
+        PortWin32::FrameKeeper keeper;
+        keeper.owner = this;
+        keeper.keepLastFrame = KeepLastFrameOf;
+        keeper.showLastFrame = ShowLastFrameOf;
+        keeper.dropLastFrame = DropLastFrameOf;
+        PortWin32::SetFrameKeeper(m_pWindow, keeper);
     }
     SetUpContext();
     SetDefaultStates();
@@ -426,9 +446,28 @@ void Device::ApplyWindowMode()
             && SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         {
             m_madeFullScreen = fullScreen;
+            WaitForWindowModeSize();
+            // The driver looks at the window's size again when the context
+            // is bound to another drawable and back; until then it may draw
+            // the next frame into buffers of the old size.
+            if (m_context != nullptr && m_pHiddenWindow != nullptr && SDL_GL_GetCurrentContext() == m_context)
+            {
+                SDL_GL_MakeCurrent(m_pHiddenWindow, m_context);
+                SDL_GL_MakeCurrent(m_pWindow, m_context);
+            }
         }
     }
     SDL_GL_SetSwapInterval(m_presentParameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+}
+
+void Device::WaitForWindowModeSize()
+{
+    // SDL takes the size of the new mode (the desktop's, or the window's
+    // own again) as soon as it asks the window manager for it.
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
+    WaitForWindowSize(m_pWindow, width, height, kWindowModeWaitMs);
 }
 
 HRESULT Device::CreateBackBuffer()
@@ -467,9 +506,15 @@ HRESULT Device::CreateBackBuffer()
     {
         gl.GenRenderbuffers(1, &m_depthRenderbuffer);
         m_glState.BindRenderbuffer(m_depthRenderbuffer);
-        const bool packed = m_presentParameters.AutoDepthStencilFormat != D3DFMT_D16;
-        gl.RenderbufferStorage(GL_RENDERBUFFER, packed ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width, height);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, packed ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+        gl.RenderbufferStorage(GL_RENDERBUFFER, OffscreenDepthFormat(), width, height);
+        if (gl.GetError() != GL_NO_ERROR)
+        {
+            // A driver without renderbuffers of the window's depth bits
+            // (32) still gets the format's own.
+            gl.RenderbufferStorage(
+                GL_RENDERBUFFER, m_hasStencil ? GL_DEPTH24_STENCIL8 : FormatDepthFormat(), width, height);
+        }
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, m_hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
             GL_RENDERBUFFER, m_depthRenderbuffer);
     }
     m_glState.BindRenderbuffer(0);
@@ -481,6 +526,33 @@ HRESULT Device::CreateBackBuffer()
     return D3D_OK;
 }
 
+namespace
+{
+GLenum DepthFormatOfBits(GLint i_bits)
+{
+    return i_bits >= 32 ? GL_DEPTH_COMPONENT32 : i_bits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+}
+}
+
+GLenum Device::FormatDepthFormat() const
+{
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    GetDepthStencilBits(m_presentParameters, &depthBits, &stencilBits);
+    return DepthFormatOfBits(depthBits);
+}
+
+GLenum Device::OffscreenDepthFormat() const
+{
+    if (m_hasStencil)
+    {
+        return GL_DEPTH24_STENCIL8;
+    }
+    // The window's own bits where it can hold the back buffer: a frame that
+    // moves between the two paths keeps its depth tests' answers.
+    return m_windowFormatFits ? DepthFormatOfBits(m_windowDepthBits) : FormatDepthFormat();
+}
+
 HRESULT Device::MakeBackBuffer()
 {
     m_hasDepth = m_presentParameters.EnableAutoDepthStencil != FALSE;
@@ -488,17 +560,35 @@ HRESULT Device::MakeBackBuffer()
     // With the window's own framebuffer bound, these are the window's formats.
     m_glState.BindFramebuffer(0);
     m_windowFormatFits = WindowFramebufferFits(m_presentParameters);
+    gl.GetIntegerv(GL_DEPTH_BITS, &m_windowDepthBits);
+    // OpenGL ES has no GL_DOUBLEBUFFER to ask: its window is taken as double
+    // buffered, a back buffer that a swap may discard.
+    GLint doubleBuffered = GL_TRUE;
+    if (!gl.isEs)
+    {
+        gl.GetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+    }
+    m_windowIsDoubleBuffered = doubleBuffered != GL_FALSE;
+    m_canKeepWindowFrames = !m_windowIsDoubleBuffered || m_ownsWindow || CanReadWindowContents(m_pWindow);
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    // The first frame chooses again, with the sizes the window has by then.
+    m_isFrameStarted = false;
+    m_isFramePresented = false;
     return SelectBackBuffer(CanDrawIntoWindow(drawableWidth, drawableHeight));
 }
 
 bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
 {
+    // Only a discarded back buffer may be the window's, which a swap may
+    // leave undefined: Direct3D keeps the frame of D3DSWAPEFFECT_FLIP and
+    // D3DSWAPEFFECT_COPY in the back buffer after Present. And the last
+    // frame drawn into the window must be one the device can show again.
     // The window's rows come top first only through glClipControl's
     // upper-left origin (SelectBackBuffer): without it, the offscreen buffer.
-    return m_windowFormatFits && !m_isWindowLost && !m_epilogue.convertsDepth
+    return m_presentParameters.SwapEffect == D3DSWAPEFFECT_DISCARD && m_windowFormatFits && m_canKeepWindowFrames
+           && !m_isWindowLost && !m_epilogue.convertsDepth
            && static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth
            && static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
 }
@@ -658,6 +748,7 @@ Device::~Device()
     {
         SDL_DelEventWatch(WatchWindowEvents, this);
     }
+    PortWin32::RemoveFrameKeeper(m_pWindow, this);
     // Textures the stages still hold go first, while the context is alive.
     for (Texture*& texture : m_textures)
     {
@@ -682,6 +773,7 @@ Device::~Device()
             gl.DeleteSamplers(static_cast<GLsizei>(kMaxSamplers), m_samplerObjects);
         }
         DeleteBackBuffer();
+        DropLastFrame();
     }
     // MojoShader frees its GL objects here: without our context current it
     // would call GL with none, so its memory is left behind instead.
@@ -760,6 +852,7 @@ void Device::MoveToHiddenWindow()
     // The application destroyed the window first (the game does at shutdown):
     // keep the context on a hidden window of our own so that the device and
     // its resources can still free their GL objects.
+    PortWin32::RemoveFrameKeeper(m_pWindow, this);
     m_isWindowLost = true;
     m_madeFullScreen = false;
     m_pWindow = m_pHiddenWindow;

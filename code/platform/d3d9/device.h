@@ -222,9 +222,18 @@ private:
     // Full screen or windowed as the present parameters say, and their
     // swap interval (also after Reset).
     void ApplyWindowMode();
+    // Until the window has the size of its new mode after a switch into or
+    // out of full screen (with a time limit): the back buffer's path follows
+    // from that size.
+    void WaitForWindowModeSize();
     // The offscreen back buffer: a colour texture and a depth renderbuffer
     // of the back buffer's size, in a framebuffer of their own.
     HRESULT CreateBackBuffer();
+    // The offscreen depth buffer's format: the window's depth bits where the
+    // window can hold the back buffer, so both paths test depth alike.
+    GLenum OffscreenDepthFormat() const;
+    // The depth format's own bits, without a stencil: 16 or 24.
+    GLenum FormatDepthFormat() const;
     // The back buffer for the present parameters: the window's framebuffer
     // when it can hold it, else an offscreen one.
     HRESULT MakeBackBuffer();
@@ -237,6 +246,25 @@ private:
     // Present's copy of the offscreen back buffer to the window, scaled to
     // the drawable's size.
     void CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight);
+    // Shows what the window's framebuffer holds: a swap of a double-buffered
+    // window, a flush alone of a single-buffered surface, which has no swap.
+    void SwapWindowBuffers();
+    // At a frame's first Clear or draw: the frame's target (the window's
+    // framebuffer or the offscreen one) for the drawable's size of now.
+    void ChooseFrameTarget();
+    // The window's last frame shown again while the game cannot draw (a
+    // message box's modal loop, win32/frame_keepers.h): kept when the loop
+    // starts, shown on each expose, let go when it ends. The offscreen back
+    // buffer holds the frame itself; a frame drawn straight into the window
+    // is kept in a texture of the device's, read from the window.
+    static void KeepLastFrameOf(void* i_pDevice);
+    static void ShowLastFrameOf(void* i_pDevice);
+    static void DropLastFrameOf(void* i_pDevice);
+    void KeepLastFrame();
+    void ShowLastFrame();
+    void DropLastFrame();
+    // The frame presented last, as the window shows it: rows top first.
+    bool ReadPresentedFrame(std::vector<DWORD>* o_pixels);
     // A row range of the back buffer, top first, as the current target's
     // GL window y of its lowest row.
     GLint TargetRowToGl(LONG i_top, LONG i_height) const;
@@ -344,6 +372,24 @@ private:
     // The window's framebuffer holds the back buffer's colour and depth
     // formats (looked at once: a window keeps its pixel format).
     bool m_windowFormatFits = false;
+    // The window's depth bits; the offscreen depth buffer gets the same, so
+    // that a depth format has one precision on both paths.
+    GLint m_windowDepthBits = 0;
+    // A double-buffered window's back buffer is undefined after a swap (a
+    // driver may discard it); a single-buffered surface is never swapped.
+    bool m_windowIsDoubleBuffered = true;
+    // The last frame drawn into the window can be shown again: the window
+    // can be read (window_contents.h), or it is never swapped, or never seen.
+    bool m_canKeepWindowFrames = false;
+    // The frame's target has been chosen: a Clear or a draw came since the
+    // last Present (or creation, or Reset).
+    bool m_isFrameStarted = false;
+    // The last frame went straight to the window and nothing was drawn since:
+    // a double-buffered window holds it in its front buffer alone.
+    bool m_isFramePresented = false;
+    // The last frame, kept while a modal loop runs (rows as the window's).
+    GLuint m_keptFrameFramebuffer = 0;
+    GLuint m_keptFrameTexture = 0;
     GLuint m_framebuffer = 0;  // the offscreen back buffer, made on first use
     GLuint m_colorTexture = 0;
     bool m_backBufferHasAlpha = false;

@@ -238,6 +238,7 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode, INT i_arrayBase)
         return D3DERR_DEVICELOST;
     }
     KeepFramesOfLostWindow();
+    ChooseFrameTarget();
     const HRESULT program = ApplyProgram(i_call);
     if (FAILED(program))
     {
@@ -250,6 +251,13 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode, INT i_arrayBase)
     ApplyViewport(i_mode == GL_LINES || i_mode == GL_LINE_STRIP);
     // Constants written since the last draw reach GL here, once.
     MOJOSHADER_glProgramReady();
+    // A pixel shader's vPos counts Direct3D's rows, top first: MojoShader
+    // turns GL's window y round for the window's framebuffer, whose rows GL
+    // counts from the bottom, and leaves it for the offscreen one, whose
+    // rows are top first already.
+    MOJOSHADER_glProgramViewportInfo(static_cast<int>(m_viewport.Width), static_cast<int>(m_viewport.Height),
+        static_cast<int>(m_presentParameters.BackBufferWidth), static_cast<int>(m_presentParameters.BackBufferHeight),
+        m_drawsIntoWindow ? 0 : 1);
     return D3D_OK;
 }
 

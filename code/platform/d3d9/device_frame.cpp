@@ -1,6 +1,7 @@
 // A frame's life: scenes, Clear, the viewport, and Present, which shows the
 // back buffer in the window (a swap, or a scaled copy with black bars first).
 #include "d3d9/device.h"
+#include "d3d9/window_contents.h"
 
 #include <algorithm>
 #if defined(__GLIBC__)
@@ -110,6 +111,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         return D3DERR_DEVICELOST;
     }
     KeepFramesOfLostWindow();
+    ChooseFrameTarget();
 
     // Direct3D clears whatever the write masks are; the next draw sets them
     // again from the render states.
@@ -267,14 +269,8 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         {
             CopyBackBufferToWindow(drawableWidth, drawableHeight);
         }
-        else
-        {
-            // A surface that is never shown (SDL's offscreen driver) swaps
-            // without flushing: the driver would queue frames until its
-            // memory fills.
-            gl.Flush();
-        }
-        SDL_GL_SwapWindow(m_pWindow);
+        SwapWindowBuffers();
+        m_isFramePresented = m_drawsIntoWindow;
     }
     // A frame shown ends the loading that matches textures against each
     // other: the shared textures' CPU copies go, GL holds their bytes.
@@ -282,14 +278,181 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     {
         ReturnFreeHeapPages();
     }
-    // The next frame goes where the sizes of now let it: the window may
-    // have changed its size or gone full screen.
+    // The next frame chooses its target at its first Clear or draw: the
+    // window may change its size or go full screen before then.
+    m_isFrameStarted = false;
+    return D3D_OK;
+}
+
+void Device::SwapWindowBuffers()
+{
+    // A surface that is never shown (SDL's offscreen driver) swaps without
+    // flushing: the driver would queue frames until its memory fills.
+    gl.Flush();
+    if (m_windowIsDoubleBuffered)
+    {
+        SDL_GL_SwapWindow(m_pWindow);
+    }
+}
+
+void Device::ChooseFrameTarget()
+{
+    if (m_isFrameStarted)
+    {
+        return;
+    }
+    m_isFrameStarted = true;
+    m_isFramePresented = false;
+    if (m_isWindowLost)
+    {
+        return;
+    }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
     const bool intoWindow = CanDrawIntoWindow(drawableWidth, drawableHeight);
     if (intoWindow != m_drawsIntoWindow)
     {
         SelectBackBuffer(intoWindow);
     }
-    return D3D_OK;
+}
+
+void Device::KeepLastFrameOf(void* i_pDevice)
+{
+    static_cast<Device*>(i_pDevice)->KeepLastFrame();
+}
+
+void Device::ShowLastFrameOf(void* i_pDevice)
+{
+    static_cast<Device*>(i_pDevice)->ShowLastFrame();
+}
+
+void Device::DropLastFrameOf(void* i_pDevice)
+{
+    static_cast<Device*>(i_pDevice)->DropLastFrame();
+}
+
+void Device::KeepLastFrame()
+{
+    // The offscreen back buffer holds its last frame until the next one is
+    // drawn; a frame drawn into the window and not yet presented is no
+    // frame to show.
+    if (!m_drawsIntoWindow || !m_isFramePresented || m_isWindowLost || !IsWindowAlive() || !MakeCurrent())
+    {
+        return;
+    }
+    DropLastFrame();
+    const GLsizei width = static_cast<GLsizei>(m_presentParameters.BackBufferWidth);
+    const GLsizei height = static_cast<GLsizei>(m_presentParameters.BackBufferHeight);
+    std::vector<DWORD> pixels;
+    if (m_windowIsDoubleBuffered)
+    {
+        // The window shows the frame; its back buffer may not hold it.
+        if (!ReadPresentedFrame(&pixels))
+        {
+            return;
+        }
+        // Kept with the window's rows, bottom first.
+        for (GLsizei top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        {
+            std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(top) * width,
+                pixels.begin() + static_cast<std::ptrdiff_t>(top + 1) * width,
+                pixels.begin() + static_cast<std::ptrdiff_t>(bottom) * width);
+        }
+    }
+    gl.GenTextures(1, &m_keptFrameTexture);
+    m_glState.BindTextureForUpload(m_keptFrameTexture);
+    m_glState.SetUnpackAlignment(4);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+        pixels.empty() ? nullptr : pixels.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    m_glState.BindTextureForUpload(0);
+    gl.GenFramebuffers(1, &m_keptFrameFramebuffer);
+    m_glState.BindFramebuffer(m_keptFrameFramebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_keptFrameTexture, 0);
+    if (pixels.empty())
+    {
+        // A single-buffered surface is never swapped: it still holds the frame.
+        m_glState.Enable(GlState::Capability::ScissorTest, false);
+        SetColorWriteMask(0xF);
+        m_glState.BindReadFramebuffer(0);
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    m_glState.BindFramebuffer(0);
+}
+
+void Device::ShowLastFrame()
+{
+    if (m_isWindowLost || !IsWindowAlive() || !MakeCurrent())
+    {
+        return;
+    }
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+    {
+        return;
+    }
+    if (!m_drawsIntoWindow)
+    {
+        CopyBackBufferToWindow(drawableWidth, drawableHeight);
+        SwapWindowBuffers();
+        return;
+    }
+    // Nothing kept (the window was not on screen): the window stays as the
+    // window system leaves it rather than showing an undefined back buffer.
+    const GLint width = static_cast<GLint>(m_presentParameters.BackBufferWidth);
+    const GLint height = static_cast<GLint>(m_presentParameters.BackBufferHeight);
+    if (m_keptFrameFramebuffer == 0 || drawableWidth != width || drawableHeight != height)
+    {
+        return;
+    }
+    m_glState.Enable(GlState::Capability::ScissorTest, false);
+    SetColorWriteMask(0xF);
+    m_glState.BindReadFramebuffer(m_keptFrameFramebuffer);
+    m_glState.BindDrawFramebuffer(0);
+    gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_glState.BindFramebuffer(0);
+    SwapWindowBuffers();
+}
+
+void Device::DropLastFrame()
+{
+    if (m_keptFrameFramebuffer == 0 && m_keptFrameTexture == 0)
+    {
+        return;
+    }
+    if (!MakeCurrent())
+    {
+        m_keptFrameFramebuffer = 0;
+        m_keptFrameTexture = 0;
+        return;
+    }
+    if (m_keptFrameFramebuffer != 0)
+    {
+        m_glState.BindFramebuffer(m_drawsIntoWindow ? 0 : m_framebuffer);
+        gl.DeleteFramebuffers(1, &m_keptFrameFramebuffer);
+        m_keptFrameFramebuffer = 0;
+    }
+    if (m_keptFrameTexture != 0)
+    {
+        gl.DeleteTextures(1, &m_keptFrameTexture);
+        m_glState.OnTextureDeleted(m_keptFrameTexture);
+        m_keptFrameTexture = 0;
+    }
+}
+
+bool Device::ReadPresentedFrame(std::vector<DWORD>* o_pixels)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!ReadWindowContents(m_pWindow, static_cast<int>(m_presentParameters.BackBufferWidth),
+            static_cast<int>(m_presentParameters.BackBufferHeight), &pixels))
+    {
+        return false;
+    }
+    o_pixels->assign(pixels.begin(), pixels.end());
+    return true;
 }
 
 void Device::CopyBackBufferToWindow(int i_drawableWidth, int i_drawableHeight)

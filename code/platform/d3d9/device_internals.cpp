@@ -55,12 +55,21 @@ bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vecto
     const UINT height = m_device.m_presentParameters.BackBufferHeight;
     o_pixels->resize(static_cast<size_t>(width) * height);
     const bool isWindow = m_device.m_drawsIntoWindow;
+    // After Present a double-buffered window's back buffer is undefined (a
+    // driver may discard it at the swap): the frame is read from the window.
+    if (isWindow && m_device.m_isFramePresented && m_device.m_windowIsDoubleBuffered
+        && m_device.ReadPresentedFrame(o_pixels))
+    {
+        *o_width = width;
+        *o_height = height;
+        return true;
+    }
     m_device.m_glState.BindReadFramebuffer(isWindow ? 0 : m_device.m_framebuffer);
     m_device.m_glState.SetPackAlignment(4);
     // Little-endian 0xAARRGGBB words are the bytes B, G, R, A. The offscreen
     // buffer's GL rows are top first, as Direct3D numbers them; the window's
-    // come bottom first and are turned round. After Present the window's
-    // back buffer still holds the frame presented: nothing draws between.
+    // come bottom first and are turned round. After Present a surface that
+    // is never swapped still holds the frame presented.
     if (gl.hasBgra)
     {
         gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,

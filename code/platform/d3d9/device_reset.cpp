@@ -171,6 +171,9 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     m_isInScene = false;
     DeleteBackBuffer();
     m_presentParameters = parameters;
+    // The window's mode first: the back buffer's path follows from the
+    // drawable's size in that mode.
+    ApplyWindowMode();
     const HRESULT backBuffer = MakeBackBuffer();
     if (FAILED(backBuffer))
     {
@@ -178,7 +181,6 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
         m_cooperation.OnResetFailed();
         return backBuffer;
     }
-    ApplyWindowMode();
     SetDefaultStates();
     m_cooperation.OnResetDone();
     *pPresentationParameters = parameters;

@@ -1,6 +1,7 @@
 #include "win32/modal_loop.h"
 
 #include "win32/box_raise.h"
+#include "win32/frame_keepers.h"
 #include "win32/port_state.h"
 #include "win32/window_registry.h"
 
@@ -18,16 +19,6 @@ SDL_Window* SdlWindowOfId(Uint32 i_windowId)
     const HWND window = PortWin32::FindWindowOfSdlId(i_windowId);
     const PortWin32::WindowRecord* record = window ? PortWin32::FindWindowRecord(window) : nullptr;
     return record ? record->sdlWindow : nullptr;
-}
-
-// The window's last frame is still in the back buffer of its GL context:
-// nothing is drawn there between two presentations.
-void ShowLastFrame(SDL_Window* i_window)
-{
-    if (SDL_GL_GetCurrentWindow() == i_window && SDL_GL_GetCurrentContext())
-    {
-        SDL_GL_SwapWindow(i_window);
-    }
 }
 
 // What the box's thread shows and answers.
@@ -58,7 +49,7 @@ void HandleEvent(const SDL_Event& i_event)
         {
             if (i_event.window.event == SDL_WINDOWEVENT_EXPOSED)
             {
-                ShowLastFrame(window);
+                PortWin32::ShowLastFrame(window);
             }
             else if (i_event.window.event == SDL_WINDOWEVENT_CLOSE)
             {
@@ -82,13 +73,18 @@ void HandleEvent(const SDL_Event& i_event)
 
 int PortWin32::RunModalLoop(const std::function<int()>& i_showBox)
 {
+    // The windows' frames are kept before the box can cover any of them: an
+    // exposed window shows its kept frame again (frame_keepers.h).
+    PortWin32::KeepLastFrames();
     BoxThread state{i_showBox, 0, false};
     // An SDL thread, not a std::thread: SDL frees what it keeps per thread
     // (its error text) only when a thread of its own ends.
     SDL_Thread* box = SDL_CreateThread(RunBox, "message box", &state);
     if (box == nullptr)
     {
-        return i_showBox();
+        const int answer = i_showBox();
+        PortWin32::DropLastFrames();
+        return answer;
     }
     while (!state.isAnswered)
     {
@@ -103,5 +99,6 @@ int PortWin32::RunModalLoop(const std::function<int()>& i_showBox)
         }
     }
     SDL_WaitThread(box, nullptr);
+    PortWin32::DropLastFrames();
     return state.answer;
 }
