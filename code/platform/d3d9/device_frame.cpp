@@ -1,6 +1,7 @@
 // A frame's life: scenes, Clear, the viewport, and Present, which shows the
 // back buffer in the window (a swap, or a scaled copy with black bars first).
 #include "d3d9/device.h"
+#include "host/frame_turn.h"
 
 #include <algorithm>
 
@@ -236,6 +237,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
             gl.Flush();
         }
         SDL_GL_SwapWindow(m_pWindow);
+        PortHost::GiveHostItsTurn();
     }
     // The next frame goes where the sizes of now let it: the window may
     // have changed its size or gone full screen.

@@ -1,0 +1,5 @@
+#include "host/frame_turn.h"
+
+void PortHost::GiveHostItsTurn()
+{
+}
