@@ -86,7 +86,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     // Escape answers what a box closed without a button answers, where the
     // box lets it (0: the dialog stays until a button is chosen).
     const int escapeAnswer = PortWin32::AnswerOfSdlBox(buttons, -1);
-    const int answer = PortWeb::ShowPageDialog(caption, text, IconName(uType), ButtonLines(buttons).c_str(), escapeAnswer);
+    const int answer =
+        PortWeb::ShowPageDialog(caption, text, IconName(uType), ButtonLines(buttons).c_str(), escapeAnswer);
     DropInputOfTheDialog();
     if (answer == 0)
     {

@@ -14,7 +14,8 @@ void WaitForNextFrame();
 // Shows a modal dialog of the page and waits for its answer: the id of the
 // button chosen. i_buttons lists "id:text" lines, left to right; i_escapeId
 // is what Escape answers, 0 when Escape must not close the dialog.
-int ShowPageDialog(const char* i_caption, const char* i_text, const char* i_icon, const char* i_buttons, int i_escapeId);
+int ShowPageDialog(
+    const char* i_caption, const char* i_text, const char* i_icon, const char* i_buttons, int i_escapeId);
 
 // True once per time the page has left full screen since the last call.
 bool TakeFullScreenLeft();
