@@ -5,9 +5,12 @@
 #include "d3d9/diagnostics.h"
 
 #include "d3d9/direct3d9.h"
+#include "d3d9/gl_profile.h"
 #include "d3d9/perf_events.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "win32/sdl_window.h"
 
@@ -30,9 +33,48 @@ SDL_Window* FindSdlWindow(HWND i_handle)
     return PortWin32::GetSdlWindow(i_handle);
 }
 
+using ShaderSourceFunction = void(APIENTRY*)(GLuint, GLsizei, const GLchar* const*, const GLint*);
+ShaderSourceFunction s_shaderSource = nullptr;
+
+// MojoShader's GLSL ES gives pixel shaders "precision mediump float", which
+// many ES GPUs run at 16 bits: too coarse for Direct3D's pixel shaders,
+// whose floats have at least 24 bits (texture coordinates across a large
+// texture, the lighting's normalised vectors). ES 3.0 has highp in every
+// pixel shader, so the port asks for it.
+void APIENTRY ShaderSourceInHighPrecision(
+    GLuint i_shader, GLsizei i_count, const GLchar* const* i_strings, const GLint* i_lengths)
+{
+    std::string source;
+    for (GLsizei i = 0; i < i_count; ++i)
+    {
+        if (i_lengths != nullptr && i_lengths[i] >= 0)
+        {
+            source.append(i_strings[i], static_cast<std::size_t>(i_lengths[i]));
+        }
+        else
+        {
+            source += i_strings[i];
+        }
+    }
+    const std::string medium = "precision mediump float;";
+    const std::size_t at = source.find(medium);
+    if (at != std::string::npos)
+    {
+        source.replace(at, medium.size(), "precision highp float;");
+    }
+    const GLchar* text = source.c_str();
+    s_shaderSource(i_shader, 1, &text, nullptr);
+}
+
 void* LookUpGlFunction(const char* i_name, void*)
 {
-    return SDL_GL_GetProcAddress(i_name);
+    void* function = SDL_GL_GetProcAddress(i_name);
+    if (gl.isEs && function != nullptr && std::string(i_name) == "glShaderSource")
+    {
+        s_shaderSource = reinterpret_cast<ShaderSourceFunction>(function);
+        return reinterpret_cast<void*>(ShaderSourceInHighPrecision);
+    }
+    return function;
 }
 
 bool IsSupportedBackBufferFormat(D3DFORMAT i_format)
@@ -223,10 +265,9 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
     }
     m_videoInitialized = true;
 
-    // A compatibility context: MojoShader's glsl120 profile runs there.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    // The window of its own is made for the first kind of context tried.
+    m_profiles = ChooseGlProfiles(std::getenv(kGlContextVariable));
+    SetGlProfileAttributes(m_profiles.front());
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     m_windowHandle = m_presentParameters.hDeviceWindow != nullptr ? m_presentParameters.hDeviceWindow : i_focusWindow;
@@ -255,10 +296,19 @@ HRESULT Device::OpenWindow(HWND i_focusWindow)
 }
 
 // The GL context on the window, current, with its entry points loaded and
-// MojoShader's context on it.
+// MojoShader's context on it: desktop GL or OpenGL ES, the first of the
+// kinds chosen that the driver makes.
 HRESULT Device::CreateContext()
 {
-    m_context = SDL_GL_CreateContext(m_pWindow);
+    for (GlProfile profile : m_profiles)
+    {
+        SetGlProfileAttributes(profile);
+        m_context = SDL_GL_CreateContext(m_pWindow);
+        if (m_context != nullptr)
+        {
+            break;
+        }
+    }
     if (m_context == nullptr)
     {
         return D3DERR_NOTAVAILABLE;
@@ -279,6 +329,8 @@ HRESULT Device::CreateContext()
         return D3DERR_NOTAVAILABLE;
     }
     Diagnostics::ReportMissingGlFeatures();
+    m_epilogue.convertsDepth = !gl.hasClipControl;
+    m_epilogue.offsetsPosition = !gl.hasViewportArray;
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
@@ -287,13 +339,15 @@ HRESULT Device::CreateContext()
     }
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
 
-    m_pMojoContext =
-        MOJOSHADER_glCreateContext(MOJOSHADER_PROFILE_GLSL120, LookUpGlFunction, nullptr, nullptr, nullptr, nullptr);
+    // GLSL ES 1.00 runs on ES 3.0 and WebGL 2 alike.
+    m_mojoProfile = gl.isEs ? MOJOSHADER_PROFILE_GLSLES : MOJOSHADER_PROFILE_GLSL120;
+    m_pMojoContext = MOJOSHADER_glCreateContext(m_mojoProfile, LookUpGlFunction, nullptr, nullptr, nullptr, nullptr);
     if (m_pMojoContext == nullptr)
     {
         return D3DERR_NOTAVAILABLE;
     }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
+    m_isPositionOffsetSet = false;
     return D3D_OK;
 }
 
@@ -322,7 +376,8 @@ HRESULT Device::CreateBackBuffer()
     gl.GenFramebuffers(1, &m_framebuffer);
     m_glState.BindFramebuffer(m_framebuffer);
     // The colour buffer is a texture of an unsized format given B, G, R, A
-    // rows: the driver then stores it in the window's own byte order, and
+    // rows (GL_RGBA8 where GL has no BGRA): the driver then stores it in the
+    // window's own byte order, and
     // Present's copy to the window is a copy of rows, several times cheaper
     // than the drawn quad a buffer of another layout needs. X8R8G8B8 has no
     // alpha to keep: its alpha stays 1 (SetColorWriteMask never writes it), so
@@ -330,7 +385,14 @@ HRESULT Device::CreateBackBuffer()
     m_backBufferHasAlpha = m_presentParameters.BackBufferFormat == D3DFMT_A8R8G8B8;
     gl.GenTextures(1, &m_colorTexture);
     m_glState.BindTextureForUpload(m_colorTexture);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (gl.hasBgra)
+    {
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    else
+    {
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
     m_glState.BindTextureForUpload(0);
@@ -368,7 +430,9 @@ HRESULT Device::MakeBackBuffer()
 
 bool Device::CanDrawIntoWindow(int i_drawableWidth, int i_drawableHeight) const
 {
-    return m_windowFormatFits && !m_isWindowLost && gl.hasClipControl && gl.hasViewportArray
+    // The window's rows come top first only through glClipControl's
+    // upper-left origin (SelectBackBuffer): without it, the offscreen buffer.
+    return m_windowFormatFits && !m_isWindowLost && !m_epilogue.convertsDepth
            && static_cast<UINT>(i_drawableWidth) == m_presentParameters.BackBufferWidth
            && static_cast<UINT>(i_drawableHeight) == m_presentParameters.BackBufferHeight;
 }
@@ -393,9 +457,12 @@ HRESULT Device::SelectBackBuffer(bool i_intoWindow)
     // for that origin, so in memory it breaks ties on pixel centres the
     // same way for both, and so do the winding and the viewport (ApplyViewport
     // moves it to GL's rows): the two give the same pixels.
+    // Where the epilogue converts depth (a test's choice on a driver that has
+    // glClipControl), GL keeps its own -1..1 depth.
     if (gl.hasClipControl)
     {
-        m_glState.SetClipOrigin(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+        m_glState.SetClipControl(i_intoWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT,
+            m_epilogue.convertsDepth ? GL_NEGATIVE_ONE_TO_ONE : GL_ZERO_TO_ONE);
     }
     m_drawsIntoWindow = i_intoWindow;
     return D3D_OK;

@@ -22,8 +22,11 @@
 #include "d3d9/com_object.h"
 #include "d3d9/device_internals.h"
 #include "d3d9/gl_api.h"
+#include "d3d9/gl_profile.h"
 #include "d3d9/gl_state.h"
+#include "d3d9/position_flip.h"
 #include "d3d9/shader_constants.h"
+#include "d3d9/shader_variant.h"
 #include "d3d9/shaders.h"
 #include "d3d9/texture.h"
 #include "d3d9/texture_contents.h"
@@ -165,6 +168,7 @@ private:
         void GetPresentParameters(D3DPRESENT_PARAMETERS* o_parameters) override;
         std::size_t CountSharedTextures() override;
         void DecodeCompressedTextures(bool i_decode) override;
+        bool UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray) override;
 
     private:
         Device& m_device;
@@ -183,12 +187,14 @@ private:
         MOJOSHADER_glProgram* pProgram;  // null when linking failed
     };
     // One GL shader for every shader object made from the same tokens.
+    // Its variants (shader_variant.h) live as long as the plain one.
     struct SharedGlShader
     {
         ShaderStage stage;
         std::vector<BYTE> tokens;
-        MOJOSHADER_glShader* pGlShader;
-        UINT users;
+        ShaderVariant variant;
+        MOJOSHADER_glShader* pGlShader;  // null for a variant that does not compile
+        UINT users;                      // the shader objects of a plain one
     };
 
     // A full-screen device is lost while its window is not active, and waits
@@ -252,18 +258,29 @@ private:
     // where the device's read-back finds them.
     void KeepFramesOfLostWindow();
 
-    // i_call names the draw call in the diagnostics of a draw skipped.
-    HRESULT PrepareDraw(const char* i_call, GLenum i_mode);
+    // i_call names the draw call in the diagnostics of a draw skipped;
+    // i_arrayBase is the vertex the attribute arrays start at.
+    HRESULT PrepareDraw(const char* i_call, GLenum i_mode, INT i_arrayBase);
+    // True when every attribute array can start i_baseVertex vertices from
+    // its stream's offset (not before its buffer).
+    bool ArraysCanStartAt(INT i_baseVertex) const;
     // The vertices (counted from a draw's first) that hold the last pixels
     // of its lines, when the device draws them.
     template <class DrawVertex>
     void ForEachLastPixel(D3DPRIMITIVETYPE i_type, UINT i_count, DrawVertex i_drawVertex) const;
     HRESULT ApplyProgram(const char* i_call);
+    void SelectShaderVariants();
+    // The GL shader of the tokens' variant, made on first use; null when it
+    // does not compile.
+    MOJOSHADER_glShader* FindGlShaderVariant(
+        ShaderStage i_stage, const std::vector<BYTE>& i_tokens, const ShaderVariant& i_variant);
+    MOJOSHADER_glShader* CompileGlShader(
+        ShaderStage i_stage, const std::vector<BYTE>& i_tokens, const ShaderVariant& i_variant);
     // The linked program of the current shader pair, linked on first use;
     // null when GL cannot link it.
     MOJOSHADER_glProgram* FindProgram(const char* i_call);
     void ReportUnlinkedProgram(const char* i_call) const;
-    void ApplyVertexLayout();
+    void ApplyVertexLayout(INT i_arrayBase);
     // The render states in GL, by concern.
     void ApplyRenderStates();
     void ApplyDepthStates();
@@ -273,6 +290,9 @@ private:
     void ApplyTextures();
     void ApplySamplerStates(UINT i_sampler);
     void ApplyViewport(bool i_forLines);
+    // The epilogue's clip-space offset (kPositionOffsetRegister), written
+    // to MojoShader's registers when it changes.
+    void SetPositionOffset(float i_x, float i_y);
     // D3DCOLORWRITEENABLE_* bits in GL; an X8R8G8B8 back buffer never has
     // its alpha written.
     void SetColorWriteMask(DWORD i_mask);
@@ -295,9 +315,18 @@ private:
     SDL_Window* m_pHiddenWindow = nullptr;
     bool m_madeFullScreen = false;
     bool m_isWindowLost = false;
+    // The kinds of GL context to try, in order (gl_profile.h).
+    std::vector<GlProfile> m_profiles;
     SDL_GLContext m_context = nullptr;
     MOJOSHADER_glContext* m_pMojoContext = nullptr;
+    // MojoShader's profile for the context: glsl120, or glsles on ES.
+    const char* m_mojoProfile = MOJOSHADER_PROFILE_GLSL120;
     GLint m_maxTextureSize = 0;
+    // What the vertex shaders' epilogue does in place of the GL features the
+    // driver lacks (position_flip.h), chosen with the context.
+    VertexEpilogue m_epilogue;
+    float m_positionOffset[2] = {};
+    bool m_isPositionOffsetSet = false;
 
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
     D3DPRESENT_PARAMETERS m_presentParameters = {};
@@ -352,9 +381,13 @@ private:
     std::vector<LinkedProgram> m_programs;
     std::vector<SharedGlShader> m_glShaders;
     MOJOSHADER_glProgram* m_pSelectedProgram = nullptr;  // of the current shader pair
+    ShaderVariant m_vertexVariant;                       // of the current shaders
+    ShaderVariant m_pixelVariant;
     bool m_programDirty = true;
     bool m_reportedDrawWithoutShaders = false;
     bool m_layoutDirty = true;
+    INT m_layoutArrayBase = 0;
+    bool m_reportedNegativeBaseVertex = false;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 
     bool m_decodeCompressedTextures = false;

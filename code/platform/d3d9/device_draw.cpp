@@ -1,9 +1,11 @@
 // The two draw calls, with the checks that keep GL from reading past a
 // buffer, and the GL state a draw needs.
 #include "d3d9/device.h"
+#include "d3d9/diagnostics.h"
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace PortD3D9
 {
@@ -123,7 +125,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
         return D3D_OK;
     }
 
-    const HRESULT prepared = PrepareDraw("DrawPrimitive", mode);
+    const HRESULT prepared = PrepareDraw("DrawPrimitive", mode, 0);
     if (FAILED(prepared))
     {
         return prepared;
@@ -172,27 +174,64 @@ HRESULT Device::DrawIndexedPrimitive(
         return D3D_OK;
     }
 
-    const HRESULT prepared = PrepareDraw("DrawIndexedPrimitive", mode);
+    // Without glDrawElementsBaseVertex the attribute arrays start at the
+    // base vertex instead, which they can only where it lies at or after the
+    // start of every stream's buffer.
+    const INT pointerBase = gl.hasBaseVertex ? 0 : BaseVertexIndex;
+    if (pointerBase < 0 && !ArraysCanStartAt(pointerBase))
+    {
+        if (!m_reportedNegativeBaseVertex)
+        {
+            Diagnostics::Report("DrawIndexedPrimitive", "a base vertex of " + std::to_string(BaseVertexIndex),
+                "GL has no glDrawElementsBaseVertex and the vertex arrays cannot start before their buffer: the "
+                "draw is refused, and every later one like it");
+            m_reportedNegativeBaseVertex = true;
+        }
+        return D3DERR_INVALIDCALL;
+    }
+    const HRESULT prepared = PrepareDraw("DrawIndexedPrimitive", mode, pointerBase);
     if (FAILED(prepared))
     {
         return prepared;
     }
     m_glState.BindElementBuffer(m_pIndices->GetName());
     const std::uintptr_t offset = static_cast<std::uintptr_t>(startIndex) * m_pIndices->GetIndexSize();
-    gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), m_pIndices->GetGlType(),
-        reinterpret_cast<const void*>(offset), BaseVertexIndex);
-    const IndexBuffer* indices = m_pIndices;
-    ForEachLastPixel(PrimitiveType, primCount,
-        [&](UINT i_vertex)
+    const GLenum indexType = m_pIndices->GetGlType();
+    auto drawElements = [BaseVertexIndex, indexType](GLenum i_mode, GLsizei i_count, std::uintptr_t i_offset)
+    {
+        if (gl.hasBaseVertex)
         {
-            const std::uintptr_t at = offset + static_cast<std::uintptr_t>(i_vertex) * indices->GetIndexSize();
             gl.DrawElementsBaseVertex(
-                GL_POINTS, 1, indices->GetGlType(), reinterpret_cast<const void*>(at), BaseVertexIndex);
-        });
+                i_mode, i_count, indexType, reinterpret_cast<const void*>(i_offset), BaseVertexIndex);
+        }
+        else
+        {
+            gl.DrawElements(i_mode, i_count, indexType, reinterpret_cast<const void*>(i_offset));
+        }
+    };
+    drawElements(mode, static_cast<GLsizei>(indexCount), offset);
+    const UINT indexSize = m_pIndices->GetIndexSize();
+    ForEachLastPixel(PrimitiveType, primCount,
+        [&](UINT i_vertex) { drawElements(GL_POINTS, 1, offset + static_cast<std::uintptr_t>(i_vertex) * indexSize); });
     return D3D_OK;
 }
 
-HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
+bool Device::ArraysCanStartAt(INT i_baseVertex) const
+{
+    for (const VertexAttribute& attribute : m_pDeclaration->GetAttributes())
+    {
+        const StreamSource& stream = m_streams[attribute.stream];
+        if (static_cast<LONGLONG>(stream.offset) + attribute.offset
+                + static_cast<LONGLONG>(i_baseVertex) * stream.stride
+            < 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode, INT i_arrayBase)
 {
     if (!MakeCurrent())
     {
@@ -204,7 +243,7 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
     {
         return program;
     }
-    ApplyVertexLayout();
+    ApplyVertexLayout(i_arrayBase);
     ApplyRenderStates();
     ApplyTextures();
     ApplyViewport(i_mode == GL_LINES || i_mode == GL_LINE_STRIP);
@@ -214,9 +253,9 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode)
     return D3D_OK;
 }
 
-void Device::ApplyVertexLayout()
+void Device::ApplyVertexLayout(INT i_arrayBase)
 {
-    if (!m_layoutDirty)
+    if (!m_layoutDirty && i_arrayBase == m_layoutArrayBase)
     {
         return;
     }
@@ -230,11 +269,18 @@ void Device::ApplyVertexLayout()
     {
         const StreamSource& stream = m_streams[attribute.stream];
         m_glState.BindArrayBuffer(stream.pBuffer->GetName());
-        const std::uintptr_t offset = static_cast<std::uintptr_t>(stream.offset) + attribute.offset;
-        MOJOSHADER_glSetVertexAttribute(attribute.usage, attribute.usageIndex, attribute.componentCount, attribute.type,
+        const std::uintptr_t offset =
+            static_cast<std::uintptr_t>(static_cast<LONGLONG>(stream.offset) + attribute.offset
+                                        + static_cast<LONGLONG>(i_arrayBase) * stream.stride);
+        // Without GL_BGRA sizes a D3DCOLOR is read as R, G, B, A bytes, and
+        // the vertex shader swaps them back (SelectGlShaders).
+        const unsigned int componentCount =
+            attribute.componentCount == GL_BGRA && !gl.hasBgra ? 4 : attribute.componentCount;
+        MOJOSHADER_glSetVertexAttribute(attribute.usage, attribute.usageIndex, componentCount, attribute.type,
             attribute.normalized ? 1 : 0, stream.stride, reinterpret_cast<const void*>(offset));
     }
     m_pAppliedDeclaration = m_pDeclaration;
+    m_layoutArrayBase = i_arrayBase;
     m_layoutDirty = false;
 }
 }

@@ -192,14 +192,38 @@ void Device::ApplyViewport(bool i_forLines)
     {
         offset -= kLineTieStep;
     }
-    if (gl.hasViewportArray)
+    const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
+    const float width = static_cast<float>(m_viewport.Width);
+    const float height = static_cast<float>(m_viewport.Height);
+    if (!m_epilogue.offsetsPosition)
     {
-        const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
         const float y = m_drawsIntoWindow ? static_cast<float>(row) - offset : static_cast<float>(row) + offset;
-        m_glState.SetViewport({static_cast<float>(m_viewport.X) + offset, y, static_cast<float>(m_viewport.Width),
-            static_cast<float>(m_viewport.Height)});
+        m_glState.SetViewport({static_cast<float>(m_viewport.X) + offset, y, width, height});
+    }
+    else
+    {
+        // Whole pixels, and the offset in clip space (position_flip.h): a
+        // clip-space step of 2 / width moves a vertex one pixel. The step is
+        // up GL's clip y on both back buffers: it comes after the negated y,
+        // and the window's upper-left origin turns GL's rows, not clip space.
+        m_glState.SetWholePixelViewport({static_cast<GLint>(m_viewport.X), row, static_cast<GLint>(m_viewport.Width),
+            static_cast<GLint>(m_viewport.Height)});
+        SetPositionOffset(offset * 2.0f / width, offset * 2.0f / height);
     }
     m_glState.SetDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
+}
+
+void Device::SetPositionOffset(float i_x, float i_y)
+{
+    if (m_isPositionOffsetSet && m_positionOffset[0] == i_x && m_positionOffset[1] == i_y)
+    {
+        return;
+    }
+    const float offset[4] = {i_x, i_y, 0.0f, 0.0f};
+    MOJOSHADER_glSetVertexShaderUniformF(kPositionOffsetRegister, offset, 1);
+    m_positionOffset[0] = i_x;
+    m_positionOffset[1] = i_y;
+    m_isPositionOffsetSet = true;
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)

@@ -1,5 +1,6 @@
 // The device's private interface, and QueryInterface, which hands it out.
 #include "d3d9/device.h"
+#include "d3d9/pixel_order.h"
 
 #include <algorithm>
 
@@ -60,8 +61,18 @@ bool Device::Internals::ReadBackBuffer(UINT* o_width, UINT* o_height, std::vecto
     // buffer's GL rows are top first, as Direct3D numbers them; the window's
     // come bottom first and are turned round. After Present the window's
     // back buffer still holds the frame presented: nothing draws between.
-    gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-        o_pixels->data());
+    if (gl.hasBgra)
+    {
+        gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+            GL_UNSIGNED_INT_8_8_8_8_REV, o_pixels->data());
+    }
+    else
+    {
+        // GL_RGBA bytes, which every GL reads: R and B change places.
+        gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+            o_pixels->data());
+        SwapRedAndBlue(reinterpret_cast<BYTE*>(o_pixels->data()), o_pixels->size());
+    }
     if (isWindow)
     {
         for (UINT top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
@@ -92,5 +103,29 @@ std::size_t Device::Internals::CountSharedTextures()
 void Device::Internals::DecodeCompressedTextures(bool i_decode)
 {
     m_device.m_decodeCompressedTextures = i_decode;
+}
+
+bool Device::Internals::UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray)
+{
+    Device& device = m_device;
+    if (!device.m_glShaders.empty() || !device.MakeCurrent())
+    {
+        return false;
+    }
+    device.m_epilogue.convertsDepth = i_withoutClipControl || !gl.hasClipControl;
+    device.m_epilogue.offsetsPosition = i_withoutViewportArray || !gl.hasViewportArray;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(device.m_pWindow, &drawableWidth, &drawableHeight);
+    const bool wasIntoWindow = device.m_drawsIntoWindow;
+    if (FAILED(device.SelectBackBuffer(device.CanDrawIntoWindow(drawableWidth, drawableHeight))))
+    {
+        return false;
+    }
+    if (device.m_drawsIntoWindow != wasIntoWindow)
+    {
+        device.ClearFirstFrame();
+    }
+    return true;
 }
 }

@@ -1,7 +1,7 @@
 // The port device's private interface: what test programs read of a device
-// (its back buffer, presentation parameters and shared GL textures) and the
-// DXT decoding they force, obtained with QueryInterface on the device. Not
-// part of Direct3D: the game never asks for it.
+// (its back buffer, presentation parameters and shared GL textures), and the
+// DXT decoding and GL fallbacks they force, obtained with QueryInterface on
+// the device. Not part of Direct3D: the game never asks for it.
 #ifndef PORT_D3D9_DEVICE_INTERNALS_H
 #define PORT_D3D9_DEVICE_INTERNALS_H
 
@@ -27,6 +27,12 @@ struct IPortDeviceInternals : public IUnknown
     // While set, DXT textures made from then on are decoded on upload, as on
     // a GL context without S3TC compression.
     virtual void DecodeCompressedTextures(bool i_decode) = 0;
+    // Makes the device draw as on a driver without glClipControl and/or
+    // without viewport arrays, through the same fallbacks; a feature the
+    // driver lacks stays emulated. Only before the device has made any
+    // shader (their epilogue depends on it): false after, or when the
+    // device has lost its context or its back buffer cannot be made.
+    virtual bool UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray) = 0;
 };
 
 namespace PortD3D9

@@ -4,6 +4,7 @@
 #include "d3d9/device.h"
 
 #include "d3d9/diagnostics.h"
+#include "d3d9/alpha_test.h"
 #include "d3d9/position_flip.h"
 
 #include <algorithm>
@@ -12,8 +13,38 @@
 
 namespace PortD3D9
 {
+// The variants the draw's declaration and states need (shader_variant.h):
+// on a context with BGRA attributes and the fixed alpha test, none.
+void Device::SelectShaderVariants()
+{
+    if (!gl.hasBgra && m_pDeclaration != nullptr && m_vertexVariant.bgraInputs != m_pDeclaration->GetBgraInputs())
+    {
+        m_vertexVariant.bgraInputs = m_pDeclaration->GetBgraInputs();
+        m_programDirty = true;
+    }
+    if (!gl.hasFixedAlphaTest)
+    {
+        ShaderVariant pixel;
+        if (m_renderStates[D3DRS_ALPHATESTENABLE] != FALSE)
+        {
+            pixel.alphaFunction = m_renderStates[D3DRS_ALPHAFUNC];
+            pixel.alphaReference = m_renderStates[D3DRS_ALPHAREF] & 0xFF;
+            if (pixel.alphaFunction < D3DCMP_NEVER || pixel.alphaFunction > D3DCMP_ALWAYS)
+            {
+                pixel.alphaFunction = D3DCMP_ALWAYS;
+            }
+        }
+        if (pixel != m_pixelVariant)
+        {
+            m_pixelVariant = pixel;
+            m_programDirty = true;
+        }
+    }
+}
+
 HRESULT Device::ApplyProgram(const char* i_call)
 {
+    SelectShaderVariants();
     if (m_programDirty)
     {
         if (m_pVertexShader == nullptr || m_pPixelShader == nullptr)
@@ -52,8 +83,16 @@ MOJOSHADER_glProgram* Device::FindProgram(const char* i_call)
 {
     // Shader objects made from the same tokens share their GL shaders, and so
     // their program.
-    const MOJOSHADER_glShader* vertexShader = m_pVertexShader->GetGlShader();
-    const MOJOSHADER_glShader* pixelShader = m_pPixelShader->GetGlShader();
+    MOJOSHADER_glShader* vertexShader = m_vertexVariant.IsPlain() ? m_pVertexShader->GetGlShader()
+                                                                  : FindGlShaderVariant(ShaderStage::Vertex,
+                                                                      m_pVertexShader->GetTokens(), m_vertexVariant);
+    MOJOSHADER_glShader* pixelShader =
+        m_pixelVariant.IsPlain() ? m_pPixelShader->GetGlShader()
+                                 : FindGlShaderVariant(ShaderStage::Pixel, m_pPixelShader->GetTokens(), m_pixelVariant);
+    if (vertexShader == nullptr || pixelShader == nullptr)
+    {
+        return nullptr;
+    }
     auto found = std::find_if(m_programs.begin(), m_programs.end(),
         [&](const LinkedProgram& i_linked)
         { return i_linked.pVertexShader == vertexShader && i_linked.pPixelShader == pixelShader; });
@@ -61,8 +100,7 @@ MOJOSHADER_glProgram* Device::FindProgram(const char* i_call)
     {
         return found->pProgram;
     }
-    MOJOSHADER_glProgram* program =
-        MOJOSHADER_glLinkProgram(m_pVertexShader->GetGlShader(), m_pPixelShader->GetGlShader());
+    MOJOSHADER_glProgram* program = MOJOSHADER_glLinkProgram(vertexShader, pixelShader);
     // A program that does not link is remembered as none, so this is said once per pair.
     if (program == nullptr)
     {
@@ -85,27 +123,56 @@ MOJOSHADER_glShader* Device::AcquireGlShader(ShaderStage i_stage, const std::vec
 {
     for (SharedGlShader& shared : m_glShaders)
     {
-        if (shared.stage == i_stage && shared.tokens == i_tokens)
+        if (shared.stage == i_stage && shared.variant.IsPlain() && shared.tokens == i_tokens)
         {
             ++shared.users;
             return shared.pGlShader;
         }
     }
+    MOJOSHADER_glShader* glShader = CompileGlShader(i_stage, i_tokens, ShaderVariant());
+    if (glShader != nullptr)
+    {
+        m_glShaders.push_back({i_stage, i_tokens, ShaderVariant(), glShader, 1});
+    }
+    return glShader;
+}
+
+MOJOSHADER_glShader* Device::FindGlShaderVariant(
+    ShaderStage i_stage, const std::vector<BYTE>& i_tokens, const ShaderVariant& i_variant)
+{
+    for (const SharedGlShader& shared : m_glShaders)
+    {
+        if (shared.stage == i_stage && shared.variant == i_variant && shared.tokens == i_tokens)
+        {
+            return shared.pGlShader;
+        }
+    }
+    // One that does not compile is kept as none, so that it is reported once.
+    MOJOSHADER_glShader* glShader = CompileGlShader(i_stage, i_tokens, i_variant);
+    m_glShaders.push_back({i_stage, i_tokens, i_variant, glShader, 0});
+    return glShader;
+}
+
+MOJOSHADER_glShader* Device::CompileGlShader(
+    ShaderStage i_stage, const std::vector<BYTE>& i_tokens, const ShaderVariant& i_variant)
+{
     // GL runs the vertex shader with the y flip of the device's top-first
-    // rows added.
+    // rows added, and what the device does without the GL it lacks.
     std::vector<DWORD> compiled(i_tokens.size() / 4);
     std::memcpy(compiled.data(), i_tokens.data(), compiled.size() * 4);
     if (i_stage == ShaderStage::Vertex)
     {
-        compiled = WithPositionYNegated(compiled.data(), compiled.size());
+        compiled = WithVertexEpilogue(compiled.data(), compiled.size(), m_epilogue);
     }
-    MOJOSHADER_glShader* glShader = MOJOSHADER_glCompileShader(reinterpret_cast<const unsigned char*>(compiled.data()),
-        static_cast<unsigned int>(compiled.size() * 4), nullptr, 0, nullptr, 0);
-    if (glShader != nullptr)
+    else if (i_variant.alphaFunction != D3DCMP_ALWAYS)
     {
-        m_glShaders.push_back({i_stage, i_tokens, glShader, 1});
+        compiled = WithAlphaTest(compiled.data(), compiled.size(), i_variant.alphaFunction, i_variant.alphaReference);
     }
-    else
+    const std::vector<MOJOSHADER_swizzle> swizzles = MakeBgraSwizzles(i_variant);
+    MOJOSHADER_glShader* glShader = MOJOSHADER_glCompileShader(reinterpret_cast<const unsigned char*>(compiled.data()),
+        static_cast<unsigned int>(compiled.size() * 4), swizzles.empty() ? nullptr : swizzles.data(),
+        static_cast<unsigned int>(swizzles.size()), nullptr, 0);
+    if (glShader == nullptr)
     {
         ReportUntranslatedShader(i_stage, i_tokens, compiled);
     }
@@ -121,7 +188,7 @@ void Device::ReportUntranslatedShader(
     const char* const call = i_stage == ShaderStage::Vertex ? "CreateVertexShader" : "CreatePixelShader";
     const std::string shader = Diagnostics::DescribeShader(i_tokens.data(), i_tokens.size());
     const MOJOSHADER_parseData* parsed =
-        MOJOSHADER_parse(MOJOSHADER_PROFILE_GLSL120, nullptr, reinterpret_cast<const unsigned char*>(i_compiled.data()),
+        MOJOSHADER_parse(m_mojoProfile, nullptr, reinterpret_cast<const unsigned char*>(i_compiled.data()),
             static_cast<unsigned int>(i_compiled.size() * 4), nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr);
     if (parsed != nullptr && parsed->error_count > 0 && parsed->errors[0].error != nullptr)
     {
@@ -145,16 +212,33 @@ void Device::ReportUntranslatedShader(
 void Device::ReleaseGlShader(MOJOSHADER_glShader* i_pGlShader)
 {
     auto shared = std::find_if(m_glShaders.begin(), m_glShaders.end(),
-        [&](const SharedGlShader& i_shared) { return i_shared.pGlShader == i_pGlShader; });
+        [&](const SharedGlShader& i_shared)
+        { return i_shared.pGlShader == i_pGlShader && i_shared.variant.IsPlain(); });
     if (shared == m_glShaders.end() || --shared->users > 0)
     {
         return;
     }
-    m_glShaders.erase(shared);
-    ForgetPrograms(i_pGlShader);
-    if (MakeCurrent())
+    // The variants of the same tokens go with it.
+    const ShaderStage stage = shared->stage;
+    const std::vector<BYTE> tokens = shared->tokens;
+    const bool isCurrent = MakeCurrent();
+    for (auto entry = m_glShaders.begin(); entry != m_glShaders.end();)
     {
-        MOJOSHADER_glDeleteShader(i_pGlShader);
+        if (entry->stage != stage || entry->tokens != tokens)
+        {
+            ++entry;
+            continue;
+        }
+        MOJOSHADER_glShader* glShader = entry->pGlShader;
+        entry = m_glShaders.erase(entry);
+        if (glShader != nullptr)
+        {
+            ForgetPrograms(glShader);
+            if (isCurrent)
+            {
+                MOJOSHADER_glDeleteShader(glShader);
+            }
+        }
     }
 }
 

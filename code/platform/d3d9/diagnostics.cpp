@@ -70,9 +70,10 @@ void Diagnostics::ReportMissingGlFeatures()
         const char* consequence;
     } features[] = {
         {gl.hasClipControl, "glClipControl (GL 4.5 or GL_ARB_clip_control)",
-            "depth is clipped to GL's -1..1 range, not Direct3D's 0..1"},
+            "the vertex shaders turn Direct3D's depth 0..1 into GL's -1..1 themselves, and the frames are "
+            "drawn offscreen and copied to the window at Present"},
         {gl.hasViewportArray, "glViewportIndexedf (GL 4.1 or GL_ARB_viewport_array)",
-            "SetViewport's viewports and their half-pixel offset are not applied"},
+            "the viewport is set in whole pixels, and the vertex shaders add its half-pixel offset themselves"},
         {gl.hasS3tc, "GL_EXT_texture_compression_s3tc", "DXT textures are decoded to 32 bits as they are uploaded"},
         {gl.hasDebugGroups, "glPushDebugGroup (GL 4.3 or GL_KHR_debug)", "D3DPERF_BeginEvent marks nothing"},
         {gl.AlphaFunc != nullptr, "glAlphaFunc", "the alpha test (D3DRS_ALPHATESTENABLE) is left out"},

@@ -17,6 +17,77 @@ void Load(Function*& o_function, const char* i_name)
 }
 }
 
+bool HasGlExtension(const char* i_name);
+
+namespace
+{
+void LoadDesktopFeatures(int i_version)
+{
+    gl.hasClipControl = gl.ClipControl != nullptr && (i_version >= 45 || HasGlExtension("GL_ARB_clip_control"));
+    gl.hasViewportArray =
+        gl.ViewportIndexedf != nullptr && (i_version >= 41 || HasGlExtension("GL_ARB_viewport_array"));
+    gl.hasDebugGroups = gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr
+                        && (i_version >= 43 || HasGlExtension("GL_KHR_debug"));
+    gl.hasDebugOutput = gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr
+                        && (i_version >= 43 || HasGlExtension("GL_KHR_debug"));
+    gl.hasBaseVertex = gl.DrawElementsBaseVertex != nullptr;
+    gl.hasBgra = true;
+    gl.hasFixedAlphaTest = gl.AlphaFunc != nullptr;
+    gl.hasPolygonMode = gl.PolygonMode != nullptr;
+    gl.hasBorderClamp = true;
+    gl.hasMirrorOnce = true;
+    gl.hasLodBias = true;
+}
+
+// ES 3.0 has none of the desktop extras. Its extensions name their entry
+// points with a suffix; ES 3.2 has base vertex, debug output and the border
+// colour without one. BGRA is never used, whatever the driver names: the
+// browser's WebGL 2 has none of it.
+void LoadEsFeatures(int i_version)
+{
+    const bool isEs32 = i_version >= 32;
+    gl.AlphaFunc = nullptr;
+    gl.PolygonMode = nullptr;
+    gl.ViewportIndexedf = nullptr;
+    gl.ClipControl = nullptr;
+    if (HasGlExtension("GL_EXT_clip_control"))
+    {
+        Load(gl.ClipControl, "glClipControlEXT");
+    }
+    if (!isEs32)
+    {
+        gl.DrawElementsBaseVertex = nullptr;
+        if (HasGlExtension("GL_EXT_draw_elements_base_vertex"))
+        {
+            Load(gl.DrawElementsBaseVertex, "glDrawElementsBaseVertexEXT");
+        }
+        else if (HasGlExtension("GL_OES_draw_elements_base_vertex"))
+        {
+            Load(gl.DrawElementsBaseVertex, "glDrawElementsBaseVertexOES");
+        }
+    }
+    const bool hasDebug = isEs32 || HasGlExtension("GL_KHR_debug");
+    if (hasDebug && !isEs32)
+    {
+        Load(gl.PushDebugGroup, "glPushDebugGroupKHR");
+        Load(gl.PopDebugGroup, "glPopDebugGroupKHR");
+        Load(gl.DebugMessageCallback, "glDebugMessageCallbackKHR");
+        Load(gl.DebugMessageControl, "glDebugMessageControlKHR");
+    }
+    gl.hasClipControl = gl.ClipControl != nullptr;
+    gl.hasViewportArray = false;
+    gl.hasDebugGroups = hasDebug && gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr;
+    gl.hasDebugOutput = hasDebug && gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr;
+    gl.hasBaseVertex = gl.DrawElementsBaseVertex != nullptr;
+    gl.hasBgra = false;
+    gl.hasFixedAlphaTest = false;
+    gl.hasPolygonMode = false;
+    gl.hasBorderClamp = isEs32;
+    gl.hasMirrorOnce = false;
+    gl.hasLodBias = false;
+}
+}
+
 bool HasGlExtension(const char* i_name)
 {
     GLint count = 0;
@@ -34,12 +105,37 @@ bool HasGlExtension(const char* i_name)
 
 bool LoadGlApi()
 {
+    // The version string tells the two kinds of context apart: "OpenGL ES
+    // 3.0 ..." and "4.5 (Compatibility Profile) ...".
+    Load(gl.GetString, "glGetString");
+    const GLubyte* versionText = gl.GetString != nullptr ? gl.GetString(GL_VERSION) : nullptr;
+    if (versionText == nullptr)
+    {
+        return false;
+    }
+    const bool isEs = std::strncmp(reinterpret_cast<const char*>(versionText), "OpenGL ES", 9) == 0;
+    gl.isEs = isEs;
+
     bool complete = true;
 #define PORT_GL_FUNCTION(returnType, name, parameters)                                                                 \
     Load(gl.name, "gl" #name);                                                                                         \
     complete = complete && gl.name != nullptr;
 #define PORT_GL_OPTIONAL_FUNCTION(returnType, name, parameters) Load(gl.name, "gl" #name);
+#define PORT_GL_DESKTOP_FUNCTION(returnType, name, parameters)                                                         \
+    gl.name = nullptr;                                                                                                 \
+    if (!isEs)                                                                                                         \
+    {                                                                                                                  \
+        PORT_GL_FUNCTION(returnType, name, parameters)                                                                 \
+    }
+#define PORT_GL_ES_FUNCTION(returnType, name, parameters)                                                              \
+    gl.name = nullptr;                                                                                                 \
+    if (isEs)                                                                                                          \
+    {                                                                                                                  \
+        PORT_GL_FUNCTION(returnType, name, parameters)                                                                 \
+    }
     PORT_GL_FUNCTIONS
+#undef PORT_GL_ES_FUNCTION
+#undef PORT_GL_DESKTOP_FUNCTION
 #undef PORT_GL_OPTIONAL_FUNCTION
 #undef PORT_GL_FUNCTION
     if (!complete)
@@ -54,12 +150,14 @@ bool LoadGlApi()
     gl.GetIntegerv(GL_MAJOR_VERSION, &major);
     gl.GetIntegerv(GL_MINOR_VERSION, &minor);
     const int version = major * 10 + minor;
-    gl.hasClipControl = gl.ClipControl != nullptr && (version >= 45 || HasGlExtension("GL_ARB_clip_control"));
-    gl.hasViewportArray = gl.ViewportIndexedf != nullptr && (version >= 41 || HasGlExtension("GL_ARB_viewport_array"));
-    gl.hasDebugGroups = gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr
-                        && (version >= 43 || HasGlExtension("GL_KHR_debug"));
-    gl.hasDebugOutput = gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr
-                        && (version >= 43 || HasGlExtension("GL_KHR_debug"));
+    if (isEs)
+    {
+        LoadEsFeatures(version);
+    }
+    else
+    {
+        LoadDesktopFeatures(version);
+    }
     gl.hasS3tc = HasGlExtension("GL_EXT_texture_compression_s3tc");
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &gl.maxRenderbufferSize);
     gl.maxDebugGroupDepth = 0;
@@ -67,6 +165,6 @@ bool LoadGlApi()
     {
         gl.GetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &gl.maxDebugGroupDepth);
     }
-    return version >= 32;
+    return isEs ? version >= 30 : version >= 32;
 }
 }

@@ -1,7 +1,9 @@
 // The OpenGL entry points the Direct3D 9 device uses, loaded once through
 // SDL_GL_GetProcAddress. To add one, add a line to the list: return type,
 // name without the "gl" prefix, parameters. PORT_GL_FUNCTION marks one the
-// device needs (LoadGlApi fails without it); PORT_GL_OPTIONAL_FUNCTION one
+// device needs (LoadGlApi fails without it); PORT_GL_DESKTOP_FUNCTION one it
+// needs on desktop GL and never calls on OpenGL ES, PORT_GL_ES_FUNCTION the
+// reverse (the other kind's pointer is null); PORT_GL_OPTIONAL_FUNCTION one
 // it does without, whose pointer is null where the driver lacks it (a
 // feature flag below, set in LoadGlApi, says whether to call it). Call it as
 // PortD3D9::gl.Name(...). The context's state (binds, enables, masks, clear
@@ -29,7 +31,8 @@
     PORT_GL_FUNCTION(GLenum, CheckFramebufferStatus, (GLenum target))                                                  \
     PORT_GL_FUNCTION(void, Clear, (GLbitfield mask))                                                                   \
     PORT_GL_FUNCTION(void, ClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha))                      \
-    PORT_GL_FUNCTION(void, ClearDepth, (GLdouble depth))                                                               \
+    PORT_GL_DESKTOP_FUNCTION(void, ClearDepth, (GLdouble depth))                                                       \
+    PORT_GL_ES_FUNCTION(void, ClearDepthf, (GLfloat depth))                                                            \
     PORT_GL_FUNCTION(void, ClearStencil, (GLint s))                                                                    \
     PORT_GL_OPTIONAL_FUNCTION(void, ClipControl, (GLenum origin, GLenum depth))                                        \
     PORT_GL_FUNCTION(void, ColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha))               \
@@ -47,10 +50,12 @@
     PORT_GL_FUNCTION(void, DeleteTextures, (GLsizei n, const GLuint* textures))                                        \
     PORT_GL_FUNCTION(void, DepthFunc, (GLenum func))                                                                   \
     PORT_GL_FUNCTION(void, DepthMask, (GLboolean flag))                                                                \
-    PORT_GL_FUNCTION(void, DepthRange, (GLdouble n, GLdouble f))                                                       \
+    PORT_GL_DESKTOP_FUNCTION(void, DepthRange, (GLdouble n, GLdouble f))                                               \
+    PORT_GL_ES_FUNCTION(void, DepthRangef, (GLfloat n, GLfloat f))                                                     \
     PORT_GL_FUNCTION(void, Disable, (GLenum cap))                                                                      \
     PORT_GL_FUNCTION(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                      \
-    PORT_GL_FUNCTION(void, DrawElementsBaseVertex,                                                                     \
+    PORT_GL_FUNCTION(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices))               \
+    PORT_GL_OPTIONAL_FUNCTION(void, DrawElementsBaseVertex,                                                            \
         (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex))                              \
     PORT_GL_FUNCTION(void, Enable, (GLenum cap))                                                                       \
     PORT_GL_FUNCTION(void, Finish, (void))                                                                             \
@@ -70,7 +75,7 @@
     PORT_GL_FUNCTION(const GLubyte*, GetString, (GLenum name))                                                         \
     PORT_GL_FUNCTION(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                          \
     PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                                   \
-    PORT_GL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                                    \
+    PORT_GL_OPTIONAL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                           \
     PORT_GL_OPTIONAL_FUNCTION(void, PopDebugGroup, (void))                                                             \
     PORT_GL_OPTIONAL_FUNCTION(void, PushDebugGroup, (GLenum source, GLuint id, GLsizei length, const GLchar* message)) \
     PORT_GL_FUNCTION(                                                                                                  \
@@ -90,6 +95,7 @@
     PORT_GL_FUNCTION(void, CompressedTexSubImage2D,                                                                    \
         (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
             GLsizei imageSize, const void* data))                                                                      \
+    PORT_GL_FUNCTION(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                                \
     PORT_GL_OPTIONAL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
 
 namespace PortD3D9
@@ -98,9 +104,19 @@ struct GlApi
 {
 #define PORT_GL_FUNCTION(returnType, name, parameters) returnType(APIENTRY* name) parameters = nullptr;
 #define PORT_GL_OPTIONAL_FUNCTION PORT_GL_FUNCTION
+#define PORT_GL_DESKTOP_FUNCTION PORT_GL_FUNCTION
+#define PORT_GL_ES_FUNCTION PORT_GL_FUNCTION
     PORT_GL_FUNCTIONS
+#undef PORT_GL_ES_FUNCTION
+#undef PORT_GL_DESKTOP_FUNCTION
 #undef PORT_GL_OPTIONAL_FUNCTION
 #undef PORT_GL_FUNCTION
+
+    // An OpenGL ES context (ES 3.0 or later; WebGL 2 is one): GL's pixel
+    // transfers take R, G, B, A bytes only, and the features below missing
+    // from ES 3.0 are left out wherever the version alone does not promise
+    // them, so that ES drivers and the browser take the same paths.
+    bool isEs = false;
 
     // Optional features, known once the entry points are loaded.
     bool hasDebugGroups = false;
@@ -108,6 +124,20 @@ struct GlApi
     bool hasClipControl = false;
     bool hasViewportArray = false;
     bool hasS3tc = false;
+    // glDrawElementsBaseVertex (GL 3.2, ES 3.2, or an ES extension).
+    bool hasBaseVertex = false;
+    // GL_BGRA for texture uploads, read-back and D3DCOLOR attributes
+    // (desktop GL only: Mesa's ES names BGRA extensions that WebGL lacks).
+    bool hasBgra = false;
+    // glAlphaFunc: a compatibility context; otherwise the pixel shader tests.
+    bool hasFixedAlphaTest = false;
+    // glPolygonMode (desktop GL): wireframe and point fill.
+    bool hasPolygonMode = false;
+    // GL_CLAMP_TO_BORDER with a border colour (desktop GL, ES 3.2).
+    bool hasBorderClamp = false;
+    // GL_MIRROR_CLAMP_TO_EDGE and GL_TEXTURE_LOD_BIAS on samplers (desktop GL).
+    bool hasMirrorOnce = false;
+    bool hasLodBias = false;
     GLint maxRenderbufferSize = 0;
     GLint maxDebugGroupDepth = 0;
 };

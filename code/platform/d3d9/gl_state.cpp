@@ -240,7 +240,7 @@ void GlState::SetFrontFace(GLenum i_winding)
 
 void GlState::SetPolygonMode(GLenum i_mode)
 {
-    if (m_polygonMode.Change(i_mode))
+    if (gl.hasPolygonMode && m_polygonMode.Change(i_mode))
     {
         gl.PolygonMode(GL_FRONT_AND_BACK, i_mode);
     }
@@ -264,7 +264,15 @@ void GlState::SetClearColor(const GlColor& i_color)
 
 void GlState::SetClearDepth(GLdouble i_depth)
 {
-    if (m_clearDepth.Change(i_depth))
+    if (!m_clearDepth.Change(i_depth))
+    {
+        return;
+    }
+    if (gl.isEs)
+    {
+        gl.ClearDepthf(static_cast<GLfloat>(i_depth));
+    }
+    else
     {
         gl.ClearDepth(i_depth);
     }
@@ -294,19 +302,38 @@ void GlState::SetViewport(const GlRect<GLfloat>& i_rect)
     }
 }
 
+void GlState::SetWholePixelViewport(const GlRect<GLint>& i_rect)
+{
+    // Both calls set viewport 0: one shadow for the two.
+    const GlRect<GLfloat> rect = {static_cast<GLfloat>(i_rect.x), static_cast<GLfloat>(i_rect.y),
+        static_cast<GLfloat>(i_rect.width), static_cast<GLfloat>(i_rect.height)};
+    if (m_viewport.Change(rect))
+    {
+        gl.Viewport(i_rect.x, i_rect.y, i_rect.width, i_rect.height);
+    }
+}
+
 void GlState::SetDepthRange(GLdouble i_near, GLdouble i_far)
 {
-    if (m_depthRange.Change({i_near, i_far}))
+    if (!m_depthRange.Change({i_near, i_far}))
+    {
+        return;
+    }
+    if (gl.isEs)
+    {
+        gl.DepthRangef(static_cast<GLfloat>(i_near), static_cast<GLfloat>(i_far));
+    }
+    else
     {
         gl.DepthRange(i_near, i_far);
     }
 }
 
-void GlState::SetClipOrigin(GLenum i_origin)
+void GlState::SetClipControl(GLenum i_origin, GLenum i_depth)
 {
-    if (m_clipOrigin.Change(i_origin))
+    if (m_clipControl.Change({i_origin, i_depth}))
     {
-        gl.ClipControl(i_origin, GL_ZERO_TO_ONE);
+        gl.ClipControl(i_origin, i_depth);
     }
 }
 

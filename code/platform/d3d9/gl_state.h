@@ -157,6 +157,7 @@ public:
     void SetBlendEquation(GLenum i_mode);
     void SetCullFace(GLenum i_face);
     void SetFrontFace(GLenum i_winding);
+    // Only where GL has glPolygonMode (elsewhere every fill is solid).
     void SetPolygonMode(GLenum i_mode);
     // Only where GL has glAlphaFunc.
     void SetAlphaFunc(GLenum i_function, GLfloat i_reference);
@@ -166,11 +167,13 @@ public:
     void SetClearDepth(GLdouble i_depth);
     void SetClearStencil(GLint i_stencil);
     void SetScissor(const GlRect<GLint>& i_rect);
-    // Viewport 0; only where GL has glViewportIndexedf.
+    // Viewport 0 at fractional pixels; only where GL has glViewportIndexedf.
     void SetViewport(const GlRect<GLfloat>& i_rect);
+    // Viewport 0 at whole pixels (glViewport), where GL has no other.
+    void SetWholePixelViewport(const GlRect<GLint>& i_rect);
     void SetDepthRange(GLdouble i_near, GLdouble i_far);
-    // Depth 0..1 with this origin; only where GL has glClipControl.
-    void SetClipOrigin(GLenum i_origin);
+    // Only where GL has glClipControl.
+    void SetClipControl(GLenum i_origin, GLenum i_depth);
     void SetUnpackAlignment(GLint i_alignment);
     void SetUnpackRowLength(GLint i_length);
     void SetPackAlignment(GLint i_alignment);
@@ -206,7 +209,7 @@ private:
     Shadowed<GlRect<GLint>> m_scissor;
     Shadowed<GlRect<GLfloat>> m_viewport;
     Shadowed<GlPair<GLdouble, GLdouble>> m_depthRange;
-    Shadowed<GLenum> m_clipOrigin;
+    Shadowed<GlPair<GLenum, GLenum>> m_clipControl;
     Shadowed<GLint> m_unpackAlignment;
     Shadowed<GLint> m_unpackRowLength;
     Shadowed<GLint> m_packAlignment;

@@ -7,18 +7,24 @@ namespace
 constexpr DWORD kEndToken = 0x0000FFFF;
 constexpr DWORD kCommentOpcode = 0xFFFE;
 constexpr DWORD kMovOpcode = 1;
+constexpr DWORD kAddOpcode = 2;
+constexpr DWORD kMadOpcode = 4;
 constexpr DWORD kRetOpcode = 28;
 constexpr DWORD kLabelOpcode = 30;
 constexpr DWORD kDclOpcode = 31;
 
+constexpr DWORD kConstRegister = 2;
 constexpr DWORD kRastOutRegister = 4;  // index 0 is the position of 2_x shaders
 constexpr DWORD kOutputRegister = 6;   // 3_0 outputs, the position among them
 constexpr DWORD kPositionUsage = 0;
 
 constexpr DWORD kParameterBit = 0x80000000u;
 constexpr DWORD kMaskY = 0x2u << 16;
+constexpr DWORD kMaskXY = 0x3u << 16;
+constexpr DWORD kMaskZ = 0x4u << 16;
 constexpr DWORD kMaskXYZW = 0xFu << 16;
 constexpr DWORD kSwizzleXYZW = 0xE4u << 16;
+constexpr DWORD kSwizzleWWWW = 0xFFu << 16;
 constexpr DWORD kNegate = 1u << 24;
 
 // The type's low three bits sit at 28-30, its high two at 11-12.
@@ -36,9 +42,14 @@ bool IsComment(DWORD i_token)
 {
     return (i_token & 0xFFFF) == kCommentOpcode;
 }
+
+DWORD Instruction(DWORD i_opcode, DWORD i_parameterCount)
+{
+    return i_opcode | (i_parameterCount << 24);
+}
 }
 
-std::vector<DWORD> WithPositionYNegated(const DWORD* i_tokens, std::size_t i_tokenCount)
+std::vector<DWORD> WithVertexEpilogue(const DWORD* i_tokens, std::size_t i_tokenCount, VertexEpilogue i_epilogue)
 {
     std::vector<DWORD> tokens(i_tokens, i_tokens + i_tokenCount);
     const bool isShaderModel3 = ((i_tokens[0] >> 8) & 0xFF) == 3;
@@ -87,14 +98,32 @@ std::vector<DWORD> WithPositionYNegated(const DWORD* i_tokens, std::size_t i_tok
     }
 
     // mov position.y, -position: Direct3D's bytecode never reads an output,
-    // but the GLSL MojoShader makes of it reads gl_Position back. Then
-    // mov position, position, which changes nothing: MojoShader names the
-    // function of a label that follows with the write mask of the last
+    // but the GLSL MojoShader makes of it reads gl_Position back.
+    const DWORD target = kParameterBit | position;
+    const DWORD source = kParameterBit | position | kSwizzleXYZW;
+    std::vector<DWORD> epilogue = {Instruction(kMovOpcode, 2), target | kMaskY, source | kNegate};
+    if (i_epilogue.convertsDepth)
+    {
+        // add position.z, position, position; add position.z, position, -position.w
+        const DWORD doubled[] = {Instruction(kAddOpcode, 3), target | kMaskZ, source, source};
+        const DWORD lessW[] = {
+            Instruction(kAddOpcode, 3), target | kMaskZ, source, kParameterBit | position | kSwizzleWWWW | kNegate};
+        epilogue.insert(epilogue.end(), std::begin(doubled), std::end(doubled));
+        epilogue.insert(epilogue.end(), std::begin(lessW), std::end(lessW));
+    }
+    if (i_epilogue.offsetsPosition)
+    {
+        // mad position.xy, position.w, c256, position
+        const DWORD offset[] = {Instruction(kMadOpcode, 4), target | kMaskXY, kParameterBit | position | kSwizzleWWWW,
+            kParameterBit | EncodeRegister(kConstRegister, kPositionOffsetRegister) | kSwizzleXYZW, source};
+        epilogue.insert(epilogue.end(), std::begin(offset), std::end(offset));
+    }
+    // Then mov position, position, which changes nothing: MojoShader names
+    // the function of a label that follows with the write mask of the last
     // instruction, and only a full mask leaves the name alone.
-    const DWORD epilogue[] = {kMovOpcode | (2u << 24), kParameterBit | position | kMaskY,
-        kParameterBit | position | kSwizzleXYZW | kNegate, kMovOpcode | (2u << 24),
-        kParameterBit | position | kMaskXYZW, kParameterBit | position | kSwizzleXYZW};
-    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(mainEnd), std::begin(epilogue), std::end(epilogue));
+    const DWORD whole[] = {Instruction(kMovOpcode, 2), target | kMaskXYZW, source};
+    epilogue.insert(epilogue.end(), std::begin(whole), std::end(whole));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(mainEnd), epilogue.begin(), epilogue.end());
     return tokens;
 }
 }

@@ -24,6 +24,7 @@ public:
     HRESULT GetFunction(void* pData, UINT* pSizeOfData) override;
 
     MOJOSHADER_glShader* GetGlShader() const { return m_pGlShader; }
+    const std::vector<BYTE>& GetTokens() const { return m_tokens; }
     // How the diagnostics name it.
     std::string Describe() const;
 

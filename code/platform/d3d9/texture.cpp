@@ -1,6 +1,7 @@
 #include "d3d9/texture.h"
 
 #include "d3d9/device.h"
+#include "d3d9/pixel_order.h"
 #include "dxt_decoder.h"
 
 #include <algorithm>
@@ -413,24 +414,34 @@ void Texture::Upload(UINT i_level, GLuint i_name, const BYTE* i_bytes)
     state.BindTextureForUpload(i_name);
     state.SetUnpackAlignment(4);
     state.SetUnpackRowLength(0);
-    if (!m_formatInfo.isCompressed)
-    {
-        // 0xAARRGGBB words are the bytes B, G, R, A.
-        gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), static_cast<GLint>(m_formatInfo.internalFormat),
-            width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, i_bytes);
-    }
-    else if (!m_decodeOnUpload)
+    if (m_formatInfo.isCompressed && !m_decodeOnUpload)
     {
         gl.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), m_formatInfo.internalFormat, width, height,
             0, static_cast<GLsizei>(LevelSizeInBytes(i_level)), i_bytes);
+        return;
     }
-    else
+    const BYTE* pixels = i_bytes;
+    std::vector<BYTE> decoded;
+    if (m_formatInfo.isCompressed)
     {
-        std::vector<BYTE> pixels(static_cast<size_t>(level.width) * level.height * 4);
-        DxtDecoder::Decode(m_format, i_bytes, level.width, level.height, pixels.data());
-        gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-            pixels.data());
+        decoded.resize(static_cast<size_t>(level.width) * level.height * 4);
+        DxtDecoder::Decode(m_format, i_bytes, level.width, level.height, decoded.data());
+        pixels = decoded.data();
     }
+    const GLint internalFormat = m_formatInfo.isCompressed ? GL_RGBA8 : static_cast<GLint>(m_formatInfo.internalFormat);
+    if (gl.hasBgra)
+    {
+        // 0xAARRGGBB words are the bytes B, G, R, A.
+        gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i_level), internalFormat, width, height, 0, GL_BGRA,
+            GL_UNSIGNED_BYTE, pixels);
+        return;
+    }
+    // R, G, B, A bytes: X8R8G8B8 keeps its alpha at 255 there, so that it
+    // samples as opaque without a texture swizzle (WebGL 2 has none).
+    std::vector<BYTE> rgba(static_cast<size_t>(level.width) * level.height * 4);
+    CopyAsRgba(pixels, static_cast<size_t>(level.width) * level.height, m_format == D3DFMT_X8R8G8B8, rgba.data());
+    gl.TexImage2D(
+        GL_TEXTURE_2D, static_cast<GLint>(i_level), GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)

@@ -72,6 +72,7 @@ HRESULT VertexDeclaration::Create(
     }
     std::vector<D3DVERTEXELEMENT9> elements;
     std::vector<VertexAttribute> attributes;
+    std::vector<std::pair<MOJOSHADER_usage, int>> bgraInputs;
     // The list ends with D3DDECL_END; never read more than the longest one.
     for (UINT i = 0;; ++i)
     {
@@ -105,11 +106,16 @@ HRESULT VertexDeclaration::Create(
             return D3DERR_INVALIDCALL;
         }
         attributes.push_back(attribute);
+        if (element.Type == D3DDECLTYPE_D3DCOLOR)
+        {
+            bgraInputs.emplace_back(attribute.usage, attribute.usageIndex);
+        }
     }
 
     VertexDeclaration* declaration = new VertexDeclaration(i_pDevice);
     declaration->m_elements = std::move(elements);
     declaration->m_attributes = std::move(attributes);
+    declaration->m_bgraInputs = std::move(bgraInputs);
     *o_ppDeclaration = declaration;
     return D3D_OK;
 }

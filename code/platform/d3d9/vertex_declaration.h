@@ -7,6 +7,7 @@
 
 #include <mojoshader/mojoshader.h>
 
+#include <utility>
 #include <vector>
 
 namespace PortD3D9
@@ -31,6 +32,8 @@ public:
     HRESULT GetDeclaration(D3DVERTEXELEMENT9* pElement, UINT* pNumElements) override;
 
     const std::vector<VertexAttribute>& GetAttributes() const { return m_attributes; }
+    // The inputs, by usage and index, that a D3DCOLOR element feeds.
+    const std::vector<std::pair<MOJOSHADER_usage, int>>& GetBgraInputs() const { return m_bgraInputs; }
     // Bytes of stream i_stream one vertex reads, from the stream offset; 0 when unused.
     UINT GetStreamExtent(UINT i_stream) const;
 
@@ -40,6 +43,7 @@ private:
 
     std::vector<D3DVERTEXELEMENT9> m_elements;  // D3DDECL_END included
     std::vector<VertexAttribute> m_attributes;
+    std::vector<std::pair<MOJOSHADER_usage, int>> m_bgraInputs;
 };
 
 // The attribute format of one element type; false for a type the port lacks.
