@@ -305,7 +305,9 @@ void Device::ApplySamplerStates(UINT i_sampler)
         gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, TranslateAddress(wanted[D3DSAMP_ADDRESSW]));
         accept(D3DSAMP_ADDRESSW);
     }
-    if (changed(D3DSAMP_BORDERCOLOR))
+    // OpenGL ES 3.0 (and WebGL 2) has neither a border colour nor a level
+    // bias: the states are kept, and GL samples as with their defaults.
+    if (changed(D3DSAMP_BORDERCOLOR) && !gl.isEs)
     {
         const D3DCOLOR color = wanted[D3DSAMP_BORDERCOLOR];
         const GLfloat border[4] = {static_cast<float>((color >> 16) & 0xFF) / 255.0f,
@@ -328,7 +330,7 @@ void Device::ApplySamplerStates(UINT i_sampler)
         accept(D3DSAMP_MINFILTER);
         accept(D3DSAMP_MIPFILTER);
     }
-    if (changed(D3DSAMP_MIPMAPLODBIAS))
+    if (changed(D3DSAMP_MIPMAPLODBIAS) && !gl.isEs)
     {
         float bias = 0.0f;
         std::memcpy(&bias, &wanted[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
