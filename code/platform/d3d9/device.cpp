@@ -7,6 +7,7 @@
 #include "d3d9/direct3d9.h"
 #include "d3d9/gl_profile.h"
 #include "d3d9/perf_events.h"
+#include "host/host.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -313,7 +314,7 @@ HRESULT Device::CreateContext()
     {
         return D3DERR_NOTAVAILABLE;
     }
-    if (!m_ownsWindow)
+    if (!m_ownsWindow && PortHost::HasMoreWindows())
     {
         m_pHiddenWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

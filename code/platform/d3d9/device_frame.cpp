@@ -1,7 +1,7 @@
 // A frame's life: scenes, Clear, the viewport, and Present, which shows the
 // back buffer in the window (a swap, or a scaled copy with black bars first).
 #include "d3d9/device.h"
-#include "host/frame_turn.h"
+#include "host/host.h"
 
 #include <algorithm>
 

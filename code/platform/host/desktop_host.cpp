@@ -1,5 +1,10 @@
-#include "host/frame_turn.h"
+#include "host/host.h"
 
 void PortHost::GiveHostItsTurn()
 {
+}
+
+bool PortHost::HasMoreWindows()
+{
+    return true;
 }

@@ -1,7 +1,7 @@
 // The browser's turn at the end of each presented frame: the game's loop is
 // suspended (emscripten's Asyncify unwinds it) until the page's next frame,
 // then goes on where it stopped.
-#include "host/frame_turn.h"
+#include "host/host.h"
 #include "web/page_calls.h"
 
 #include <SDL.h>
@@ -40,4 +40,9 @@ void PortHost::GiveHostItsTurn()
 {
     PortWeb::WaitForNextFrame();
     ReportFullScreenLeft();
+}
+
+bool PortHost::HasMoreWindows()
+{
+    return false;
 }
