@@ -77,6 +77,7 @@ export async function openGame(browser, url, { settings = null, viewport = { wid
   for (const name of missing) {
     await page.route('**/data/' + name, (route) => route.fulfill({ status: 404, body: '' }));
   }
+  await context.addInitScript(() => { window.gameKeepsFirstFrame = true; });
   if (settings !== null) {
     await context.addInitScript((text) => {
       if (!sessionStorage.getItem('settings-set')) {
@@ -116,4 +117,43 @@ export const waitForExit = (page, timeoutMs) => waitForState(page, (s) => s.exit
 
 export async function clickBoxButton(page, text) {
   await page.locator('#messageBoxButtons button', { hasText: text }).click();
+}
+
+// Counts the pixels of two PNG images (data URLs) whose channels differ by
+// more than 1, and by more than 64, decoding both in the page.
+export async function compareImages(page, actualUrl, expectedUrl) {
+  return page.evaluate(async ([actual, expected]) => {
+    async function pixels(url) {
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    }
+    const a = await pixels(actual);
+    const b = await pixels(expected);
+    if (a.width !== b.width || a.height !== b.height) {
+      return { sizes: [a.width, a.height, b.width, b.height] };
+    }
+    let overOne = 0;
+    let overSixtyFour = 0;
+    for (let i = 0; i < a.data.length; i += 4) {
+      let most = 0;
+      for (let c = 0; c < 3; ++c) most = Math.max(most, Math.abs(a.data[i + c] - b.data[i + c]));
+      if (most > 1) overOne += 1;
+      if (most > 64) overSixtyFour += 1;
+    }
+    return { sizes: [a.width, a.height, b.width, b.height], overOne, overSixtyFour };
+  }, [actualUrl, expectedUrl]);
+}
+
+// The RGB of a pixel (x, y from the top left) of a PNG data URL.
+export async function pixelsAt(page, url, points) {
+  return page.evaluate(async ([image, where]) => {
+    const bitmap = await createImageBitmap(await (await fetch(image)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return where.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, [url, points]);
 }

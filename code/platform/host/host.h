@@ -12,6 +12,10 @@ namespace PortHost
 // then resumed where it stopped.
 void GiveHostItsTurn();
 
+// Waits i_milliseconds. In a browser the page runs meanwhile: the game's
+// code is suspended, as at a frame's end.
+void Wait(unsigned int i_milliseconds);
+
 // Whether windows can be made beside the game's: a page has one canvas, on
 // which every SDL window would be drawn.
 bool HasMoreWindows();

@@ -5,6 +5,7 @@
 #include "web/page_calls.h"
 
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <initializer_list>
 
@@ -45,4 +46,9 @@ void PortHost::GiveHostItsTurn()
 bool PortHost::HasMoreWindows()
 {
     return false;
+}
+
+void PortHost::Wait(unsigned int i_milliseconds)
+{
+    emscripten_sleep(i_milliseconds);
 }

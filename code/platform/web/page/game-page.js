@@ -26,6 +26,7 @@
     openBox: null,
     exitCode: null,
     missingFiles: [],
+    firstFrameImage: null,
   };
   let frameStarted = null;
   let frameCaptures = [];
@@ -51,6 +52,8 @@
     if (state.firstFrameMs === null) {
       state.firstFrameMs = now;
       setStatus('');
+      // A test page asks for the first frame before the game starts.
+      if (window.gameKeepsFirstFrame) state.firstFrameImage = canvas.toDataURL('image/png');
     }
     // The frame just drawn is still in the canvas's drawing buffer only
     // until this task ends.
