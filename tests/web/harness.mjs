@@ -120,7 +120,7 @@ export async function clickBoxButton(page, text) {
 }
 
 // Counts the pixels of two PNG images (data URLs) whose channels differ by
-// more than 1, and by more than 64, decoding both in the page.
+// more than 1, 16 and 64, decoding both in the page.
 export async function compareImages(page, actualUrl, expectedUrl) {
   return page.evaluate(async ([actual, expected]) => {
     async function pixels(url) {
@@ -136,14 +136,16 @@ export async function compareImages(page, actualUrl, expectedUrl) {
       return { sizes: [a.width, a.height, b.width, b.height] };
     }
     let overOne = 0;
+    let overSixteen = 0;
     let overSixtyFour = 0;
     for (let i = 0; i < a.data.length; i += 4) {
       let most = 0;
       for (let c = 0; c < 3; ++c) most = Math.max(most, Math.abs(a.data[i + c] - b.data[i + c]));
       if (most > 1) overOne += 1;
+      if (most > 16) overSixteen += 1;
       if (most > 64) overSixtyFour += 1;
     }
-    return { sizes: [a.width, a.height, b.width, b.height], overOne, overSixtyFour };
+    return { sizes: [a.width, a.height, b.width, b.height], overOne, overSixteen, overSixtyFour };
   }, [actualUrl, expectedUrl]);
 }
 
