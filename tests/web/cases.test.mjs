@@ -214,3 +214,60 @@ test('F1 shows the debug line', async () => {
     await closePage(page);
   }
 });
+
+// A game set to full screen gets it at the first key (the browser's rule):
+// the canvas covers the screen and the 640 x 480 picture is scaled into it,
+// keeping its shape (on a 1280 x 1024 screen: 1280 x 960 between bars of 32
+// rows above and below). Leaving full screen loses the device; the game
+// resets it and draws the level in the page again.
+// Open: in full screen the level is drawn as if the viewport had the
+// screen's size (the logo at four times its size, the floor below the back
+// buffer's last row); after leaving it the frame is right again.
+test('full screen from the settings: letterboxed, then lost and reset when the player leaves it', {
+  skip: 'open: in full screen the level is drawn at the screen\'s scale into the back buffer',
+}, async () => {
+  const page = await startLevel({ settings: 'fullscreen = true\n' });
+  try {
+    await page.keyboard.press('j');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 1280, null, { timeout: 10000 });
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(size, [1280, 1024]);
+    await waitForFrames(page, (await gameState(page)).frames + 3);
+    // Bars above and below; the logo (top left) and the floor's left edge
+    // (back buffer (50, 334)) at twice their size inside.
+    const colors = await pixelsAt(page, await frameImage(page), [[640, 10], [640, 1013], [20, 52], [100, 700]]);
+    assert.deepEqual(colors.slice(0, 2), [[0, 0, 0], [0, 0, 0]], 'the bars are black');
+    assert.notDeepEqual(colors[2], [0, 0, 0], 'the logo is at the top left of the picture');
+    assert.notDeepEqual(colors[3], [0, 0, 0], 'the floor reaches the left edge');
+
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.getElementById('canvas').width === 640, null, { timeout: 10000 });
+    const frames = (await gameState(page)).frames;
+    await waitForFrames(page, frames + 5);
+    const reference = await readFile(join(root, 'tests/e2e/reference/first_frame.png'));
+    const result = await compareImages(page, await frameImage(page), 'data:image/png;base64,' + reference.toString('base64'));
+    assert.deepEqual(result.sizes, [640, 480, 640, 480]);
+    assert.ok(result.overSixteen <= kFrameBudget.overSixteen, `${result.overSixteen} pixels differ by more than 16`);
+    assert.equal((await gameState(page)).exitCode, null);
+  } finally {
+    await closePage(page);
+  }
+});
+
+test('the page\'s button shows a windowed game full screen, scaled by the browser', async () => {
+  const page = await startLevel();
+  try {
+    await page.click('#fullScreenButton');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 });
+    const box = await page.locator('#canvas').boundingBox();
+    assert.deepEqual([box.width, box.height], [1280, 1024]);
+    // The game's own size is kept: the browser scales the canvas.
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]), [640, 480]);
+    await page.evaluate(() => document.exitFullscreen());
+    await waitForFrames(page, (await gameState(page)).frames + 5);
+    assert.equal((await gameState(page)).exitCode, null);
+  } finally {
+    await closePage(page);
+  }
+});

@@ -135,27 +135,21 @@
   }
 
   // --- full screen ----------------------------------------------------------
-  let windowedSize = null;
+  // The button shows the canvas full screen, scaled by the browser to the
+  // largest size that keeps its shape, between black bars. A game set to full
+  // screen asks for it itself (SDL), and it comes at the first key or click,
+  // as browsers allow; then the canvas covers the screen at its pixel size and
+  // the game scales its picture into it. Leaving full screen (the browser
+  // keeps Escape for that) makes a full-screen game's device lost; the game
+  // resets it and goes on in the page.
   document.getElementById('fullScreenButton').addEventListener('click', () => {
     if (!document.fullscreenElement) {
-      screen.requestFullscreen().catch((error) => setStatus('Full screen was refused: ' + error.message));
+      screen.requestFullscreen().then(() => canvas.focus(),
+        (error) => setStatus('Full screen was refused: ' + error.message));
     }
   });
-  // In full screen the canvas covers the screen at its pixel size, and the
-  // game's picture is scaled into it between black bars.
   document.addEventListener('fullscreenchange', () => {
-    if (document.fullscreenElement === screen) {
-      windowedSize = { width: canvas.width, height: canvas.height };
-      const ratio = window.devicePixelRatio || 1;
-      canvas.width = Math.round(screen.clientWidth * ratio);
-      canvas.height = Math.round(screen.clientHeight * ratio);
-      canvas.focus();
-    } else if (windowedSize) {
-      canvas.width = windowedSize.width;
-      canvas.height = windowedSize.height;
-      windowedSize = null;
-      fullScreenLeft = true;
-    }
+    if (!document.fullscreenElement) fullScreenLeft = true;
   });
 
   function takeFullScreenLeft() {
