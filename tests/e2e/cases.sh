@@ -341,7 +341,7 @@ case_missing_data_reported() {
     for material in "${materials[@]}"; do
         expected+="cannot open data/$material.material: No such file or directory"
     done
-    e2e_game_messages | grep -qF "$expected" ||
+    e2e_game_messages | grep -F "$expected" >/dev/null ||
         e2e_fail "the missing materials were not reported as expected (the list of materials pins the level of code/game/game.cpp); stderr: $(cat "$E2E_TMP/game.err")"
     # The shaders the materials did not name, each reported by the device.
     e2e_expect_diagnostic "CreatePixelShader: no shader (a null token pointer)"

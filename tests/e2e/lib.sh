@@ -845,9 +845,11 @@ e2e_game_messages() {
     sed -z -E 's/\[d3dx?9\] [^\n]*\n//g' "$E2E_TMP/game.err"
 }
 
-# e2e_expect_diagnostic TEXT: some diagnostic line on the game's stderr holds TEXT.
+# e2e_expect_diagnostic TEXT: some diagnostic line on the game's stderr holds TEXT. The last grep
+# reads all of its input (no -q): one that stopped at the first match would make the first grep
+# die of SIGPIPE, which pipefail turns into a failure.
 e2e_expect_diagnostic() {
-    grep -E '\[d3dx?9\] ' "$E2E_TMP/game.err" | grep -qF -- "$1" ||
+    grep -E '\[d3dx?9\] ' "$E2E_TMP/game.err" | grep -F -- "$1" >/dev/null ||
         e2e_fail "no diagnostic line holds \"$1\"; stderr: $(cat "$E2E_TMP/game.err")"
 }
 

@@ -83,8 +83,10 @@ for library in $(readelf -d "$unpacked/usr/lib/$name/game" | sed -n 's/.*Shared 
     [[ "$depends_names" == *" $owner "* ]] || e2e_fail "the game links $library of $owner, which Depends lacks: $depends"
 done
 [[ "$depends_names" == *" libgl1 "* ]] || e2e_fail "Depends lacks libgl1: $depends"
-[[ "$(dpkg-deb -f "$package" Recommends)" == *libgl1-mesa-dri* ]] ||
-    e2e_fail "Recommends lacks libgl1-mesa-dri: $(dpkg-deb -f "$package" Recommends)"
+recommends="$(dpkg-deb -f "$package" Recommends)"
+for recommended in libgl1-mesa-dri libegl1 libgles2; do
+    [[ "$recommends" == *"$recommended"* ]] || e2e_fail "Recommends lacks $recommended: $recommends"
+done
 e2e_log "the dependencies cover the linked libraries"
 
 # --- The desktop entry and the icons ------------------------------------------------------------

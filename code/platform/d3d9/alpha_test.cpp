@@ -159,16 +159,17 @@ std::vector<DWORD> WithAlphaTest(const DWORD* i_tokens, std::size_t i_tokenCount
     const DWORD reference = c | kSwizzleX;
     const DWORD minusOne = c | kSwizzleY;
     const DWORD one = c | kSwizzleZ;
-    const DWORD full = 0xE4u << 16;  // .xyzw
+    const DWORD full = 0xE4u << 16;                                                                      // .xyzw
     const DWORD difference[] = {Instruction(kAddOpcode, 3), t | kMaskXYZW, alpha, reference | kNegate};  // d = a - r
-    const DWORD negated[] = {Instruction(kAddOpcode, 3), t | kMaskXYZW, alpha | kNegate, reference};      // -d
+    const DWORD negated[] = {Instruction(kAddOpcode, 3), t | kMaskXYZW, alpha | kNegate, reference};     // -d
     const DWORD kill[] = {Instruction(kTexKillOpcode, 1), t | kMaskXYZW};
     // t = t >= 0 ? -1 : 1
-    const DWORD killWhereNotNegative[] = {
-        Instruction(kCmpOpcode, 4), t | kMaskXYZW, t | full, minusOne, one, Instruction(kTexKillOpcode, 1), t | kMaskXYZW};
+    const DWORD killWhereNotNegative[] = {Instruction(kCmpOpcode, 4), t | kMaskXYZW, t | full, minusOne, one,
+        Instruction(kTexKillOpcode, 1), t | kMaskXYZW};
 
     std::vector<DWORD> test;
-    auto add = [&test](const DWORD* i_begin, std::size_t i_count) { test.insert(test.end(), i_begin, i_begin + i_count); };
+    auto add = [&test](const DWORD* i_begin, std::size_t i_count)
+    { test.insert(test.end(), i_begin, i_begin + i_count); };
     switch (i_function)
     {
     case D3DCMP_NEVER:
@@ -222,7 +223,8 @@ std::vector<DWORD> WithAlphaTest(const DWORD* i_tokens, std::size_t i_tokenCount
     {
         definitionAt += 1 + ((tokens[definitionAt] >> 16) & 0x7FFF);
     }
-    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(definitionAt), std::begin(definition), std::end(definition));
+    tokens.insert(
+        tokens.begin() + static_cast<std::ptrdiff_t>(definitionAt), std::begin(definition), std::end(definition));
     return tokens;
 }
 }

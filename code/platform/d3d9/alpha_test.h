@@ -20,8 +20,7 @@ namespace PortD3D9
 // or without room for a register of its own, comes back as it is. Meant for
 // MojoShader only: it reads an output register, which Direct3D's own
 // bytecode never does.
-std::vector<DWORD> WithAlphaTest(
-    const DWORD* i_tokens, std::size_t i_tokenCount, DWORD i_function, DWORD i_reference);
+std::vector<DWORD> WithAlphaTest(const DWORD* i_tokens, std::size_t i_tokenCount, DWORD i_function, DWORD i_reference);
 }
 
 #endif

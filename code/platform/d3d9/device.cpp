@@ -303,9 +303,7 @@ HRESULT Device::CreateContext()
 {
     for (GlProfile profile : m_profiles)
     {
-        SetGlProfileAttributes(profile);
-        m_context = SDL_GL_CreateContext(m_pWindow);
-        if (m_context != nullptr)
+        if (CreateContextOfKind(profile))
         {
             break;
         }
@@ -325,13 +323,9 @@ HRESULT Device::CreateContext()
     }
     s_pCurrentDevice = this;
     m_glState.Forget();
-    if (!LoadGlApi())
-    {
-        return D3DERR_NOTAVAILABLE;
-    }
     Diagnostics::ReportMissingGlFeatures();
     m_epilogue.convertsDepth = !gl.hasClipControl;
-    m_epilogue.offsetsPosition = !gl.hasViewportArray;
+    m_epilogue.placesViewport = !gl.hasViewportArray;
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
@@ -348,8 +342,29 @@ HRESULT Device::CreateContext()
         return D3DERR_NOTAVAILABLE;
     }
     MOJOSHADER_glMakeContextCurrent(m_pMojoContext);
-    m_isPositionOffsetSet = false;
+    m_isViewportConstantSet = false;
     return D3D_OK;
+}
+
+// A context of the kind, current, with its entry points loaded. A driver may
+// make one the device cannot use (desktop GL 2.1 beside ES 3.1, as some
+// boards' drivers have): it is deleted, and false lets the next kind be tried.
+bool Device::CreateContextOfKind(GlProfile i_profile)
+{
+    SetGlProfileAttributes(i_profile);
+    m_context = SDL_GL_CreateContext(m_pWindow);
+    if (m_context == nullptr)
+    {
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(m_pWindow, m_context) == 0 && LoadGlApi())
+    {
+        return true;
+    }
+    SDL_GL_MakeCurrent(m_pWindow, nullptr);
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+    return false;
 }
 
 void Device::ApplyWindowMode()

@@ -214,6 +214,7 @@ private:
     HRESULT Initialize(HWND i_focusWindow, DWORD i_behaviorFlags, D3DPRESENT_PARAMETERS* io_parameters);
     HRESULT OpenWindow(HWND i_focusWindow);
     HRESULT CreateContext();
+    bool CreateContextOfKind(GlProfile i_profile);
     // Full screen or windowed as the present parameters say, and their
     // swap interval (also after Reset).
     void ApplyWindowMode();
@@ -290,9 +291,9 @@ private:
     void ApplyTextures();
     void ApplySamplerStates(UINT i_sampler);
     void ApplyViewport(bool i_forLines);
-    // The epilogue's clip-space offset (kPositionOffsetRegister), written
-    // to MojoShader's registers when it changes.
-    void SetPositionOffset(float i_x, float i_y);
+    // The epilogue's scale and offset (kViewportRegister), written to
+    // MojoShader's registers when they change.
+    void SetViewportConstant(const float (&i_value)[4]);
     // D3DCOLORWRITEENABLE_* bits in GL; an X8R8G8B8 back buffer never has
     // its alpha written.
     void SetColorWriteMask(DWORD i_mask);
@@ -326,8 +327,8 @@ private:
     // What the vertex shaders' epilogue does in place of the GL features the
     // driver lacks (position_flip.h), chosen with the context.
     VertexEpilogue m_epilogue;
-    float m_positionOffset[2] = {};
-    bool m_isPositionOffsetSet = false;
+    float m_viewportConstant[4] = {};
+    bool m_isViewportConstantSet = false;
 
     D3DDEVICE_CREATION_PARAMETERS m_creationParameters = {};
     D3DPRESENT_PARAMETERS m_presentParameters = {};
@@ -389,6 +390,7 @@ private:
     bool m_layoutDirty = true;
     INT m_layoutArrayBase = 0;
     bool m_reportedNegativeBaseVertex = false;
+    bool m_reportedSolidFill = false;
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 
     bool m_decodeCompressedTextures = false;

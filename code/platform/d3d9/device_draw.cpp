@@ -246,8 +246,8 @@ HRESULT Device::PrepareDraw(const char* i_call, GLenum i_mode, INT i_arrayBase)
     ApplyVertexLayout(i_arrayBase);
     ApplyRenderStates();
     ApplyTextures();
+    // The viewport sets the scissor test too.
     ApplyViewport(i_mode == GL_LINES || i_mode == GL_LINE_STRIP);
-    m_glState.Enable(GlState::Capability::ScissorTest, false);
     // Constants written since the last draw reach GL here, once.
     MOJOSHADER_glProgramReady();
     return D3D_OK;

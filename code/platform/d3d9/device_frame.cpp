@@ -192,38 +192,41 @@ void Device::ApplyViewport(bool i_forLines)
     {
         offset -= kLineTieStep;
     }
-    const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
-    const float width = static_cast<float>(m_viewport.Width);
-    const float height = static_cast<float>(m_viewport.Height);
-    if (!m_epilogue.offsetsPosition)
-    {
-        const float y = m_drawsIntoWindow ? static_cast<float>(row) - offset : static_cast<float>(row) + offset;
-        m_glState.SetViewport({static_cast<float>(m_viewport.X) + offset, y, width, height});
-    }
-    else
-    {
-        // Whole pixels, and the offset in clip space (position_flip.h): a
-        // clip-space step of 2 / width moves a vertex one pixel. The step is
-        // up GL's clip y on both back buffers: it comes after the negated y,
-        // and the window's upper-left origin turns GL's rows, not clip space.
-        m_glState.SetWholePixelViewport({static_cast<GLint>(m_viewport.X), row, static_cast<GLint>(m_viewport.Width),
-            static_cast<GLint>(m_viewport.Height)});
-        SetPositionOffset(offset * 2.0f / width, offset * 2.0f / height);
-    }
     m_glState.SetDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
+    const GLint row = TargetRowToGl(static_cast<LONG>(m_viewport.Y), static_cast<LONG>(m_viewport.Height));
+    const GLint width = static_cast<GLint>(m_viewport.Width);
+    const GLint height = static_cast<GLint>(m_viewport.Height);
+    // The window's upper-left clip origin turns its rows round.
+    const float ySign = m_drawsIntoWindow ? -1.0f : 1.0f;
+    if (!m_epilogue.placesViewport)
+    {
+        m_glState.SetViewport({static_cast<float>(m_viewport.X) + offset, static_cast<float>(row) + ySign * offset,
+            static_cast<float>(width), static_cast<float>(height)});
+        m_glState.Enable(GlState::Capability::ScissorTest, false);
+        return;
+    }
+    // Whole pixels, with the sub-pixel part in clip space (position_flip.h);
+    // the larger whole-pixel viewport is cut back to Direct3D's by the
+    // scissor.
+    const WholePixelAxis x =
+        FitWholePixelAxis(static_cast<double>(m_viewport.X) + offset, width, 1.0f, gl.maxViewportWidth);
+    const WholePixelAxis y = FitWholePixelAxis(
+        static_cast<double>(row) + static_cast<double>(ySign * offset), height, ySign, gl.maxViewportHeight);
+    m_glState.SetWholePixelViewport({x.start, y.start, x.size, y.size});
+    SetViewportConstant({x.offset, y.offset, x.scale, y.scale});
+    m_glState.SetScissor({static_cast<GLint>(m_viewport.X), row, width, height});
+    m_glState.Enable(GlState::Capability::ScissorTest, true);
 }
 
-void Device::SetPositionOffset(float i_x, float i_y)
+void Device::SetViewportConstant(const float (&i_value)[4])
 {
-    if (m_isPositionOffsetSet && m_positionOffset[0] == i_x && m_positionOffset[1] == i_y)
+    if (m_isViewportConstantSet && std::equal(std::begin(i_value), std::end(i_value), m_viewportConstant))
     {
         return;
     }
-    const float offset[4] = {i_x, i_y, 0.0f, 0.0f};
-    MOJOSHADER_glSetVertexShaderUniformF(kPositionOffsetRegister, offset, 1);
-    m_positionOffset[0] = i_x;
-    m_positionOffset[1] = i_y;
-    m_isPositionOffsetSet = true;
+    MOJOSHADER_glSetVertexShaderUniformF(kViewportRegister, i_value, 1);
+    std::copy(std::begin(i_value), std::end(i_value), m_viewportConstant);
+    m_isViewportConstantSet = true;
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)

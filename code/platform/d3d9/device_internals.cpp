@@ -113,7 +113,7 @@ bool Device::Internals::UseGlFallbacks(bool i_withoutClipControl, bool i_without
         return false;
     }
     device.m_epilogue.convertsDepth = i_withoutClipControl || !gl.hasClipControl;
-    device.m_epilogue.offsetsPosition = i_withoutViewportArray || !gl.hasViewportArray;
+    device.m_epilogue.placesViewport = i_withoutViewportArray || !gl.hasViewportArray;
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(device.m_pWindow, &drawableWidth, &drawableHeight);

@@ -1,6 +1,7 @@
 // Render states, sampler states and texture stages, and their translation
 // to GL at a draw.
 #include "d3d9/device.h"
+#include "d3d9/diagnostics.h"
 
 #include <cstring>
 
@@ -92,6 +93,8 @@ GLenum TranslateFillMode(DWORD i_mode)
     }
 }
 
+// Where GL lacks them, the border becomes the edge and mirroring once
+// mirrors on (they agree for coordinates within -1..2 and -1..1).
 GLint TranslateAddress(DWORD i_address)
 {
     switch (i_address)
@@ -101,9 +104,9 @@ GLint TranslateAddress(DWORD i_address)
     case D3DTADDRESS_CLAMP:
         return GL_CLAMP_TO_EDGE;
     case D3DTADDRESS_BORDER:
-        return GL_CLAMP_TO_BORDER;
+        return gl.hasBorderClamp ? GL_CLAMP_TO_BORDER : GL_CLAMP_TO_EDGE;
     case D3DTADDRESS_MIRRORONCE:
-        return GL_MIRROR_CLAMP_TO_EDGE;
+        return gl.hasMirrorOnce ? GL_MIRROR_CLAMP_TO_EDGE : GL_MIRRORED_REPEAT;
     default:
         return GL_REPEAT;
     }
@@ -241,13 +244,25 @@ void Device::ApplyRasterizerStates()
     {
         m_glState.SetCullFace(cullMode == D3DCULL_CW ? GL_BACK : GL_FRONT);
     }
-    m_glState.SetPolygonMode(TranslateFillMode(m_renderStates[D3DRS_FILLMODE]));
+    const DWORD fillMode = m_renderStates[D3DRS_FILLMODE];
+    if (gl.hasPolygonMode)
+    {
+        m_glState.SetPolygonMode(TranslateFillMode(fillMode));
+    }
+    else if (fillMode != D3DFILL_SOLID && !m_reportedSolidFill)
+    {
+        // OpenGL ES fills every triangle.
+        Diagnostics::Report("DrawPrimitive", fillMode == D3DFILL_POINT ? "D3DFILL_POINT" : "D3DFILL_WIREFRAME",
+            "GL has no glPolygonMode: triangles are drawn solid");
+        m_reportedSolidFill = true;
+    }
 }
 
-// Only a compatibility context has the fixed-function alpha test.
+// Only a compatibility context has the fixed-function alpha test; elsewhere
+// the pixel shader tests (SelectShaderVariants).
 void Device::ApplyAlphaTest()
 {
-    if (gl.AlphaFunc == nullptr)
+    if (!gl.hasFixedAlphaTest)
     {
         return;
     }
@@ -305,9 +320,7 @@ void Device::ApplySamplerStates(UINT i_sampler)
         gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, TranslateAddress(wanted[D3DSAMP_ADDRESSW]));
         accept(D3DSAMP_ADDRESSW);
     }
-    // OpenGL ES 3.0 (and WebGL 2) has neither a border colour nor a level
-    // bias: the states are kept, and GL samples as with their defaults.
-    if (changed(D3DSAMP_BORDERCOLOR) && !gl.isEs)
+    if (changed(D3DSAMP_BORDERCOLOR) && gl.hasBorderClamp)
     {
         const D3DCOLOR color = wanted[D3DSAMP_BORDERCOLOR];
         const GLfloat border[4] = {static_cast<float>((color >> 16) & 0xFF) / 255.0f,
@@ -330,7 +343,8 @@ void Device::ApplySamplerStates(UINT i_sampler)
         accept(D3DSAMP_MINFILTER);
         accept(D3DSAMP_MIPFILTER);
     }
-    if (changed(D3DSAMP_MIPMAPLODBIAS) && !gl.isEs)
+    // ES samplers have no level-of-detail bias: it is left out there.
+    if (changed(D3DSAMP_MIPMAPLODBIAS) && gl.hasLodBias)
     {
         float bias = 0.0f;
         std::memcpy(&bias, &wanted[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));

@@ -76,7 +76,17 @@ void Diagnostics::ReportMissingGlFeatures()
             "the viewport is set in whole pixels, and the vertex shaders add its half-pixel offset themselves"},
         {gl.hasS3tc, "GL_EXT_texture_compression_s3tc", "DXT textures are decoded to 32 bits as they are uploaded"},
         {gl.hasDebugGroups, "glPushDebugGroup (GL 4.3 or GL_KHR_debug)", "D3DPERF_BeginEvent marks nothing"},
-        {gl.AlphaFunc != nullptr, "glAlphaFunc", "the alpha test (D3DRS_ALPHATESTENABLE) is left out"},
+        {gl.hasFixedAlphaTest, "glAlphaFunc",
+            "the pixel shaders make the alpha test (D3DRS_ALPHATESTENABLE) themselves"},
+        {gl.hasBaseVertex, "glDrawElementsBaseVertex (GL 3.2, ES 3.2 or GL_EXT_draw_elements_base_vertex)",
+            "the vertex arrays start at the base vertex instead"},
+        {gl.hasBgra, "GL_BGRA pixel transfers and vertex attributes (desktop GL)",
+            "textures are uploaded and the back buffer read as R, G, B, A bytes, and the vertex shaders swap the "
+            "channels of D3DCOLOR inputs"},
+        {gl.hasPolygonMode, "glPolygonMode (desktop GL)", "D3DFILL_WIREFRAME and D3DFILL_POINT draw solid triangles"},
+        {gl.hasBorderClamp, "GL_CLAMP_TO_BORDER (desktop GL or ES 3.2)", "D3DTADDRESS_BORDER clamps to the edge"},
+        {gl.hasMirrorOnce, "GL_MIRROR_CLAMP_TO_EDGE (desktop GL)", "D3DTADDRESS_MIRRORONCE mirrors on"},
+        {gl.hasLodBias, "GL_TEXTURE_LOD_BIAS (desktop GL)", "D3DSAMP_MIPMAPLODBIAS is left out"},
     };
     for (const auto& feature : features)
     {

@@ -160,6 +160,10 @@ bool LoadGlApi()
     }
     gl.hasS3tc = HasGlExtension("GL_EXT_texture_compression_s3tc");
     gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &gl.maxRenderbufferSize);
+    GLint viewportDims[2] = {};
+    gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDims);
+    gl.maxViewportWidth = viewportDims[0];
+    gl.maxViewportHeight = viewportDims[1];
     gl.maxDebugGroupDepth = 0;
     if (gl.hasDebugGroups)
     {

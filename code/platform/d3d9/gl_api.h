@@ -139,6 +139,8 @@ struct GlApi
     bool hasMirrorOnce = false;
     bool hasLodBias = false;
     GLint maxRenderbufferSize = 0;
+    GLint maxViewportWidth = 0;
+    GLint maxViewportHeight = 0;
     GLint maxDebugGroupDepth = 0;
 };
 

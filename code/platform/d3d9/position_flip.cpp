@@ -1,5 +1,7 @@
 #include "d3d9/position_flip.h"
 
+#include <cmath>
+
 namespace PortD3D9
 {
 namespace
@@ -9,6 +11,7 @@ constexpr DWORD kCommentOpcode = 0xFFFE;
 constexpr DWORD kMovOpcode = 1;
 constexpr DWORD kAddOpcode = 2;
 constexpr DWORD kMadOpcode = 4;
+constexpr DWORD kMulOpcode = 5;
 constexpr DWORD kRetOpcode = 28;
 constexpr DWORD kLabelOpcode = 30;
 constexpr DWORD kDclOpcode = 31;
@@ -25,6 +28,7 @@ constexpr DWORD kMaskZ = 0x4u << 16;
 constexpr DWORD kMaskXYZW = 0xFu << 16;
 constexpr DWORD kSwizzleXYZW = 0xE4u << 16;
 constexpr DWORD kSwizzleWWWW = 0xFFu << 16;
+constexpr DWORD kSwizzleZWZW = 0xEEu << 16;
 constexpr DWORD kNegate = 1u << 24;
 
 // The type's low three bits sit at 28-30, its high two at 11-12.
@@ -111,12 +115,14 @@ std::vector<DWORD> WithVertexEpilogue(const DWORD* i_tokens, std::size_t i_token
         epilogue.insert(epilogue.end(), std::begin(doubled), std::end(doubled));
         epilogue.insert(epilogue.end(), std::begin(lessW), std::end(lessW));
     }
-    if (i_epilogue.offsetsPosition)
+    if (i_epilogue.placesViewport)
     {
-        // mad position.xy, position.w, c256, position
-        const DWORD offset[] = {Instruction(kMadOpcode, 4), target | kMaskXY, kParameterBit | position | kSwizzleWWWW,
-            kParameterBit | EncodeRegister(kConstRegister, kPositionOffsetRegister) | kSwizzleXYZW, source};
-        epilogue.insert(epilogue.end(), std::begin(offset), std::end(offset));
+        // mul position.xy, position, c256.zw; mad position.xy, position.w, c256, position
+        const DWORD viewport = kParameterBit | EncodeRegister(kConstRegister, kViewportRegister);
+        const DWORD placed[] = {Instruction(kMulOpcode, 3), target | kMaskXY, source, viewport | kSwizzleZWZW,
+            Instruction(kMadOpcode, 4), target | kMaskXY, kParameterBit | position | kSwizzleWWWW,
+            viewport | kSwizzleXYZW, source};
+        epilogue.insert(epilogue.end(), std::begin(placed), std::end(placed));
     }
     // Then mov position, position, which changes nothing: MojoShader names
     // the function of a label that follows with the write mask of the last
@@ -125,5 +131,30 @@ std::vector<DWORD> WithVertexEpilogue(const DWORD* i_tokens, std::size_t i_token
     epilogue.insert(epilogue.end(), std::begin(whole), std::end(whole));
     tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(mainEnd), epilogue.begin(), epilogue.end());
     return tokens;
+}
+
+WholePixelAxis FitWholePixelAxis(double i_start, GLint i_size, float i_sign, GLint i_largest)
+{
+    GLint size = 1;
+    while (size < i_size && size <= i_largest / 2)
+    {
+        size *= 2;
+    }
+    // Past the largest viewport GL takes: the viewport's own size, with a
+    // rounded offset.
+    if (size < i_size)
+    {
+        size = i_size;
+    }
+    // The same centre: start + size / 2, moved by the offset, is the
+    // fractional viewport's start + i_size / 2. The whole-pixel viewport
+    // starts on the side of the fractional one the offset moves clip space
+    // to, so that its clip volume holds all of the fractional one's pixels.
+    const double centre = i_start + i_size / 2.0;
+    const double exactStart = centre - size / 2.0;
+    const GLint start = static_cast<GLint>(i_sign > 0.0f ? std::floor(exactStart) : std::ceil(exactStart));
+    const double shift = centre - start - size / 2.0;
+    return {start, size, static_cast<float>(static_cast<double>(i_size) / size),
+        static_cast<float>(i_sign * 2.0 * shift / size)};
 }
 }

@@ -10,16 +10,18 @@
 
 #include <windows.h>
 
+#include <SDL2/SDL_opengl.h>
+
 #include <cstddef>
 #include <vector>
 
 namespace PortD3D9
 {
-// The float constant register, one past the 256 a game may set, whose x and
-// y the epilogue adds to the position's x and y, times its w, where
-// VertexEpilogue::offsetsPosition is set. The device writes it for every
-// viewport: twice the viewport's sub-pixel offset over its width and height.
-constexpr DWORD kPositionOffsetRegister = 256;
+// The float constant register, one past the 256 a game may set, that the
+// epilogue reads where VertexEpilogue::placesViewport is set: the position's
+// x and y are multiplied by its z and w, then moved by its x and y times the
+// position's w (see WholePixelAxis).
+constexpr DWORD kViewportRegister = 256;
 
 // What the epilogue does after negating y.
 struct VertexEpilogue
@@ -28,11 +30,29 @@ struct VertexEpilogue
     // without glClipControl's 0..1 depth. GL's depth range then maps it to
     // the viewport's MinZ..MaxZ as Direct3D does.
     bool convertsDepth = false;
-    // The half-pixel offset of Direct3D's pixel centres (and the lines'
-    // nudge) in clip space, from kPositionOffsetRegister, for a context
+    // The viewport's sub-pixel placement (Direct3D's pixel centres, the
+    // lines' nudge) in clip space, from kViewportRegister, for a context
     // whose viewport takes whole pixels only.
-    bool offsetsPosition = false;
+    bool placesViewport = false;
 };
+
+// One side of a viewport in whole pixels that, with the epilogue's scale and
+// offset in clip space, puts clip space where a viewport from i_start (a
+// fraction of a pixel, in GL's window coordinates) of i_size pixels would.
+// Its size is a power of two where i_largest allows: then the scale
+// (i_size / size) and the offset are exact floats, and so is the vertex's
+// position for every position the fractional viewport places exactly. The
+// whole-pixel viewport is larger than i_size then: the device scissors the
+// draws to the viewport. i_sign is -1 where GL's clip origin turns this side
+// round (the window's upper-left origin for y).
+struct WholePixelAxis
+{
+    GLint start;
+    GLint size;
+    float scale;
+    float offset;
+};
+WholePixelAxis FitWholePixelAxis(double i_start, GLint i_size, float i_sign, GLint i_largest);
 
 // The token stream of a vertex shader that passed ShaderTokens::Validate, with
 // instructions added at the end of its main program: they negate the y of its

@@ -70,3 +70,15 @@ std::size_t PortTest::CountSharedTextures(IDirect3DDevice9* i_device)
     internals->Release();
     return count;
 }
+
+bool PortTest::UseGlFallbacks(IDirect3DDevice9* i_device, bool i_withoutClipControl, bool i_withoutViewportArray)
+{
+    IPortDeviceInternals* const internals = InternalsOf(i_device);
+    if (internals == nullptr)
+    {
+        return false;
+    }
+    const bool isUsed = internals->UseGlFallbacks(i_withoutClipControl, i_withoutViewportArray);
+    internals->Release();
+    return isUsed;
+}
