@@ -220,11 +220,12 @@ test('F1 shows the debug line', async () => {
 // keeping its shape (on a 1280 x 1024 screen: 1280 x 960 between bars of 32
 // rows above and below). Leaving full screen loses the device; the game
 // resets it and draws the level in the page again.
-// Open: in full screen the level is drawn as if the viewport had the
-// screen's size (the logo at four times its size, the floor below the back
-// buffer's last row); after leaving it the frame is right again.
+// Open: after a Reset on WebGL 2 (no viewport arrays: the whole-pixel
+// viewport and the vertex epilogue's constant) the level is drawn misplaced
+// and scaled, and entering full screen resets the device (its focus goes and
+// comes back).
 test('full screen from the settings: letterboxed, then lost and reset when the player leaves it', {
-  skip: 'open: in full screen the level is drawn at the screen\'s scale into the back buffer',
+  skip: 'open: after a Reset without viewport arrays the level is drawn misplaced',
 }, async () => {
   const page = await startLevel({ settings: 'fullscreen = true\n' });
   try {
