@@ -272,3 +272,28 @@ test('the page\'s button shows a windowed game full screen, scaled by the browse
     await closePage(page);
   }
 });
+
+// The left mouse button switches the tiles active (another texture) once per
+// frame while it is held, so a click may switch them an even number of
+// times: click until the red tile at (-5, 0, 0), around pixel (112, 344),
+// changes its colour.
+test('the left mouse button switches the tiles', async () => {
+  const page = await startLevel();
+  try {
+    const probe = [[104, 340], [112, 344], [120, 348]];
+    const tileColor = async () => JSON.stringify(await pixelsAt(page, await frameImage(page), probe));
+    const before = await tileColor();
+    const box = await page.locator('#canvas').boundingBox();
+    let clicks = 0;
+    while ((await tileColor()) === before) {
+      assert.ok(++clicks <= 40, 'the tile did not change after 40 clicks');
+      await page.mouse.move(box.x + 320, box.y + 240);
+      await page.mouse.down();
+      await page.waitForTimeout(20 + 37 * (clicks % 4));
+      await page.mouse.up();
+      await page.waitForTimeout(100);
+    }
+  } finally {
+    await closePage(page);
+  }
+});
