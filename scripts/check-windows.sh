@@ -34,7 +34,7 @@ while IFS= read -r source; do
 done < <(find "$root/code/game" "$root/tests/windows" -name '*.cpp' 2>/dev/null | sort)
 while IFS= read -r source; do
     compile "${ours[@]}" -I"$root/code/d3dformats" "$source"
-done < <(find "$root/code/d3dx9" "$root/code/d3dformats" -name '*.cpp' ! -name '*_linux.cpp' | sort)
+done < <(find "$root/code/d3dx9" "$root/code/d3dformats" -name '*.cpp' ! -name '*_linux.cpp' ! -name '*_web.cpp' | sort)
 
 if ! "$windres" -I"$root/data" "$root/code/windows/game.rc" -O coff -o "$out/game.res.o"; then
     echo "FAILED: code/windows/game.rc" >&2

@@ -8,7 +8,9 @@
 #   4. the long soak of the level under LeakSanitizer in build-soak/;
 #   5. the Windows build in build-windows/: game.exe built with MinGW-w64 and packed into a zip,
 #      the D3DX tests run on Wine's Direct3D 9, the game run under Wine from the unzipped
-#      package, its first frame compared with the Linux one.
+#      package, its first frame compared with the Linux one;
+#   6. the game in a web browser (scripts/test-web.sh): built with emscripten into build-web/, its
+#      unit tests under node, the page in headless Chromium.
 #
 #   scripts/test.sh            everything (about half an hour on two cores)
 #   scripts/test.sh --quick    only steps 0 and 1, without the Debian package's test
@@ -57,6 +59,7 @@ if ((quick == 0)); then
     step "fuzzing" "$root/scripts/fuzz.sh"
     step "soak" "$root/scripts/soak.sh"
     step "windows" "$root/scripts/test-windows.sh"
+    step "web" "$root/scripts/test-web.sh"
 fi
 
 echo

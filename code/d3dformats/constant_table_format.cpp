@@ -58,6 +58,13 @@ public:
     // True when a zero-terminated string starts at the offset and ends inside
     // the block: some zero byte must follow it. Constant time, so a table of
     // many long names costs no more than a short one.
+    // i_count records of i_recordSize bytes from i_offset on; the count is
+    // checked before it is multiplied, which a 32-bit size_t would wrap.
+    bool ContainsRecords(std::size_t i_offset, std::size_t i_count, std::size_t i_recordSize) const
+    {
+        return i_count <= m_size / i_recordSize && Contains(i_offset, i_count * i_recordSize);
+    }
+
     bool HoldsString(std::size_t i_offset) const { return i_offset < m_lastZero; }
 
 private:
@@ -232,7 +239,7 @@ bool ConstantTableFormat::ParseBlock(const BYTE* i_block, std::size_t i_blockSiz
     }
     table.creatorOffset = creatorOffset;
     table.targetOffset = targetOffset;
-    if (!reader.Contains(constantInfoOffset, static_cast<std::size_t>(constantCount) * kConstantInfoSize))
+    if (!reader.ContainsRecords(constantInfoOffset, constantCount, kConstantInfoSize))
     {
         return false;
     }

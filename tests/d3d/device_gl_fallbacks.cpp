@@ -64,13 +64,19 @@ public:
     using Scene = std::function<void(GlFallbackTest&)>;
 
     // The scene's frame on a new device, with or without the fallbacks.
-    std::vector<DWORD> Render(const Scene& i_scene, bool i_withFallbacks)
+    // With i_resetFirst the device is reset before the scene, as after a loss.
+    std::vector<DWORD> Render(const Scene& i_scene, bool i_withFallbacks, bool i_resetFirst = false)
     {
         RemakeDevice();
         if (i_withFallbacks)
         {
             EXPECT_TRUE(
                 PortTest::UseGlFallbacks(m_device, GetParam().withoutClipControl, GetParam().withoutViewportArray));
+        }
+        if (i_resetFirst)
+        {
+            D3DPRESENT_PARAMETERS parameters = DeviceTesting::MakePresentParameters(kFrameWidth, kFrameHeight);
+            EXPECT_EQ(m_device->Reset(&parameters), D3D_OK);
         }
         ClearTo(kBlack);
         i_scene(*this);
@@ -330,6 +336,24 @@ TEST_P(GlFallbackTest, EverySceneIsTheFrameOfTheDriverWithTheFeatures)
         EXPECT_LE(wrongCount, scene.differingPixels) << scene.what << ":" << wrong.str();
         // The scene drew something: a frame left black would match as well.
         EXPECT_NE(std::count(expected.begin(), expected.end(), kBlack), static_cast<std::ptrdiff_t>(expected.size()));
+    }
+}
+
+// A reset device draws every scene as a new one, fallbacks included.
+TEST_P(GlFallbackTest, EverySceneAfterAResetIsTheFrameOfANewDevice)
+{
+    for (const SceneCase& scene : kScenes)
+    {
+        SCOPED_TRACE(scene.what);
+        const std::vector<DWORD> expected = Render(scene.draw, true);
+        const std::vector<DWORD> actual = Render(scene.draw, true, true);
+        ASSERT_EQ(actual.size(), expected.size());
+        int wrongCount = 0;
+        for (std::size_t i = 0; i < actual.size(); ++i)
+        {
+            wrongCount += DeviceTesting::ColorDistance(actual[i], expected[i]) > 1 ? 1 : 0;
+        }
+        EXPECT_EQ(wrongCount, 0) << scene.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "d3d9/gl_profile.h"
 #include "d3d9/perf_events.h"
 #include "d3d9/window_contents.h"
+#include "host/host.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -365,7 +366,7 @@ HRESULT Device::CreateContext()
     {
         return ReportCreationFailure("the OpenGL context", reason, D3DERR_NOTAVAILABLE);
     }
-    if (!m_ownsWindow)
+    if (!m_ownsWindow && PortHost::HasMoreWindows())
     {
         m_pHiddenWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -348,7 +348,8 @@ private:
     bool m_ownsWindow = false;
     // Made with the context, while the application's window exists: SDL
     // unloads OpenGL, and so loses the context, when its last OpenGL window
-    // is destroyed. The context moves here when the window goes first.
+    // is destroyed. The context moves here when the window goes first. Not
+    // made in a browser: its page has one canvas for every window.
     SDL_Window* m_pHiddenWindow = nullptr;
     bool m_madeFullScreen = false;
     bool m_isWindowLost = false;

@@ -2,6 +2,7 @@
 // back buffer in the window (a swap, or a scaled copy with black bars first).
 #include "d3d9/device.h"
 #include "d3d9/window_contents.h"
+#include "host/host.h"
 
 #include <algorithm>
 #if defined(__GLIBC__)
@@ -292,6 +293,7 @@ void Device::SwapWindowBuffers()
     if (m_windowIsDoubleBuffered)
     {
         SDL_GL_SwapWindow(m_pWindow);
+        PortHost::GiveHostItsTurn();
     }
 }
 

@@ -1,6 +1,7 @@
 // The high-resolution counter on SDL's performance counter, or the hooks'
 // value when a test program controls it; Sleep on SDL's delay.
 #include "hooks/port_hooks.h"
+#include "host/host.h"
 #include "win32/port_state.h"
 
 #include <SDL.h>
@@ -47,5 +48,5 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
 
 VOID WINAPI Sleep(DWORD dwMilliseconds)
 {
-    SDL_Delay(dwMilliseconds);
+    PortHost::Wait(dwMilliseconds);
 }

@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include "hooks/port_hooks.h"
+#include "host/host.h"
 #include "winmm/sound_player.h"
 
 #include <SDL.h>
@@ -38,10 +39,10 @@ BOOL WINAPI PlaySoundA(LPCSTR i_soundName, HMODULE /*i_module*/, DWORD i_flags)
         }
         while (PortWinmm::IsSoundPlaying())
         {
-            SDL_Delay(5);
+            PortHost::Wait(5);
         }
         // The last samples are in the device's buffer still: let them play.
-        SDL_Delay(PortWinmm::GetDeviceBufferMilliseconds());
+        PortHost::Wait(PortWinmm::GetDeviceBufferMilliseconds());
     }
     return TRUE;
 }

@@ -309,8 +309,14 @@ bool PortWinmm::PlayWavFile(const char* i_path, bool i_loops)
         s_isOpening = s_opener != nullptr;
         if (!s_isOpening)
         {
-            DropWaitingSound();
-            return false;
+            // No threads (a browser's page without them): the device is
+            // opened here, as the opener would; the sound is dropped if none
+            // opens.
+            s_isOpening = true;
+            lock.unlock();
+            RunOpener(nullptr);
+            lock.lock();
+            return s_device != 0 && s_sound.samples != nullptr;
         }
     }
     return true;
