@@ -956,6 +956,9 @@ e2e_walk_to_end_tile() {
     e2e_key Escape
     e2e_answer_quit_box_no
     e2e_focus_game_window
+    # The first turn after the box has a frame time that spans the box: W held by then would walk
+    # the whole of it at once. A second lets the loop turn past it, on a loaded machine too.
+    sleep 1
     local start_ms
     start_ms=$(e2e_now_ms)
     e2e_key_down w

@@ -453,6 +453,8 @@ private:
     const VertexDeclaration* m_pAppliedDeclaration = nullptr;
 
     bool m_decodeCompressedTextures = false;
+    // GL compiled or linked a shader since the last Present.
+    bool m_hasCompiledSinceFrame = false;
     Internals m_internals{*this};
 };
 

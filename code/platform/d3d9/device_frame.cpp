@@ -274,8 +274,18 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         m_isFramePresented = m_drawsIntoWindow;
     }
     // A frame shown ends the loading that matches textures against each
-    // other: the shared textures' CPU copies go, GL holds their bytes.
-    if (m_textureContents.DropCopies())
+    // other: the shared textures' CPU copies go, GL holds their bytes. And
+    // the driver may let go of what its shader compiler built for the
+    // shaders of the frames so far (glReleaseShaderCompiler; Mesa's is
+    // several MB); a later shader has it built again.
+    bool freedMemory = m_textureContents.DropCopies();
+    if (m_hasCompiledSinceFrame && gl.ReleaseShaderCompiler != nullptr)
+    {
+        gl.ReleaseShaderCompiler();
+        m_hasCompiledSinceFrame = false;
+        freedMemory = true;
+    }
+    if (freedMemory)
     {
         ReturnFreeHeapPages();
     }

@@ -101,6 +101,7 @@ MOJOSHADER_glProgram* Device::FindProgram(const char* i_call)
         return found->pProgram;
     }
     MOJOSHADER_glProgram* program = MOJOSHADER_glLinkProgram(vertexShader, pixelShader);
+    m_hasCompiledSinceFrame = true;
     // A program that does not link is remembered as none, so this is said once per pair.
     if (program == nullptr)
     {
@@ -172,6 +173,7 @@ MOJOSHADER_glShader* Device::CompileGlShader(
     MOJOSHADER_glShader* glShader = MOJOSHADER_glCompileShader(reinterpret_cast<const unsigned char*>(compiled.data()),
         static_cast<unsigned int>(compiled.size() * 4), swizzles.empty() ? nullptr : swizzles.data(),
         static_cast<unsigned int>(swizzles.size()), nullptr, 0);
+    m_hasCompiledSinceFrame = true;
     if (glShader == nullptr)
     {
         ReportUntranslatedShader(i_stage, i_tokens, compiled);

@@ -78,6 +78,7 @@
         void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* pixels))                     \
     PORT_GL_FUNCTION(void, PixelStorei, (GLenum pname, GLint param))                                                   \
     PORT_GL_OPTIONAL_FUNCTION(void, PolygonMode, (GLenum face, GLenum mode))                                           \
+    PORT_GL_OPTIONAL_FUNCTION(void, ReleaseShaderCompiler, (void))                                                     \
     PORT_GL_OPTIONAL_FUNCTION(void, PopDebugGroup, (void))                                                             \
     PORT_GL_OPTIONAL_FUNCTION(void, PushDebugGroup, (GLenum source, GLuint id, GLsizei length, const GLchar* message)) \
     PORT_GL_FUNCTION(                                                                                                  \

@@ -17,12 +17,16 @@ bool ReadWindowContents(SDL_Window*, int, int, std::vector<std::uint32_t>*)
     return false;
 }
 
-void WaitForWindowSize(SDL_Window*, int, int, Uint32) {}
+void WaitForWindowSize(SDL_Window*, int, int, Uint32)
+{
+}
 }
 
 namespace PortWin32
 {
-void KeepXErrorsFromEndingTheProcess() {}
+void KeepXErrorsFromEndingTheProcess()
+{
+}
 
 std::string TakeXErrors()
 {
