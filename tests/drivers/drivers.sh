@@ -50,8 +50,9 @@ driver_environment() {
             ;;
         discard)
             echo "GALLIUM_DRIVER=llvmpipe"
-            # Beside what is preloaded already (the sanitizers' build preloads Mesa's driver).
-            echo "LD_PRELOAD=$2${LD_PRELOAD:+ $LD_PRELOAD}"
+            # After what is preloaded already: the sanitizers' build preloads Mesa's driver,
+            # which must come first.
+            echo "LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD }$2"
             ;;
         *)
             echo "unknown driver '$1'" >&2
