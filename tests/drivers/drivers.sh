@@ -102,13 +102,10 @@ give Direct3D's"
 }
 
 # driver_frame_budget NAME: how far the first frame of the level may be from the normal one
-# (llvmpipe's, tests/e2e/reference/first_frame.png): "MOST_OVER_1 MOST_OVER_64 CAUSE", the most
+# (llvmpipe's, taken in the same case): "MOST_OVER_1 MOST_OVER_64 CAUSE", the most
 # pixels that may differ by more than 1 and by more than 64 in a channel.
 driver_frame_budget() {
     case "$1" in
-        llvmpipe)
-            echo "0 0 the reference was taken on it"
-            ;;
         gl33 | es30)
             # Measured on gl33: 44 and 24, the 24 on the floor's outer edges.
             echo "48 24 the same rasteriser as the normal frame, given the depth range and the \
