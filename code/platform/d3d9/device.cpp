@@ -379,7 +379,6 @@ HRESULT Device::CreateContext()
     m_glState.Forget();
     Diagnostics::ReportMissingGlFeatures();
     m_epilogue.convertsDepth = !gl.hasClipControl;
-    m_epilogue.placesViewport = true;
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
