@@ -96,7 +96,6 @@ protected:
         ASSERT_EQ(PortD3D9::gl.isEs, isEs);
         if (isEs)
         {
-            EXPECT_FALSE(PortD3D9::gl.hasViewportArray);
             EXPECT_FALSE(PortD3D9::gl.hasBgra);
             EXPECT_FALSE(PortD3D9::gl.hasFixedAlphaTest);
             EXPECT_FALSE(PortD3D9::gl.hasPolygonMode);

@@ -1,12 +1,14 @@
-// The device on a driver without glClipControl or viewport arrays draws the
-// same frames as with them: depth converted and the half-pixel offset added
-// by the vertex shaders' epilogue, the viewport in whole pixels. The driver
-// of the tests has both features; the device is told to do without them, and
-// every scene below is drawn both ways and compared pixel by pixel.
+// The device on a driver without glClipControl draws the same frames as
+// with it: the vertex shaders' epilogue converts Direct3D's depth range to
+// GL's. The driver of the tests has the feature; the device is told to do
+// without it, and every scene below is drawn both ways and compared pixel by
+// pixel. (Where the driver lacks it, both ways take the fallback.)
 //
 // The scenes put edges, line ends and viewport sides exactly on pixel
 // centres, where a position off by a float's rounding would give a pixel to
-// the other side; the viewports' sizes are powers of two and others.
+// the other side; the viewports' sizes are powers of two and others. The
+// epilogue places the viewport on both ways, so these also show that its
+// depth conversion leaves the placement alone.
 #include "device_fixture.h"
 
 #include <functional>
@@ -26,19 +28,6 @@ constexpr D3DCOLOR kBlack = 0xFF000000;
 constexpr UINT kFrameWidth = 64;
 constexpr UINT kFrameHeight = 48;
 
-struct Fallbacks
-{
-    const char* name;
-    bool withoutClipControl;
-    bool withoutViewportArray;
-};
-
-// GoogleTest shows a case by its name, not by its bytes, which hold a pointer.
-void PrintTo(const Fallbacks& i_case, std::ostream* o_stream)
-{
-    *o_stream << i_case.name;
-}
-
 // A position with its own w: the epilogue's offset scales with it.
 struct ProjectedVertex
 {
@@ -52,7 +41,7 @@ const D3DVERTEXELEMENT9 kProjectedVertexElements[] = {
     D3DDECL_END(),
 };
 
-class GlFallbackTest : public DeviceTest, public ::testing::WithParamInterface<Fallbacks>
+class DepthFallbackTest : public DeviceTest
 {
 public:
     // What the scenes use.
@@ -61,17 +50,16 @@ public:
     using DeviceTest::UseVertices;
     IDirect3DDevice9* Device() const { return m_device; }
 
-    using Scene = std::function<void(GlFallbackTest&)>;
+    using Scene = std::function<void(DepthFallbackTest&)>;
 
-    // The scene's frame on a new device, with or without the fallbacks.
+    // The scene's frame on a new device, with or without the fallback.
     // With i_resetFirst the device is reset before the scene, as after a loss.
-    std::vector<DWORD> Render(const Scene& i_scene, bool i_withFallbacks, bool i_resetFirst = false)
+    std::vector<DWORD> Render(const Scene& i_scene, bool i_withFallback, bool i_resetFirst = false)
     {
         RemakeDevice();
-        if (i_withFallbacks)
+        if (i_withFallback)
         {
-            EXPECT_TRUE(
-                PortTest::UseGlFallbacks(m_device, GetParam().withoutClipControl, GetParam().withoutViewportArray));
+            EXPECT_TRUE(PortTest::UseDepthFallback(m_device));
         }
         if (i_resetFirst)
         {
@@ -131,7 +119,7 @@ public:
 std::vector<ColorVertex> Rectangle(
     float i_left, float i_top, float i_right, float i_bottom, float i_z, D3DCOLOR i_color)
 {
-    auto at = [&](float x, float y) { return GlFallbackTest::At(x, y, i_z, i_color); };
+    auto at = [&](float x, float y) { return DepthFallbackTest::At(x, y, i_z, i_color); };
     return {at(i_left, i_top), at(i_right, i_top), at(i_left, i_bottom), at(i_left, i_bottom), at(i_right, i_top),
         at(i_right, i_bottom)};
 }
@@ -152,37 +140,37 @@ struct Point
 struct SceneCase
 {
     const char* what;
-    GlFallbackTest::Scene draw;
+    DepthFallbackTest::Scene draw;
     int differingPixels;  // that may differ by more than 1, and why
 };
 
 const SceneCase kScenes[] = {
     {"rectangles and triangles with edges on pixel centres",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.Draw(D3DPT_TRIANGLELIST, 2, Rectangle(10, 8, 20, 16, 0.5f, kWhite));
             t.Draw(D3DPT_TRIANGLELIST, 1,
-                {GlFallbackTest::At(30, 8, 0.5f, kRed), GlFallbackTest::At(60, 8, 0.5f, kRed),
-                    GlFallbackTest::At(30, 38, 0.5f, kRed)});
+                {DepthFallbackTest::At(30, 8, 0.5f, kRed), DepthFallbackTest::At(60, 8, 0.5f, kRed),
+                    DepthFallbackTest::At(30, 38, 0.5f, kRed)});
             t.Draw(D3DPT_TRIANGLELIST, 1,
-                {GlFallbackTest::At(10, 20, 0.5f, kGreen), GlFallbackTest::At(40, 30, 0.5f, kGreen),
-                    GlFallbackTest::At(10, 40, 0.5f, kGreen)});
+                {DepthFallbackTest::At(10, 20, 0.5f, kGreen), DepthFallbackTest::At(40, 30, 0.5f, kGreen),
+                    DepthFallbackTest::At(10, 40, 0.5f, kGreen)});
         },
         0},
     {"lines and strips ending on pixel centres",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.Draw(D3DPT_LINELIST, 3,
-                {GlFallbackTest::At(4, 4, 0.5f, kWhite), GlFallbackTest::At(40, 4, 0.5f, kWhite),
-                    GlFallbackTest::At(50, 40, 0.5f, kRed), GlFallbackTest::At(50, 6, 0.5f, kRed),
-                    GlFallbackTest::At(8, 10, 0.5f, kGreen), GlFallbackTest::At(40, 42, 0.5f, kGreen)});
+                {DepthFallbackTest::At(4, 4, 0.5f, kWhite), DepthFallbackTest::At(40, 4, 0.5f, kWhite),
+                    DepthFallbackTest::At(50, 40, 0.5f, kRed), DepthFallbackTest::At(50, 6, 0.5f, kRed),
+                    DepthFallbackTest::At(8, 10, 0.5f, kGreen), DepthFallbackTest::At(40, 42, 0.5f, kGreen)});
             t.Draw(D3DPT_LINESTRIP, 3,
-                {GlFallbackTest::At(60, 2, 0.5f, kBlue), GlFallbackTest::At(20, 2, 0.5f, kBlue),
-                    GlFallbackTest::At(20, 30, 0.5f, kBlue), GlFallbackTest::At(58, 46, 0.5f, kBlue)});
+                {DepthFallbackTest::At(60, 2, 0.5f, kBlue), DepthFallbackTest::At(20, 2, 0.5f, kBlue),
+                    DepthFallbackTest::At(20, 30, 0.5f, kBlue), DepthFallbackTest::At(58, 46, 0.5f, kBlue)});
         },
         0},
     {"a viewport off the frame's corner, with a triangle half outside it",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.SetViewport(8, 6, 32, 16, 0.0f, 1.0f);
             t.Draw(D3DPT_TRIANGLELIST, 2, FullClipSpace(0.5f, kWhite));
@@ -192,20 +180,20 @@ const SceneCase kScenes[] = {
         },
         0},
     {"depth outside 0..1 clipped, whatever the viewport's depth range",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.SetViewport(0, 0, kFrameWidth, kFrameHeight, 0.25f, 0.75f);
             t.Draw(D3DPT_TRIANGLELIST, 2, Rectangle(4, 4, 20, 20, -0.25f, kRed));
             t.Draw(D3DPT_TRIANGLELIST, 2, Rectangle(24, 4, 40, 20, 1.25f, kRed));
             // From z = -1 to z = 2 across: only the part of 0..1 shows.
             t.Draw(D3DPT_TRIANGLELIST, 2,
-                {GlFallbackTest::At(4, 24, -1.0f, kGreen), GlFallbackTest::At(60, 24, 2.0f, kGreen),
-                    GlFallbackTest::At(4, 44, -1.0f, kGreen), GlFallbackTest::At(4, 44, -1.0f, kGreen),
-                    GlFallbackTest::At(60, 24, 2.0f, kGreen), GlFallbackTest::At(60, 44, 2.0f, kGreen)});
+                {DepthFallbackTest::At(4, 24, -1.0f, kGreen), DepthFallbackTest::At(60, 24, 2.0f, kGreen),
+                    DepthFallbackTest::At(4, 44, -1.0f, kGreen), DepthFallbackTest::At(4, 44, -1.0f, kGreen),
+                    DepthFallbackTest::At(60, 24, 2.0f, kGreen), DepthFallbackTest::At(60, 44, 2.0f, kGreen)});
         },
         0},
     {"the viewport's depth range against the cleared depth",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             // z = 0.5 in 0.2..0.6 is 0.4: behind a clear at 0.39, in front of 0.41.
             ASSERT_EQ(t.Device()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.39f, 0), D3D_OK);
@@ -217,18 +205,18 @@ const SceneCase kScenes[] = {
         },
         0},
     {"nearer surfaces hide farther ones across depth",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.Draw(D3DPT_TRIANGLELIST, 1,
-                {GlFallbackTest::At(0, 0, 0.0f, kRed), GlFallbackTest::At(64, 0, 1.0f, kRed),
-                    GlFallbackTest::At(0, 48, 0.0f, kRed)});
+                {DepthFallbackTest::At(0, 0, 0.0f, kRed), DepthFallbackTest::At(64, 0, 1.0f, kRed),
+                    DepthFallbackTest::At(0, 48, 0.0f, kRed)});
             t.Draw(D3DPT_TRIANGLELIST, 1,
-                {GlFallbackTest::At(64, 0, 0.0f, kGreen), GlFallbackTest::At(64, 48, 0.0f, kGreen),
-                    GlFallbackTest::At(0, 0, 1.0f, kGreen)});
+                {DepthFallbackTest::At(64, 0, 0.0f, kGreen), DepthFallbackTest::At(64, 48, 0.0f, kGreen),
+                    DepthFallbackTest::At(0, 0, 1.0f, kGreen)});
         },
         0},
     {"positions with w other than 1",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
             t.UseDeclaration(kProjectedVertexElements);
@@ -244,7 +232,7 @@ const SceneCase kScenes[] = {
         },
         0},
     {"triangles cut by the near plane, and one reaching far past the frame",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
             t.UseDeclaration(kProjectedVertexElements);
@@ -266,7 +254,7 @@ const SceneCase kScenes[] = {
         },
         0},
     {"a floor in perspective that reaches behind the eye",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
             t.UseDeclaration(kProjectedVertexElements);
@@ -295,13 +283,9 @@ const SceneCase kScenes[] = {
             ASSERT_EQ(t.Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
             ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 12), D3D_OK);
         },
-        // GL cuts the tiles at the near plane. The vertices it makes there
-        // come from the positions the epilogue moved, which round otherwise
-        // than the fractional viewport's: the floor's two outer edges, which
-        // run all but through pixel centres, gain a pixel in two rows.
-        4},
+        0},
     {"positions written in a subroutine and by shader model 3 in output 3, in a viewport",
-        [](GlFallbackTest& t)
+        [](DepthFallbackTest& t)
         {
             t.SetViewport(5, 3, 50, 40, 0.0f, 1.0f);
             t.DrawColored("vs_2_x\ndcl_position v0\ndcl_color v1\ncall l0\nmov oD0, v1\nret\nlabel l0\n"
@@ -314,7 +298,7 @@ const SceneCase kScenes[] = {
         0},
 };
 
-TEST_P(GlFallbackTest, EverySceneIsTheFrameOfTheDriverWithTheFeatures)
+TEST_F(DepthFallbackTest, EverySceneIsTheFrameOfTheDriverWithClipControl)
 {
     for (const SceneCase& scene : kScenes)
     {
@@ -339,8 +323,8 @@ TEST_P(GlFallbackTest, EverySceneIsTheFrameOfTheDriverWithTheFeatures)
     }
 }
 
-// A reset device draws every scene as a new one, fallbacks included.
-TEST_P(GlFallbackTest, EverySceneAfterAResetIsTheFrameOfANewDevice)
+// A reset device draws every scene as a new one, the depth fallback included.
+TEST_F(DepthFallbackTest, EverySceneAfterAResetIsTheFrameOfANewDevice)
 {
     for (const SceneCase& scene : kScenes)
     {
@@ -357,14 +341,9 @@ TEST_P(GlFallbackTest, EverySceneAfterAResetIsTheFrameOfANewDevice)
     }
 }
 
-TEST_P(GlFallbackTest, AreRefusedOnceTheDeviceHasShaders)
+TEST_F(DepthFallbackTest, IsRefusedOnceTheDeviceHasShaders)
 {
     UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
-    EXPECT_FALSE(PortTest::UseGlFallbacks(m_device, GetParam().withoutClipControl, GetParam().withoutViewportArray));
+    EXPECT_FALSE(PortTest::UseDepthFallback(m_device));
 }
-
-INSTANTIATE_TEST_SUITE_P(GlFeatures, GlFallbackTest,
-    ::testing::Values(Fallbacks{"WithoutClipControl", true, false}, Fallbacks{"WithoutViewportArray", false, true},
-        Fallbacks{"WithoutEither", true, true}),
-    [](const ::testing::TestParamInfo<Fallbacks>& i_info) { return std::string(i_info.param.name); });
 }

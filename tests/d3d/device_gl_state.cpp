@@ -81,10 +81,10 @@ void APIENTRY CountBlendFunc(GLenum i_source, GLenum i_destination)
     ++s_calls.blendFunc;
     s_driver.BlendFunc(i_source, i_destination);
 }
-void APIENTRY CountViewport(GLuint i_index, GLfloat i_x, GLfloat i_y, GLfloat i_width, GLfloat i_height)
+void APIENTRY CountViewport(GLint i_x, GLint i_y, GLsizei i_width, GLsizei i_height)
 {
     ++s_calls.viewport;
-    s_driver.ViewportIndexedf(i_index, i_x, i_y, i_width, i_height);
+    s_driver.Viewport(i_x, i_y, i_width, i_height);
 }
 void APIENTRY CountBindTexture(GLenum i_target, GLuint i_name)
 {
@@ -113,10 +113,7 @@ public:
         PortD3D9::gl.Disable = CountDisable;
         PortD3D9::gl.DepthFunc = CountDepthFunc;
         PortD3D9::gl.BlendFunc = CountBlendFunc;
-        if (PortD3D9::gl.ViewportIndexedf != nullptr)
-        {
-            PortD3D9::gl.ViewportIndexedf = CountViewport;
-        }
+        PortD3D9::gl.Viewport = CountViewport;
         PortD3D9::gl.BindTexture = CountBindTexture;
         PortD3D9::gl.Clear = CountClear;
         Reset();

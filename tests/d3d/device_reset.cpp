@@ -593,3 +593,52 @@ TEST_F(ResetTest, AResetDeviceAnswersEveryGetterAsANewDeviceDoes)
     EXPECT_TRUE(differences.empty()) << differences.size()
                                      << " differ, the first: " << (differences.empty() ? "" : differences.front());
 }
+
+namespace
+{
+// A frame of the scene below: a white rectangle at (16, 8)-(48, 40) on black.
+std::vector<DWORD> DrawRectangle(IDirect3DDevice9* i_device, IDirect3DVertexBuffer9* i_vertices)
+{
+    EXPECT_EQ(i_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(i_device->SetStreamSource(0, i_vertices, 0, sizeof(DeviceTesting::ColorVertex)), D3D_OK);
+    EXPECT_EQ(i_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<DWORD> pixels;
+    EXPECT_TRUE(PortTest::ReadBackBuffer(i_device, &width, &height, &pixels));
+    return pixels;
+}
+}
+
+// The device keeps its own constant that places the viewport to the
+// sub-pixel; a Reset clears the shaders' constants, and the next draw must
+// set it again even where the viewport is the same as before.
+TEST_F(ResetTest, AFrameDrawnAfterAResetEqualsTheOneBefore)
+{
+    const D3DCOLOR white = 0xFFFFFFFF;
+    const std::vector<DeviceTesting::ColorVertex> rectangle = {{-0.5f, 2.0f / 3, 0.5f, white},
+        {0.5f, 2.0f / 3, 0.5f, white}, {-0.5f, -2.0f / 3, 0.5f, white}, {-0.5f, -2.0f / 3, 0.5f, white},
+        {0.5f, 2.0f / 3, 0.5f, white}, {0.5f, -2.0f / 3, 0.5f, white}};
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    const UINT size = static_cast<UINT>(rectangle.size() * sizeof(rectangle[0]));
+    ASSERT_EQ(m_device->CreateVertexBuffer(size, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    Keep(vertices);
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, rectangle.data(), size);
+    ASSERT_EQ(vertices->Unlock(), D3D_OK);
+
+    UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+    UseDeclaration(DeviceTesting::kColorVertexElements);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    const std::vector<DWORD> before = DrawRectangle(m_device, vertices);
+    ASSERT_EQ(std::count(before.begin(), before.end(), white), 32 * 32);
+
+    ASSERT_EQ(Reset(), D3D_OK);
+    UseShaders(DeviceTesting::kColorVertexShader, DeviceTesting::kColorPixelShader);
+    UseDeclaration(DeviceTesting::kColorVertexElements);
+    ASSERT_EQ(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    const std::vector<DWORD> after = DrawRectangle(m_device, vertices);
+    EXPECT_EQ(std::count(after.begin(), after.end(), white), 32 * 32);
+    EXPECT_TRUE(after == before) << "the frame after the Reset differs from the one before";
+}

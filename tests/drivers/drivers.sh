@@ -86,11 +86,6 @@ by one pixel"
             echo "RasterisationTest.TrianglesSharingAnEdgeThroughCentresCoverEachPixelOnce $ties"
             echo "RasterisationTest.ViewportPlacesTheFullClipSpaceOnItsOwnPixels $ties"
             echo "RasterisationTest.EveryWayOfWritingThePositionKeepsTopAndClockwise $ties"
-            # The same ties, decided once with a fractional viewport and once with the whole-pixel
-            # one the fallback sets: softpipe's rule does not follow the viewport's offset.
-            local scenes="GlFeatures/GlFallbackTest.EverySceneIsTheFrameOfTheDriverWithTheFeatures"
-            echo "$scenes/WithoutViewportArray $ties"
-            echo "$scenes/WithoutEither $ties"
             # Measured: on softpipe the offscreen back buffer's vPos.y and dsy come out turned
             # round, where llvmpipe gives Direct3D's on both back buffers.
             local turned="softpipe gives the pixel shader's window position and y derivative turned \
@@ -103,27 +98,22 @@ give Direct3D's"
 }
 
 # driver_frame_budget NAME: how far the first frame of the level may be from the normal one
-# (llvmpipe's, tests/e2e/reference/first_frame.png): "MOST_OVER_1 MOST_OVER_64 CAUSE", the most
+# (llvmpipe's, taken in the same case): "MOST_OVER_1 MOST_OVER_64 CAUSE", the most
 # pixels that may differ by more than 1 and by more than 64 in a channel.
 driver_frame_budget() {
     case "$1" in
-        llvmpipe)
-            echo "0 0 the reference was taken on it"
-            ;;
         gl33 | es30)
-            # Measured on gl33: 44 and 24, the 24 on the floor's outer edges.
-            echo "48 24 the same rasteriser as the normal frame, given the depth range and the \
-half-pixel offset through the vertex shader instead of glClipControl and glViewportIndexedf: the \
-floor's outer edges in rows 335 to 346 run through pixel centres to within rounding, and one \
-pixel a row of them (24, at the floor's full contrast against black) falls the other way; a few \
-more pixels of the floor's shading round apart"
+            # Measured: 0 and 0 on both.
+            echo "0 0 the same rasteriser as the normal frame and the same viewport path (whole-pixel \
+glViewport with the half-pixel offset in the vertex shader, on every driver); what stands in for \
+the features it lacks (the depth range in the vertex shader; on ES the alpha test in the pixel \
+shader and R, G, B, A uploads) changes no pixel"
             ;;
         discard)
             echo "0 0 the same driver as the normal frame: only what the swap leaves behind differs"
             ;;
         softpipe)
-            # Measured: 13,965 and 281 (13,843 and 179 on the floor, 200 and 11 on the player,
-            # 122 and 102 on the logo's edges).
+            # Measured: 13,944 and 221.
             echo "14600 330 softpipe samples textures with its own filtering arithmetic: most of \
 the floor's minified, mip-mapped pixels and the player's are off by 2 to 16, and by more where \
 the grout's texels meet the bricks'; and it breaks ties on pixel centres by its own rule, so the \

@@ -650,28 +650,41 @@ case_first_frame_reference() {
 }
 
 # The first frame on another driver (E2E_DRIVER, one of tests/drivers/drivers.sh), against the
-# same reference: the pixels that differ by more than 1 and by more than 64 in a channel are
-# counted, and each driver may have as many as its cause explains.
+# normal one (llvmpipe's, taken first in the same case): the pixels that differ by more than 1
+# and by more than 64 in a channel are counted, and each driver may have as many as its cause
+# explains.
 case_first_frame_on_driver() {
-    local driver="${E2E_DRIVER:-}" line
+    local driver="${E2E_DRIVER:-}"
     [[ -n "$driver" ]] || e2e_fail "E2E_DRIVER must name a driver of tests/drivers/drivers.sh"
     # shellcheck source=../drivers/drivers.sh
     source "$(dirname "${BASH_SOURCE[0]}")/../drivers/drivers.sh"
-    while IFS= read -r line; do
-        E2E_GAME_ENV+=("$line")
-    done < <(driver_environment "$driver" "${E2E_DISCARDING_SWAP:-}")
-    ((${#E2E_GAME_ENV[@]})) || e2e_fail "no environment for driver $driver"
     local most_over1 most_over64 cause
     read -r most_over1 most_over64 cause <<<"$(driver_frame_budget "$driver")"
-    start_and_wait_for_level
+    [[ -n "$most_over64" ]] || e2e_fail "no frame budget for driver $driver"
+    first_frame_with_driver llvmpipe "$E2E_TMP/normal.png"
+    first_frame_with_driver "$driver" "$E2E_TMP/driver.png"
     local over1 over64
-    read -r over1 over64 <<<"$(e2e_count_differences "$E2E_TMP/frame.png" "$first_frame_reference" 1 64)"
-    e2e_log "driver $driver: $over1 pixels differ by more than 1, $over64 by more than 64 (at most $most_over1 and $most_over64: $cause)"
+    read -r over1 over64 <<<"$(e2e_count_differences "$E2E_TMP/driver.png" "$E2E_TMP/normal.png" 1 64)"
+    e2e_log "driver $driver: $over1 pixels differ from the normal frame by more than 1, $over64 by more than 64 (at most $most_over1 and $most_over64: $cause)"
     if ((over1 > most_over1 || over64 > most_over64)); then
-        e2e_keep_artifact "$E2E_TMP/frame.png"
+        e2e_keep_artifact "$E2E_TMP/normal.png"
+        e2e_keep_artifact "$E2E_TMP/driver.png"
         e2e_keep_artifact "$E2E_TMP/difference.png"
-        e2e_fail "on driver $driver, $over1 pixels differ from the reference by more than 1 and $over64 by more than 64; at most $most_over1 and $most_over64 may ($cause)"
+        e2e_fail "on driver $driver, $over1 pixels differ from the normal frame by more than 1 and $over64 by more than 64; at most $most_over1 and $most_over64 may ($cause)"
     fi
+}
+
+# first_frame_with_driver DRIVER FILE: the level's first frame on the driver, in FILE; the game
+# is closed again.
+first_frame_with_driver() {
+    local line
+    E2E_GAME_ENV=()
+    while IFS= read -r line; do
+        E2E_GAME_ENV+=("$line")
+    done < <(driver_environment "$1" "${E2E_DISCARDING_SWAP:-}")
+    ((${#E2E_GAME_ENV[@]})) || e2e_fail "no environment for driver $1"
+    start_and_wait_for_level
+    cp "$E2E_TMP/frame.png" "$2"
     e2e_request_close
     e2e_expect_exit 0
 }

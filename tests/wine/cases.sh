@@ -227,15 +227,15 @@ frame_take() {
 
 # What may still differ between the two frames; every other pixel must be within 1 in every
 # channel. Areas, each with its cause and the most pixels in it that may differ by more than 1:
-# "NAME X Y WIDTH HEIGHT MOST CAUSE".
-FRAME_DIFFERENCE_AREAS=(
-    "floor_left_side 0 335 40 12 12 the outer edge of the nearest tiles runs 3 pixels a row through pixel centres, to within rounding; Wine's Direct3D draws one pixel a row more than the port"
-    "floor_right_side 600 335 40 12 12 the same edge on the floor's right side, one pixel a row wider too"
-)
+# "NAME X Y WIDTH HEIGHT MOST CAUSE". None today: the floor's outer edges in rows 335 to 346,
+# which run through pixel centres to within rounding, are drawn alike (0 pixels differ there)
+# since the port places the viewport and its half-pixel offset in the vertex shaders, where
+# Wine's Direct3D, too, draws them one pixel a row wider than a fractional GL viewport does.
+FRAME_DIFFERENCE_AREAS=()
 # Elsewhere, pixels one channel of which is off by exactly 2, and the cause of that. How many
-# there are moves with the last bits of the matrices (21 with our D3DX in both builds, 18 of
-# them in row 305; 16 when game.exe ran Wine's D3DX), hence a little room.
-FRAME_OFF_BY_TWO_MOST=24
+# there are moves with the last bits of the matrices and of the viewport's placement (28 with
+# our D3DX in both builds, 23 of them in row 305), hence a little room.
+FRAME_OFF_BY_TWO_MOST=32
 FRAME_OFF_BY_TWO_CAUSE="the floor's shading rounds differently: the same shaders run as MojoShader's GLSL on Linux and as Wine's on Windows"
 
 # frame_compare A B: compares two frames pixel by pixel. Writes frame-max.png (the largest

@@ -380,7 +380,6 @@ HRESULT Device::CreateContext()
     m_glState.Forget();
     Diagnostics::ReportMissingGlFeatures();
     m_epilogue.convertsDepth = !gl.hasClipControl;
-    m_epilogue.placesViewport = !gl.hasViewportArray;
     Diagnostics::WatchGlErrors();
     if (static_cast<LONGLONG>(m_presentParameters.BackBufferWidth) > gl.maxRenderbufferSize
         || static_cast<LONGLONG>(m_presentParameters.BackBufferHeight) > gl.maxRenderbufferSize)
@@ -718,7 +717,9 @@ void Device::SetDefaultSamplerStates()
 }
 
 // Every float, integer and boolean register of both stages is 0, as on a new
-// device: a Reset keeps none of the values set before it.
+// device: a Reset keeps none of the values set before it. MojoShader's
+// copy of the viewport's register is cleared too, as a new context has it,
+// so the cache of what it holds must go: the next draw sets it again.
 void Device::SetDefaultShaderConstants()
 {
     m_vertexConstantsF.ClearAll();
@@ -727,6 +728,9 @@ void Device::SetDefaultShaderConstants()
     m_pixelConstantsF.ClearAll();
     m_pixelConstantsI.ClearAll();
     m_pixelConstantsB.ClearAll();
+    const float cleared[4] = {};
+    MOJOSHADER_glSetVertexShaderUniformF(kViewportRegister, cleared, 1);
+    m_isViewportConstantSet = false;
 }
 
 // Start from a known frame rather than whatever the memory held, alpha 1

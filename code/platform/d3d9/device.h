@@ -180,7 +180,7 @@ private:
         std::size_t CountSharedTextures() override;
         std::size_t CountSharedTextureCopies() override;
         void DecodeCompressedTextures(bool i_decode) override;
-        bool UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray) override;
+        bool UseDepthFallback() override;
 
     private:
         Device& m_device;

@@ -212,21 +212,16 @@ void Device::ApplyViewport(bool i_forLines)
     const GLint height = static_cast<GLint>(m_viewport.Height);
     // The window's upper-left clip origin turns its rows round.
     const float ySign = m_drawsIntoWindow ? -1.0f : 1.0f;
-    if (!m_epilogue.placesViewport)
-    {
-        m_glState.SetViewport({static_cast<float>(m_viewport.X) + offset, static_cast<float>(row) + ySign * offset,
-            static_cast<float>(width), static_cast<float>(height)});
-        m_glState.Enable(GlState::Capability::ScissorTest, false);
-        return;
-    }
     // Whole pixels, with the sub-pixel part in clip space (position_flip.h);
     // the larger whole-pixel viewport is cut back to Direct3D's by the
-    // scissor.
+    // scissor. Drivers with a fractional viewport (glViewportIndexedf) get
+    // this path too: the frame is then the same on every driver, where the
+    // fractional one rounds the near-plane cuts of a floor otherwise.
     const WholePixelAxis x =
         FitWholePixelAxis(static_cast<double>(m_viewport.X) + offset, width, 1.0f, gl.maxViewportWidth);
     const WholePixelAxis y = FitWholePixelAxis(
         static_cast<double>(row) + static_cast<double>(ySign * offset), height, ySign, gl.maxViewportHeight);
-    m_glState.SetWholePixelViewport({x.start, y.start, x.size, y.size});
+    m_glState.SetViewport({x.start, y.start, x.size, y.size});
     SetViewportConstant({x.offset, y.offset, x.scale, y.scale});
     m_glState.SetScissor({static_cast<GLint>(m_viewport.X), row, width, height});
     m_glState.Enable(GlState::Capability::ScissorTest, true);

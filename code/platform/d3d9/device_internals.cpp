@@ -119,15 +119,14 @@ void Device::Internals::DecodeCompressedTextures(bool i_decode)
     m_device.m_decodeCompressedTextures = i_decode;
 }
 
-bool Device::Internals::UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray)
+bool Device::Internals::UseDepthFallback()
 {
     Device& device = m_device;
     if (!device.m_glShaders.empty() || !device.MakeCurrent())
     {
         return false;
     }
-    device.m_epilogue.convertsDepth = i_withoutClipControl || !gl.hasClipControl;
-    device.m_epilogue.placesViewport = i_withoutViewportArray || !gl.hasViewportArray;
+    device.m_epilogue.convertsDepth = true;
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(device.m_pWindow, &drawableWidth, &drawableHeight);

@@ -29,12 +29,11 @@ struct IPortDeviceInternals : public IUnknown
     // While set, DXT textures made from then on are decoded on upload, as on
     // a GL context without S3TC compression.
     virtual void DecodeCompressedTextures(bool i_decode) = 0;
-    // Makes the device draw as on a driver without glClipControl and/or
-    // without viewport arrays, through the same fallbacks; a feature the
-    // driver lacks stays emulated. Only before the device has made any
-    // shader (their epilogue depends on it): false after, or when the
-    // device has lost its context or its back buffer cannot be made.
-    virtual bool UseGlFallbacks(bool i_withoutClipControl, bool i_withoutViewportArray) = 0;
+    // Makes the device draw as on a driver without glClipControl, through
+    // the same fallback. Only before the device has made any shader (their
+    // epilogue depends on it): false after, or when the device has lost its
+    // context or its back buffer cannot be made.
+    virtual bool UseDepthFallback() = 0;
 };
 
 namespace PortD3D9

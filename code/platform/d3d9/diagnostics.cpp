@@ -72,8 +72,6 @@ void Diagnostics::ReportMissingGlFeatures()
         {gl.hasClipControl, "glClipControl (GL 4.5 or GL_ARB_clip_control)",
             "the vertex shaders turn Direct3D's depth 0..1 into GL's -1..1 themselves, and the frames are "
             "drawn offscreen and copied to the window at Present"},
-        {gl.hasViewportArray, "glViewportIndexedf (GL 4.1 or GL_ARB_viewport_array)",
-            "the viewport is set in whole pixels, and the vertex shaders add its half-pixel offset themselves"},
         {gl.hasS3tc, "GL_EXT_texture_compression_s3tc", "DXT textures are decoded to 32 bits as they are uploaded"},
         {gl.hasDebugGroups, "glPushDebugGroup (GL 4.3 or GL_KHR_debug)", "D3DPERF_BeginEvent marks nothing"},
         {gl.hasFixedAlphaTest, "glAlphaFunc",

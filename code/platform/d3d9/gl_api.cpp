@@ -24,8 +24,6 @@ namespace
 void LoadDesktopFeatures(int i_version)
 {
     gl.hasClipControl = gl.ClipControl != nullptr && (i_version >= 45 || HasGlExtension("GL_ARB_clip_control"));
-    gl.hasViewportArray =
-        gl.ViewportIndexedf != nullptr && (i_version >= 41 || HasGlExtension("GL_ARB_viewport_array"));
     gl.hasDebugGroups = gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr
                         && (i_version >= 43 || HasGlExtension("GL_KHR_debug"));
     gl.hasDebugOutput = gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr
@@ -48,7 +46,6 @@ void LoadEsFeatures(int i_version)
     const bool isEs32 = i_version >= 32;
     gl.AlphaFunc = nullptr;
     gl.PolygonMode = nullptr;
-    gl.ViewportIndexedf = nullptr;
     gl.ClipControl = nullptr;
     if (HasGlExtension("GL_EXT_clip_control"))
     {
@@ -75,7 +72,6 @@ void LoadEsFeatures(int i_version)
         Load(gl.DebugMessageControl, "glDebugMessageControlKHR");
     }
     gl.hasClipControl = gl.ClipControl != nullptr;
-    gl.hasViewportArray = false;
     gl.hasDebugGroups = hasDebug && gl.PushDebugGroup != nullptr && gl.PopDebugGroup != nullptr;
     gl.hasDebugOutput = hasDebug && gl.DebugMessageCallback != nullptr && gl.DebugMessageControl != nullptr;
     gl.hasBaseVertex = gl.DrawElementsBaseVertex != nullptr;

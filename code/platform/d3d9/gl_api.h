@@ -92,8 +92,7 @@
         (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, \
             GLenum type, const void* pixels))                                                                          \
     PORT_GL_FUNCTION(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                                  \
-    PORT_GL_FUNCTION(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                                \
-    PORT_GL_OPTIONAL_FUNCTION(void, ViewportIndexedf, (GLuint index, GLfloat x, GLfloat y, GLfloat w, GLfloat h))
+    PORT_GL_FUNCTION(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))
 
 namespace PortD3D9
 {
@@ -119,7 +118,6 @@ struct GlApi
     bool hasDebugGroups = false;
     bool hasDebugOutput = false;
     bool hasClipControl = false;
-    bool hasViewportArray = false;
     bool hasS3tc = false;
     bool hasTextureReadBack = false;  // glGetTexImage: desktop GL has it, OpenGL ES does not
     // glDrawElementsBaseVertex (GL 3.2, ES 3.2, or an ES extension).

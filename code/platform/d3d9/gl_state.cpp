@@ -294,20 +294,9 @@ void GlState::SetScissor(const GlRect<GLint>& i_rect)
     }
 }
 
-void GlState::SetViewport(const GlRect<GLfloat>& i_rect)
+void GlState::SetViewport(const GlRect<GLint>& i_rect)
 {
     if (m_viewport.Change(i_rect))
-    {
-        gl.ViewportIndexedf(0, i_rect.x, i_rect.y, i_rect.width, i_rect.height);
-    }
-}
-
-void GlState::SetWholePixelViewport(const GlRect<GLint>& i_rect)
-{
-    // Both calls set viewport 0: one shadow for the two.
-    const GlRect<GLfloat> rect = {static_cast<GLfloat>(i_rect.x), static_cast<GLfloat>(i_rect.y),
-        static_cast<GLfloat>(i_rect.width), static_cast<GLfloat>(i_rect.height)};
-    if (m_viewport.Change(rect))
     {
         gl.Viewport(i_rect.x, i_rect.y, i_rect.width, i_rect.height);
     }

@@ -167,10 +167,8 @@ public:
     void SetClearDepth(GLdouble i_depth);
     void SetClearStencil(GLint i_stencil);
     void SetScissor(const GlRect<GLint>& i_rect);
-    // Viewport 0 at fractional pixels; only where GL has glViewportIndexedf.
-    void SetViewport(const GlRect<GLfloat>& i_rect);
-    // Viewport 0 at whole pixels (glViewport), where GL has no other.
-    void SetWholePixelViewport(const GlRect<GLint>& i_rect);
+    // In whole pixels: the sub-pixel rest is the vertex epilogue's.
+    void SetViewport(const GlRect<GLint>& i_rect);
     void SetDepthRange(GLdouble i_near, GLdouble i_far);
     // Only where GL has glClipControl.
     void SetClipControl(GLenum i_origin, GLenum i_depth);
@@ -207,7 +205,7 @@ private:
     Shadowed<GLdouble> m_clearDepth;
     Shadowed<GLint> m_clearStencil;
     Shadowed<GlRect<GLint>> m_scissor;
-    Shadowed<GlRect<GLfloat>> m_viewport;
+    Shadowed<GlRect<GLint>> m_viewport;
     Shadowed<GlPair<GLdouble, GLdouble>> m_depthRange;
     Shadowed<GlPair<GLenum, GLenum>> m_clipControl;
     Shadowed<GLint> m_unpackAlignment;

@@ -115,15 +115,12 @@ std::vector<DWORD> WithVertexEpilogue(const DWORD* i_tokens, std::size_t i_token
         epilogue.insert(epilogue.end(), std::begin(doubled), std::end(doubled));
         epilogue.insert(epilogue.end(), std::begin(lessW), std::end(lessW));
     }
-    if (i_epilogue.placesViewport)
-    {
-        // mul position.xy, position, c256.zw; mad position.xy, position.w, c256, position
-        const DWORD viewport = kParameterBit | EncodeRegister(kConstRegister, kViewportRegister);
-        const DWORD placed[] = {Instruction(kMulOpcode, 3), target | kMaskXY, source, viewport | kSwizzleZWZW,
-            Instruction(kMadOpcode, 4), target | kMaskXY, kParameterBit | position | kSwizzleWWWW,
-            viewport | kSwizzleXYZW, source};
-        epilogue.insert(epilogue.end(), std::begin(placed), std::end(placed));
-    }
+    // mul position.xy, position, c256.zw; mad position.xy, position.w, c256, position
+    const DWORD viewport = kParameterBit | EncodeRegister(kConstRegister, kViewportRegister);
+    const DWORD placed[] = {Instruction(kMulOpcode, 3), target | kMaskXY, source, viewport | kSwizzleZWZW,
+        Instruction(kMadOpcode, 4), target | kMaskXY, kParameterBit | position | kSwizzleWWWW, viewport | kSwizzleXYZW,
+        source};
+    epilogue.insert(epilogue.end(), std::begin(placed), std::end(placed));
     // Then mov position, position, which changes nothing: MojoShader names
     // the function of a label that follows with the write mask of the last
     // instruction, and only a full mask leaves the name alone.

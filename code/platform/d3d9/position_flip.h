@@ -1,7 +1,8 @@
 // Every vertex shader ends by negating its y: why is "The tie rule" in docs/port.md.
 //
-// Where the driver lacks a GL feature the device would set the viewport and
-// depth range with, the same epilogue does that feature's work in clip space.
+// The same epilogue places the viewport to its sub-pixel (GL's viewport is
+// set in whole pixels), and where the driver lacks glClipControl it converts
+// the depth range in clip space.
 #ifndef PORT_D3D9_POSITION_FLIP_H
 #define PORT_D3D9_POSITION_FLIP_H
 
@@ -15,22 +16,17 @@
 namespace PortD3D9
 {
 // The float constant register, one past the 256 a game may set, that the
-// epilogue reads where VertexEpilogue::placesViewport is set: the position's
-// x and y are multiplied by its z and w, then moved by its x and y times the
-// position's w (see WholePixelAxis).
+// epilogue reads: the position's x and y are multiplied by its z and w, then
+// moved by its x and y times the position's w (see WholePixelAxis).
 constexpr DWORD kViewportRegister = 256;
 
-// What the epilogue does after negating y.
+// What the epilogue does after negating y, besides placing the viewport.
 struct VertexEpilogue
 {
     // z' = 2z - w: Direct3D's depth 0..w in GL's -w..w, for a context
     // without glClipControl's 0..1 depth. GL's depth range then maps it to
     // the viewport's MinZ..MaxZ as Direct3D does.
     bool convertsDepth = false;
-    // The viewport's sub-pixel placement (Direct3D's pixel centres, the
-    // lines' nudge) in clip space, from kViewportRegister, for a context
-    // whose viewport takes whole pixels only.
-    bool placesViewport = false;
 };
 
 // One side of a viewport in whole pixels that, with the epilogue's scale and
@@ -53,7 +49,9 @@ WholePixelAxis FitWholePixelAxis(double i_start, GLint i_size, float i_sign, GLi
 
 // The token stream of a vertex shader that passed ShaderTokens::Validate, with
 // instructions added at the end of its main program: they negate the y of its
-// position output, then do what i_epilogue asks. The result is meant for
+// position output, convert its depth if i_epilogue asks, and place it in the
+// viewport from kViewportRegister (the viewport's sub-pixel placement:
+// Direct3D's pixel centres, the lines' nudge). The result is meant for
 // MojoShader only: it reads an output register, which Direct3D's own bytecode
 // never does.
 std::vector<DWORD> WithVertexEpilogue(const DWORD* i_tokens, std::size_t i_tokenCount, VertexEpilogue i_epilogue);

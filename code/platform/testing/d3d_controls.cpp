@@ -83,14 +83,14 @@ std::size_t PortTest::CountSharedTextureCopies(IDirect3DDevice9* i_device)
     return count;
 }
 
-bool PortTest::UseGlFallbacks(IDirect3DDevice9* i_device, bool i_withoutClipControl, bool i_withoutViewportArray)
+bool PortTest::UseDepthFallback(IDirect3DDevice9* i_device)
 {
     IPortDeviceInternals* const internals = InternalsOf(i_device);
     if (internals == nullptr)
     {
         return false;
     }
-    const bool isUsed = internals->UseGlFallbacks(i_withoutClipControl, i_withoutViewportArray);
+    const bool isUsed = internals->UseDepthFallback();
     internals->Release();
     return isUsed;
 }

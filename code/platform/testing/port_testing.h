@@ -140,11 +140,10 @@ bool CheckShaderTokens(const void* i_bytes, std::size_t i_byteCount, bool i_isPi
 // S3TC compression, instead of being handed to GL compressed: by the newest
 // device (the textures it makes from then on) and by every device made later.
 void DecodeCompressedTextures(bool i_decode);
-// Makes the device draw as on a driver without glClipControl and/or without
-// viewport arrays, through the fallbacks it uses there (a feature the driver
-// lacks stays emulated whatever is asked). Only on a device that has made no
-// shader yet: false on one that has.
-bool UseGlFallbacks(IDirect3DDevice9* i_device, bool i_withoutClipControl, bool i_withoutViewportArray);
+// Makes the device draw as on a driver without glClipControl, through the
+// fallback it uses there: the vertex shaders convert the depth range. Only on
+// a device that has made no shader yet: false on one that has.
+bool UseDepthFallback(IDirect3DDevice9* i_device);
 // Makes the device lost, as a full-screen device is while its window is not
 // active, whether it is windowed or not: TestCooperativeLevel and Present
 // answer D3DERR_DEVICELOST and Reset is refused with it. Drawing still
