@@ -575,6 +575,10 @@ int main(int argc, char** argv)
     PortTest::Install();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The frames the tests compare are Mesa's llvmpipe's (the driver matrix
+    // sets its own): a machine with a GPU would otherwise draw them there.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     UsePrivateTemporaryFolder();
     // The children get every argument but the filter, which names their test.
     std::vector<std::string> childArguments;
