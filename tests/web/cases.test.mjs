@@ -219,16 +219,20 @@ test('F1 shows the debug line', async () => {
 // the canvas covers the screen and the 640 x 480 picture is scaled into it,
 // keeping its shape (on a 1280 x 1024 screen: 1280 x 960 between bars of 32
 // rows above and below). Leaving full screen loses the device; the game
-// resets it and draws the level in the page again.
-// Open: after a Reset on WebGL 2 (no viewport arrays: the whole-pixel
-// viewport and the vertex epilogue's constant) the level is drawn misplaced
-// and scaled, and entering full screen resets the device (its focus goes and
-// comes back).
-test('full screen from the settings: letterboxed, then lost and reset when the player leaves it', {
-  skip: 'open: after a Reset without viewport arrays the level is drawn misplaced',
-}, async () => {
+// resets it and draws the level in the page again. Until the key, SDL says
+// the window has the screen's size while the canvas keeps 640 x 480, and the
+// page sets GL's viewport to the canvas when it resizes it.
+test('full screen from the settings: letterboxed, then lost and reset when the player leaves it', async () => {
   const page = await startLevel({ settings: 'fullscreen = true\n' });
   try {
+    const reference = await readFile(join(root, 'tests/e2e/reference/first_frame.png'));
+    const expectFirstFrame = async () => {
+      const result = await compareImages(page, await frameImage(page), 'data:image/png;base64,' + reference.toString('base64'));
+      assert.deepEqual(result.sizes, [640, 480, 640, 480]);
+      assert.ok(result.overSixteen <= kFrameBudget.overSixteen, `${result.overSixteen} pixels differ by more than 16`);
+    };
+    // Before the browser grants full screen the picture fills the canvas.
+    await expectFirstFrame();
     await page.keyboard.press('j');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 });
     await page.waitForFunction(() => document.getElementById('canvas').width === 1280, null, { timeout: 10000 });
@@ -246,10 +250,7 @@ test('full screen from the settings: letterboxed, then lost and reset when the p
     await page.waitForFunction(() => document.getElementById('canvas').width === 640, null, { timeout: 10000 });
     const frames = (await gameState(page)).frames;
     await waitForFrames(page, frames + 5);
-    const reference = await readFile(join(root, 'tests/e2e/reference/first_frame.png'));
-    const result = await compareImages(page, await frameImage(page), 'data:image/png;base64,' + reference.toString('base64'));
-    assert.deepEqual(result.sizes, [640, 480, 640, 480]);
-    assert.ok(result.overSixteen <= kFrameBudget.overSixteen, `${result.overSixteen} pixels differ by more than 16`);
+    await expectFirstFrame();
     assert.equal((await gameState(page)).exitCode, null);
   } finally {
     await closePage(page);

@@ -572,7 +572,7 @@ HRESULT Device::MakeBackBuffer()
     m_canKeepWindowFrames = !m_windowIsDoubleBuffered || m_ownsWindow || CanReadWindowContents(m_pWindow);
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
     // The first frame chooses again, with the sizes the window has by then.
     m_isFrameStarted = false;
     m_isFramePresented = false;

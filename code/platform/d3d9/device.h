@@ -370,6 +370,9 @@ private:
     D3DPRESENT_PARAMETERS m_presentParameters = {};
     // The frames go straight into the window's framebuffer (name 0).
     bool m_drawsIntoWindow = false;
+    // The drawable's size at the last frame's start.
+    int m_frameDrawableWidth = 0;
+    int m_frameDrawableHeight = 0;
     // The window's framebuffer holds the back buffer's colour and depth
     // formats (looked at once: a window keeps its pixel format).
     bool m_windowFormatFits = false;

@@ -258,7 +258,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
     if (drawableWidth > 0 && drawableHeight > 0)
     {
         if (!m_drawsIntoWindow)
@@ -316,7 +316,15 @@ void Device::ChooseFrameTarget()
     }
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    // A browser's page resizes the canvas for full screen and back between
+    // two frames, and sets GL's viewport to the canvas as it does.
+    if (drawableWidth != m_frameDrawableWidth || drawableHeight != m_frameDrawableHeight)
+    {
+        m_glState.ForgetViewport();
+        m_frameDrawableWidth = drawableWidth;
+        m_frameDrawableHeight = drawableHeight;
+    }
     const bool intoWindow = CanDrawIntoWindow(drawableWidth, drawableHeight);
     if (intoWindow != m_drawsIntoWindow)
     {
@@ -396,7 +404,7 @@ void Device::ShowLastFrame()
     }
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
+    GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
     if (drawableWidth <= 0 || drawableHeight <= 0)
     {
         return;

@@ -1,6 +1,7 @@
 // The device's private interface, and QueryInterface, which hands it out.
 #include "d3d9/device.h"
 #include "d3d9/pixel_order.h"
+#include "d3d9/window_contents.h"
 
 #include <algorithm>
 
@@ -129,7 +130,7 @@ bool Device::Internals::UseDepthFallback()
     device.m_epilogue.convertsDepth = true;
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(device.m_pWindow, &drawableWidth, &drawableHeight);
+    GetDrawableSize(device.m_pWindow, &drawableWidth, &drawableHeight);
     const bool wasIntoWindow = device.m_drawsIntoWindow;
     if (FAILED(device.SelectBackBuffer(device.CanDrawIntoWindow(drawableWidth, drawableHeight))))
     {

@@ -169,6 +169,9 @@ public:
     void SetScissor(const GlRect<GLint>& i_rect);
     // In whole pixels: the sub-pixel rest is the vertex epilogue's.
     void SetViewport(const GlRect<GLint>& i_rect);
+    // The window's host set GL's viewport itself (emscripten does when the
+    // canvas changes its size for full screen): the next set reaches GL.
+    void ForgetViewport() { m_viewport.Forget(); }
     void SetDepthRange(GLdouble i_near, GLdouble i_far);
     // Only where GL has glClipControl.
     void SetClipControl(GLenum i_origin, GLenum i_depth);

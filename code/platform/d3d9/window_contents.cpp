@@ -84,6 +84,11 @@ bool ReadWindowContents(SDL_Window* i_window, int i_width, int i_height, std::ve
     return isEightBitsEach;
 }
 
+void GetDrawableSize(SDL_Window* i_window, int* o_width, int* o_height)
+{
+    SDL_GL_GetDrawableSize(i_window, o_width, o_height);
+}
+
 void WaitForWindowSize(SDL_Window* i_window, int i_width, int i_height, Uint32 i_timeoutMs)
 {
     Display* display = nullptr;

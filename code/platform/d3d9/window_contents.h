@@ -24,6 +24,8 @@ bool ReadWindowContents(SDL_Window* i_window, int i_width, int i_height, std::ve
 // sees the window's real one. Returns at once where the window cannot be
 // looked at (not X11).
 void WaitForWindowSize(SDL_Window* i_window, int i_width, int i_height, Uint32 i_timeoutMs);
+// The size in pixels of what GL draws into for the window: its drawable.
+void GetDrawableSize(SDL_Window* i_window, int* o_width, int* o_height);
 }
 
 #endif
