@@ -1,4 +1,5 @@
 #include "d3d9/alpha_test.h"
+#include "d3d9/shader_token_bits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,51 +8,18 @@ namespace PortD3D9
 {
 namespace
 {
-constexpr DWORD kEndToken = 0x0000FFFF;
-constexpr DWORD kCommentOpcode = 0xFFFE;
-constexpr DWORD kMovOpcode = 1;
-constexpr DWORD kAddOpcode = 2;
-constexpr DWORD kMulOpcode = 5;
-constexpr DWORD kRetOpcode = 28;
-constexpr DWORD kLabelOpcode = 30;
-constexpr DWORD kDclOpcode = 31;
+using namespace ShaderTokenBits;
+
 constexpr DWORD kDefOpcode = 81;
 constexpr DWORD kDefIOpcode = 48;
 constexpr DWORD kDefBOpcode = 47;
 constexpr DWORD kTexKillOpcode = 65;
 constexpr DWORD kCmpOpcode = 88;
 
-constexpr DWORD kTempRegister = 0;
-constexpr DWORD kConstRegister = 2;
-constexpr DWORD kColorOutRegister = 8;
-
-constexpr DWORD kParameterBit = 0x80000000u;
-constexpr DWORD kMaskXYZW = 0xFu << 16;
-constexpr DWORD kNegate = 1u << 24;
 constexpr DWORD kSwizzleX = 0x00u << 16;
 constexpr DWORD kSwizzleY = 0x55u << 16;
 constexpr DWORD kSwizzleZ = 0xAAu << 16;
 constexpr DWORD kSwizzleW = 0xFFu << 16;
-
-DWORD RegisterType(DWORD i_token)
-{
-    return ((i_token >> 28) & 0x7) | ((i_token >> 8) & 0x18);
-}
-
-DWORD EncodeRegister(DWORD i_type, DWORD i_number)
-{
-    return kParameterBit | ((i_type & 0x7) << 28) | ((i_type & 0x18) << 8) | (i_number & 0x7FF);
-}
-
-bool IsComment(DWORD i_token)
-{
-    return (i_token & 0xFFFF) == kCommentOpcode;
-}
-
-DWORD Instruction(DWORD i_opcode, DWORD i_parameters)
-{
-    return i_opcode | (i_parameters << 24);
-}
 
 DWORD FloatBits(float i_value)
 {
@@ -153,9 +121,9 @@ std::vector<DWORD> WithAlphaTest(const DWORD* i_tokens, std::size_t i_tokenCount
     // written alpha less the reference, or what is made of it. texkill
     // discards the pixel where any of x, y, z is below 0, so each test ends
     // with a value below 0 exactly where it fails.
-    const DWORD t = EncodeRegister(kTempRegister, temp);
-    const DWORD c = EncodeRegister(kConstRegister, constant);
-    const DWORD alpha = EncodeRegister(kColorOutRegister, 0) | kSwizzleW;
+    const DWORD t = kParameterBit | EncodeRegister(kTempRegister, temp);
+    const DWORD c = kParameterBit | EncodeRegister(kConstRegister, constant);
+    const DWORD alpha = kParameterBit | EncodeRegister(kColorOutRegister, 0) | kSwizzleW;
     const DWORD reference = c | kSwizzleX;
     const DWORD minusOne = c | kSwizzleY;
     const DWORD one = c | kSwizzleZ;

@@ -1,4 +1,5 @@
 #include "d3d9/position_flip.h"
+#include "d3d9/shader_token_bits.h"
 
 #include <cmath>
 
@@ -6,51 +7,16 @@ namespace PortD3D9
 {
 namespace
 {
-constexpr DWORD kEndToken = 0x0000FFFF;
-constexpr DWORD kCommentOpcode = 0xFFFE;
-constexpr DWORD kMovOpcode = 1;
-constexpr DWORD kAddOpcode = 2;
-constexpr DWORD kMadOpcode = 4;
-constexpr DWORD kMulOpcode = 5;
-constexpr DWORD kRetOpcode = 28;
-constexpr DWORD kLabelOpcode = 30;
-constexpr DWORD kDclOpcode = 31;
+using namespace ShaderTokenBits;
 
-constexpr DWORD kConstRegister = 2;
-constexpr DWORD kRastOutRegister = 4;  // index 0 is the position of 2_x shaders
-constexpr DWORD kOutputRegister = 6;   // 3_0 outputs, the position among them
 constexpr DWORD kPositionUsage = 0;
 
-constexpr DWORD kParameterBit = 0x80000000u;
 constexpr DWORD kMaskY = 0x2u << 16;
 constexpr DWORD kMaskXY = 0x3u << 16;
 constexpr DWORD kMaskZ = 0x4u << 16;
-constexpr DWORD kMaskXYZW = 0xFu << 16;
-constexpr DWORD kSwizzleXYZW = 0xE4u << 16;
 constexpr DWORD kSwizzleWWWW = 0xFFu << 16;
 constexpr DWORD kSwizzleZWZW = 0xEEu << 16;
-constexpr DWORD kNegate = 1u << 24;
 
-// The type's low three bits sit at 28-30, its high two at 11-12.
-DWORD RegisterType(DWORD i_token)
-{
-    return ((i_token >> 28) & 0x7) | ((i_token >> 8) & 0x18);
-}
-
-DWORD EncodeRegister(DWORD i_type, DWORD i_number)
-{
-    return ((i_type & 0x7) << 28) | ((i_type & 0x18) << 8) | (i_number & 0x7FF);
-}
-
-bool IsComment(DWORD i_token)
-{
-    return (i_token & 0xFFFF) == kCommentOpcode;
-}
-
-DWORD Instruction(DWORD i_opcode, DWORD i_parameterCount)
-{
-    return i_opcode | (i_parameterCount << 24);
-}
 }
 
 std::vector<DWORD> WithVertexEpilogue(const DWORD* i_tokens, std::size_t i_tokenCount, VertexEpilogue i_epilogue)

@@ -57,32 +57,15 @@ void DropInputOfTheDialog()
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
-    if (PortHooks::CallFails(PortHooks::Call::MessageBoxA))
+    PortWin32::MessageBoxRequest request;
+    int earlyAnswer = 0;
+    if (PortWin32::AnswerBeforeTheBox(hWnd, lpText, lpCaption, uType, &request, &earlyAnswer))
     {
-        return 0;
+        return earlyAnswer;
     }
-    const std::vector<SDL_MessageBoxButtonData> buttons = PortWin32::SdlButtonsOfType(uType);
-    if (buttons.empty())
-    {
-        return PortWin32::Fail<int>(ERROR_INVALID_PARAMETER, 0);
-    }
-    if (hWnd && !PortWin32::GetSdlWindow(hWnd))
-    {
-        return PortWin32::Fail<int>(ERROR_INVALID_WINDOW_HANDLE, 0);
-    }
-    // Windows' caption for a box without one.
-    const char* caption = lpCaption ? lpCaption : "Error";
-    const char* text = lpText ? lpText : "";
-
-    if (PortHooks::g_installed)
-    {
-        const PortHooks::MessageBoxCall call = {hWnd, lpCaption, text, uType, buttons.front().buttonid};
-        int hookedAnswer = 0;
-        if (PortHooks::g_installed->messageBox(call, &hookedAnswer))
-        {
-            return hookedAnswer;
-        }
-    }
+    const std::vector<SDL_MessageBoxButtonData>& buttons = request.buttons;
+    const char* caption = request.caption;
+    const char* text = request.text;
     // Escape answers what a box closed without a button answers, where the
     // box lets it (0: the dialog stays until a button is chosen).
     const int escapeAnswer = PortWin32::AnswerOfSdlBox(buttons, -1);

@@ -1,5 +1,9 @@
 #include "win32/message_box_buttons.h"
 
+#include "hooks/port_hooks.h"
+#include "win32/port_state.h"
+#include "win32/sdl_window.h"
+
 namespace
 {
 struct sButton
@@ -74,4 +78,38 @@ int PortWin32::AnswerOfSdlBox(const std::vector<SDL_MessageBoxButtonData>& i_but
         }
     }
     return 0;
+}
+
+bool PortWin32::AnswerBeforeTheBox(
+    HWND i_owner, LPCSTR i_text, LPCSTR i_caption, UINT i_type, MessageBoxRequest* o_request, int* o_answer)
+{
+    if (PortHooks::CallFails(PortHooks::Call::MessageBoxA))
+    {
+        *o_answer = 0;
+        return true;
+    }
+    o_request->buttons = SdlButtonsOfType(i_type);
+    if (o_request->buttons.empty())
+    {
+        *o_answer = Fail<int>(ERROR_INVALID_PARAMETER, 0);
+        return true;
+    }
+    if (i_owner && !GetSdlWindow(i_owner))
+    {
+        *o_answer = Fail<int>(ERROR_INVALID_WINDOW_HANDLE, 0);
+        return true;
+    }
+    // Windows' caption for a box without one.
+    o_request->caption = i_caption ? i_caption : "Error";
+    o_request->text = i_text ? i_text : "";
+    if (PortHooks::g_installed)
+    {
+        const PortHooks::MessageBoxCall call = {
+            i_owner, i_caption, o_request->text, i_type, o_request->buttons.front().buttonid};
+        if (PortHooks::g_installed->messageBox(call, o_answer))
+        {
+            return true;
+        }
+    }
+    return false;
 }
