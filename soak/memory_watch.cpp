@@ -1,5 +1,7 @@
 #include "memory_watch.h"
 
+#include <cstddef>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,18 @@ long Soak::ReadResidentKiB()
     std::ostringstream text;
     text << status.rdbuf();
     return ParseResidentKiB(text.str());
+}
+
+// Provided by the sanitizers' runtime, absent from a build without one.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+long Soak::ReadHeapInUseKiB()
+{
+    if (__sanitizer_get_current_allocated_bytes == nullptr)
+    {
+        return -1;
+    }
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 }
 
 long Soak::ParseResidentKiB(const std::string& i_statusText)

@@ -1,5 +1,5 @@
-// The process's resident memory, sampled through a long run: the samples
-// taken after a warm-up must stay within a tolerance of the first of them.
+// The process's memory, sampled through a long run: the samples taken after
+// a warm-up must stay within a tolerance of the first of them.
 #ifndef SOAK_MEMORY_WATCH_H
 #define SOAK_MEMORY_WATCH_H
 
@@ -11,6 +11,10 @@ namespace Soak
 long ReadResidentKiB();
 // The same from a /proc/<pid>/status text.
 long ParseResidentKiB(const std::string& i_statusText);
+// The bytes the process's heap holds allocated now, in KiB, as the
+// sanitizers' allocator counts them (the soak is built with LeakSanitizer);
+// -1 in a build without one.
+long ReadHeapInUseKiB();
 
 class MemoryWatch
 {

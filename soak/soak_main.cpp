@@ -148,7 +148,7 @@ struct RunResult
 // The turns of the application's main loop, with the keys of each frame
 // held before its update. Reaching the end tile sets the game's quit flag;
 // the run then puts the player back at the start and goes on.
-RunResult RunTurns(const Options& i_options, Soak::MemoryWatch* io_memory)
+RunResult RunTurns(const Options& i_options, Soak::MemoryWatch* io_memory, Soak::MemoryWatch* io_heap)
 {
     RunResult result;
     Soak::InputScript script;
@@ -181,6 +181,11 @@ RunResult RunTurns(const Options& i_options, Soak::MemoryWatch* io_memory)
         if (result.frames % sampleInterval == 0)
         {
             io_memory->Sample(result.frames, Soak::ReadResidentKiB());
+            const long heapKiB = Soak::ReadHeapInUseKiB();
+            if (heapKiB >= 0)
+            {
+                io_heap->Sample(result.frames, heapKiB);
+            }
         }
     }
     result.waypointsReached = script.GetWaypointsReached();
@@ -257,7 +262,8 @@ int main(int i_argc, char** i_argv)
     const double startUpSeconds = std::chrono::duration<double>(loopStart - start).count();
 
     Soak::MemoryWatch memory;
-    const RunResult run = RunTurns(options, &memory);
+    Soak::MemoryWatch heap;
+    const RunResult run = RunTurns(options, &memory, &heap);
     const double loopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     passed = ReportMessageBoxes("while running") && passed;
     const unsigned litPixels = CountLitPixels();
@@ -271,16 +277,29 @@ int main(int i_argc, char** i_argv)
     std::printf("soak: %u frames at %u x %u in %.1f s (%.1f frames/s), after a start-up of %.1f s\n", run.frames,
         options.width, options.height, loopSeconds, run.frames / loopSeconds, startUpSeconds);
     std::printf("soak: %u waypoints reached, %u restarts at the end tile\n", run.waypointsReached, run.restarts);
-    if (memory.HasBaseline())
+    // What is judged: the heap's allocated bytes where the allocator counts
+    // them, else resident memory. Resident memory also holds what Mesa's
+    // driver maps outside the heap (its generated code, its scenes' buffers),
+    // which grows by several MB over a run as the walk meets new states and
+    // then stays: no allocation the game keeps.
+    const Soak::MemoryWatch& judged = heap.HasBaseline() ? heap : memory;
+    const std::string tolerance = options.toleranceKiB == noMemoryCheck
+                                      ? std::string("not judged")
+                                      : "tolerance " + std::to_string(options.toleranceKiB) + " KiB";
+    const auto report = [&](const char* i_what, const Soak::MemoryWatch& i_watch)
     {
-        const std::string tolerance = options.toleranceKiB == noMemoryCheck
-                                          ? std::string("not judged")
-                                          : "tolerance " + std::to_string(options.toleranceKiB) + " KiB";
-        std::printf("soak: resident memory %.1f MiB at frame %u, %.1f MiB at frame %u, highest %.1f MiB at frame %u"
+        if (!i_watch.HasBaseline())
+        {
+            return;
+        }
+        std::printf("soak: %s %.1f MiB at frame %u, %.1f MiB at frame %u, highest %.1f MiB at frame %u"
                     " (growth %ld KiB, %s)\n",
-            MiB(memory.GetBaselineKiB()), memory.GetBaselineFrame(), MiB(memory.GetLatestKiB()), run.frames,
-            MiB(memory.GetMaximumKiB()), memory.GetMaximumFrame(), memory.GetGrowthKiB(), tolerance.c_str());
-    }
+            i_what, MiB(i_watch.GetBaselineKiB()), i_watch.GetBaselineFrame(), MiB(i_watch.GetLatestKiB()), run.frames,
+            MiB(i_watch.GetMaximumKiB()), i_watch.GetMaximumFrame(), i_watch.GetGrowthKiB(),
+            &i_watch == &judged ? tolerance.c_str() : "shown, not judged");
+    };
+    report("heap in use", heap);
+    report("resident memory", memory);
     if (run.windowQuit)
     {
         std::fprintf(stderr, "soak: FAIL: the loop retrieved WM_QUIT at frame %u\n", run.frames);
@@ -302,10 +321,10 @@ int main(int i_argc, char** i_argv)
             playerPosition.x, playerPosition.y, playerPosition.z, lightDirection.x, lightDirection.y, lightDirection.z);
         passed = false;
     }
-    if (options.toleranceKiB != noMemoryCheck && memory.GetGrowthKiB() > options.toleranceKiB)
+    if (options.toleranceKiB != noMemoryCheck && judged.GetGrowthKiB() > options.toleranceKiB)
     {
-        std::fprintf(stderr, "soak: FAIL: resident memory grew by %ld KiB after frame %u\n", memory.GetGrowthKiB(),
-            memory.GetBaselineFrame());
+        std::fprintf(stderr, "soak: FAIL: %s grew by %ld KiB after frame %u\n",
+            &judged == &heap ? "the heap in use" : "resident memory", judged.GetGrowthKiB(), judged.GetBaselineFrame());
         passed = false;
     }
     if (exitCode != 0)
