@@ -141,7 +141,6 @@ struct SceneCase
 {
     const char* what;
     DepthFallbackTest::Scene draw;
-    int differingPixels;  // that may differ by more than 1, and why
 };
 
 const SceneCase kScenes[] = {
@@ -155,8 +154,7 @@ const SceneCase kScenes[] = {
             t.Draw(D3DPT_TRIANGLELIST, 1,
                 {DepthFallbackTest::At(10, 20, 0.5f, kGreen), DepthFallbackTest::At(40, 30, 0.5f, kGreen),
                     DepthFallbackTest::At(10, 40, 0.5f, kGreen)});
-        },
-        0},
+        }},
     {"lines and strips ending on pixel centres",
         [](DepthFallbackTest& t)
         {
@@ -167,8 +165,7 @@ const SceneCase kScenes[] = {
             t.Draw(D3DPT_LINESTRIP, 3,
                 {DepthFallbackTest::At(60, 2, 0.5f, kBlue), DepthFallbackTest::At(20, 2, 0.5f, kBlue),
                     DepthFallbackTest::At(20, 30, 0.5f, kBlue), DepthFallbackTest::At(58, 46, 0.5f, kBlue)});
-        },
-        0},
+        }},
     {"a viewport off the frame's corner, with a triangle half outside it",
         [](DepthFallbackTest& t)
         {
@@ -177,8 +174,7 @@ const SceneCase kScenes[] = {
             t.SetViewport(37, 13, 23, 31, 0.0f, 1.0f);
             t.Draw(D3DPT_TRIANGLELIST, 1,
                 {{-1.5f, 1.3f, 0.5f, kRed}, {0.7f, 0.2f, 0.5f, kRed}, {-0.9f, -1.1f, 0.5f, kRed}});
-        },
-        0},
+        }},
     {"depth outside 0..1 clipped, whatever the viewport's depth range",
         [](DepthFallbackTest& t)
         {
@@ -190,8 +186,7 @@ const SceneCase kScenes[] = {
                 {DepthFallbackTest::At(4, 24, -1.0f, kGreen), DepthFallbackTest::At(60, 24, 2.0f, kGreen),
                     DepthFallbackTest::At(4, 44, -1.0f, kGreen), DepthFallbackTest::At(4, 44, -1.0f, kGreen),
                     DepthFallbackTest::At(60, 24, 2.0f, kGreen), DepthFallbackTest::At(60, 44, 2.0f, kGreen)});
-        },
-        0},
+        }},
     {"the viewport's depth range against the cleared depth",
         [](DepthFallbackTest& t)
         {
@@ -202,8 +197,7 @@ const SceneCase kScenes[] = {
             const D3DRECT right = {32, 0, static_cast<LONG>(kFrameWidth), static_cast<LONG>(kFrameHeight)};
             ASSERT_EQ(t.Device()->Clear(1, &right, D3DCLEAR_ZBUFFER, 0, 0.41f, 0), D3D_OK);
             t.Draw(D3DPT_TRIANGLELIST, 2, Rectangle(36, 4, 60, 44, 0.5f, kGreen));
-        },
-        0},
+        }},
     {"nearer surfaces hide farther ones across depth",
         [](DepthFallbackTest& t)
         {
@@ -213,8 +207,7 @@ const SceneCase kScenes[] = {
             t.Draw(D3DPT_TRIANGLELIST, 1,
                 {DepthFallbackTest::At(64, 0, 0.0f, kGreen), DepthFallbackTest::At(64, 48, 0.0f, kGreen),
                     DepthFallbackTest::At(0, 0, 1.0f, kGreen)});
-        },
-        0},
+        }},
     {"positions with w other than 1",
         [](DepthFallbackTest& t)
         {
@@ -229,8 +222,7 @@ const SceneCase kScenes[] = {
             t.UseVertices(std::vector<ProjectedVertex>{at(10, 8, 2, kWhite), at(30, 8, 4, kRed),
                 at(10, 28, 0.5f, kGreen), at(10, 28, 0.5f, kGreen), at(30, 8, 4, kRed), at(30, 28, 8, kBlue)});
             ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-        },
-        0},
+        }},
     {"triangles cut by the near plane, and one reaching far past the frame",
         [](DepthFallbackTest& t)
         {
@@ -251,8 +243,7 @@ const SceneCase kScenes[] = {
             ASSERT_EQ(t.Device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE), D3D_OK);
             ASSERT_EQ(t.Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), D3D_OK);
             ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 1), D3D_OK);
-        },
-        0},
+        }},
     {"a floor in perspective that reaches behind the eye",
         [](DepthFallbackTest& t)
         {
@@ -282,8 +273,7 @@ const SceneCase kScenes[] = {
             t.UseVertices(vertices);
             ASSERT_EQ(t.Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
             ASSERT_EQ(t.Device()->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 12), D3D_OK);
-        },
-        0},
+        }},
     {"positions written in a subroutine and by shader model 3 in output 3, in a viewport",
         [](DepthFallbackTest& t)
         {
@@ -294,8 +284,7 @@ const SceneCase kScenes[] = {
             t.DrawColored("vs_3_0\ndcl_position v0\ndcl_color v1\ndcl_color o0\ndcl_position o3\n"
                           "mov o3, v0\nmov o0, v1\n",
                 D3DPT_TRIANGLELIST, 1, {{1, 1, 0.5f, kGreen}, {1, -1, 0.5f, kGreen}, {-1, -1, 0.5f, kGreen}});
-        },
-        0},
+        }},
 };
 
 TEST_F(DepthFallbackTest, EverySceneIsTheFrameOfTheDriverWithClipControl)
@@ -317,7 +306,7 @@ TEST_F(DepthFallbackTest, EverySceneIsTheFrameOfTheDriverWithClipControl)
                       << expected[i] << std::dec;
             }
         }
-        EXPECT_LE(wrongCount, scene.differingPixels) << scene.what << ":" << wrong.str();
+        EXPECT_EQ(wrongCount, 0) << scene.what << ":" << wrong.str();
         // The scene drew something: a frame left black would match as well.
         EXPECT_NE(std::count(expected.begin(), expected.end(), kBlack), static_cast<std::ptrdiff_t>(expected.size()));
     }
